@@ -1,0 +1,51 @@
+#include "lists/LineList.h"
+
+#include "record/EditorError.h"
+
+#include <QFile>
+
+LineList::LineList(QStringList lines)
+    : m_lines(std::move(lines))
+{
+}
+
+const QString &LineList::line(qsizetype index) const
+{
+    if (index < 0 || index >= m_lines.size())
+        throw EditorError(QStringLiteral("List index out of bounds"));
+    return m_lines.at(index);
+}
+
+void LineList::loadFromFile(const QString &fileName)
+{
+    const EditorError cannotOpen(QStringLiteral("Cannot open file %1").arg(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen;
+    m_lines = splitIntoLines(text);
+}
+
+QStringList splitIntoLines(const QByteArray &text)
+{
+    const qsizetype zero = text.indexOf('\0');
+    const qsizetype end = zero < 0 ? text.size() : zero;
+
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = text.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        // Bytes map one to one onto characters, whatever their value.
+        lines.append(QString::fromLatin1(text.constData() + start, i - start));
+        if (c == '\r' && i + 1 < end && text.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < end)
+        lines.append(QString::fromLatin1(text.constData() + start, end - start));
+    return lines;
+}

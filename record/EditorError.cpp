@@ -1,0 +1,7 @@
+#include "record/EditorError.h"
+
+EditorError::EditorError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}

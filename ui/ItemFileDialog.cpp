@@ -1,0 +1,76 @@
+#include "ui/ItemFileDialog.h"
+
+#include <QLineEdit>
+#include <QScreen>
+
+ItemFileDialog::ItemFileDialog(Purpose purpose, QWidget *parent)
+    : QFileDialog(parent)
+{
+    setWindowModality(Qt::ApplicationModal);
+    // A name typed for a missing file still reaches the command, which then
+    // reports the failure itself.
+    setFileMode(QFileDialog::AnyFile);
+    if (purpose == Purpose::Open) {
+        setObjectName(QStringLiteral("OpenDialog1"));
+        setWindowTitle(QStringLiteral("Open MGI file"));
+        setAcceptMode(QFileDialog::AcceptOpen);
+    } else {
+        setObjectName(QStringLiteral("SaveDialog1"));
+        setWindowTitle(QStringLiteral("Save MGI file"));
+        setAcceptMode(QFileDialog::AcceptSave);
+        setNameFilter(QStringLiteral("MGI file (*.mgi)"));
+        setOption(QFileDialog::HideNameFilterDetails);
+        setDefaultSuffix(QStringLiteral("mgi"));
+        // Replacing an existing file is confirmed by the dialog itself.
+        setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+}
+
+namespace {
+
+bool isPattern(const QString &name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+} // namespace
+
+bool ItemFileDialog::execute()
+{
+    // A pattern as the file name lists the files that match it, as the
+    // start name "*.mgi" does.
+    if (acceptMode() == QFileDialog::AcceptOpen && isPattern(m_fileName))
+        setNameFilter(m_fileName);
+    selectFile(m_fileName);
+    if (exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    m_fileName = chosen.constFirst();
+    return true;
+}
+
+void ItemFileDialog::accept()
+{
+    // A name with wildcards is a filter to list by, not a file to open.
+    if (auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        const QString typed = nameEdit->text().trimmed();
+        if (isPattern(typed)) {
+            setNameFilter(typed);
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+void ItemFileDialog::showEvent(QShowEvent *event)
+{
+    QFileDialog::showEvent(event);
+    // Centred across the screen, its top at a third of the height left free.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 3);
+    }
+}

@@ -1,0 +1,103 @@
+#include "ui/Unit1.h"
+
+#include "app/ErrorDisplay.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/MainWindowControls.h"
+#include "ui/RadioTabStop.h"
+#include "ui/WindowPlacement.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+const QRect outerGeometry(113, 39, 617, 490);
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kestrel Vane's Marrowgate item Editor v0.8b"));
+    setFont(windowFont());
+    QPalette faces = palette();
+    faces.setColor(QPalette::Window, faces.color(QPalette::Button));
+    setPalette(faces);
+
+    const LayoutScale scale = LayoutScale::forFont(font());
+    QWidget *surface = makeScrollingSurface(this, extentOf(mainWindowControls(), scale));
+    m_controls = buildControls(surface, mainWindowControls(), scale);
+    keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
+                                m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
+                                m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
+
+    OpenDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
+    SaveDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Save, this);
+
+    bindClick(QStringLiteral("BitBtn1"), &TForm1::BitBtn1Click);
+    bindClick(QStringLiteral("BitBtn2"), &TForm1::BitBtn2Click);
+    bindClick(QStringLiteral("Button1"), &TForm1::Button1Click);
+    bindClick(QStringLiteral("Button2"), &TForm1::Button2Click);
+
+    placeWindowOuter(this, QRect(outerGeometry.topLeft(), scale(outerGeometry.size())));
+    m_controls.widget(QStringLiteral("Edit24"))->setFocus();
+
+    ErrorDisplay::guard([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    ErrorDisplay::guard([this] { FormDestroy(this); });
+}
+
+void TForm1::bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *))
+{
+    auto *button = m_controls.get<QAbstractButton>(buttonName);
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button, handler] { ErrorDisplay::guard([&] { (this->*handler)(button); }); });
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    // The list exists even when the file cannot be read: it is then empty.
+    NameList = std::make_unique<LineList>();
+    NameList->loadFromFile(QString::fromLatin1(nameListFileName));
+}
+
+void TForm1::FormDestroy(QObject *)
+{
+    NameList.reset();
+}
+
+void TForm1::BitBtn1Click(QObject *)
+{
+}
+
+void TForm1::BitBtn2Click(QObject *)
+{
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    if (!m_form2)
+        return;
+    m_form2->show();
+    m_form2->raise();
+    m_form2->activateWindow();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Nothing is asked and nothing is saved.
+    event->accept();
+    emit closed();
+}

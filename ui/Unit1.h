@@ -1,0 +1,56 @@
+#pragma once
+
+#include "lists/LineList.h"
+#include "ui/ControlTable.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ItemFileDialog;
+
+// The main window: every control of the item, the four commands and the two
+// file dialogs.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *nameListFileName = "Data.txt";
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The About dialog, shown by Button1; created after this window.
+    void setAboutDialog(QWidget *form2) { m_form2 = form2; }
+
+    const ControlSet &controls() const { return m_controls; }
+    ItemFileDialog *openDialog() const { return OpenDialog1; }
+    ItemFileDialog *saveDialog() const { return SaveDialog1; }
+
+    // The name list read at start-up; empty when it could not be read.
+    const LineList &nameList() const { return *NameList; }
+
+    void FormCreate(QObject *sender);
+    void FormDestroy(QObject *sender);
+    void BitBtn1Click(QObject *sender);
+    void BitBtn2Click(QObject *sender);
+    void Button1Click(QObject *sender);
+    void Button2Click(QObject *sender);
+
+signals:
+    // Closing this window ends the program, whatever else is open.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *));
+
+    ControlSet m_controls;
+    ItemFileDialog *OpenDialog1 = nullptr;
+    ItemFileDialog *SaveDialog1 = nullptr;
+    QWidget *m_form2 = nullptr;
+    std::unique_ptr<LineList> NameList;
+};
