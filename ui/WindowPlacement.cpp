@@ -14,6 +14,9 @@ QMargins frameMarginsOf(const QWidget *window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// Watches the native window until it is first exposed: by then the window
+// system has put its frame around it, and the placement is made once more
+// with the real frame.
 class OuterPlacement : public QObject
 {
 public:
@@ -22,16 +25,16 @@ public:
         , m_window(window)
         , m_outer(outer)
     {
+        window->winId(); // the frame is the native window's
         apply();
-        window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Expose) {
+        if (event->type() == QEvent::Expose && m_window->isVisible()) {
             if (frameMarginsOf(m_window) != m_applied && m_window->geometry() == m_placed)
                 apply();
-            // One correction, on the first exposure; after that the window is the user's.
             deleteLater();
         }
         return false;

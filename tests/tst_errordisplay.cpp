@@ -1,0 +1,82 @@
+#include "app/ApplicationTitle.h"
+#include "app/ErrorDisplay.h"
+#include "record/EditorError.h"
+#include "tests/support/ModalDriver.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <stdexcept>
+
+class ErrorDisplayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheMessageWithAPeriod_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain message") << "File not found" << "File not found.";
+        QTest::newRow("a period is appended even after one") << "Ends with a dot." << "Ends with a dot..";
+        QTest::newRow("quoted empty box text") << "'' is not a valid integer value" << "'' is not a valid integer value.";
+        QTest::newRow("markup is shown as typed") << "'<b>x</b>' is not a valid integer value"
+                                                  << "'<b>x</b>' is not a valid integer value.";
+    }
+
+    void showsTheMessageWithAPeriod()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        ErrorBoxSeen seen;
+        readAndCloseNextErrorBox(seen);
+        bool after = false;
+        ErrorDisplay::guard([&] {
+            throw EditorError(message);
+        });
+        after = true;
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, shown);
+        QCOMPARE(seen.caption, applicationTitle());
+        QCOMPARE(seen.caption, QStringLiteral("tst_errordisplay"));
+        QCOMPARE(seen.buttonCount, 1);
+        QVERIFY(seen.stopIcon);
+        QVERIFY(seen.applicationModal);
+        QVERIFY(seen.ownedByApplication);
+        QVERIFY(after);
+    }
+
+    void restOfTheHandlerIsSkipped()
+    {
+        ErrorBoxSeen seen;
+        readAndCloseNextErrorBox(seen);
+        int steps = 0;
+        ErrorDisplay::guard([&] {
+            ++steps;
+            throw EditorError(QStringLiteral("Disk full"));
+            ++steps;
+        });
+        QCOMPARE(steps, 1);
+        QCOMPARE(seen.text, QStringLiteral("Disk full."));
+    }
+
+    void foreignExceptionsAreShownToo()
+    {
+        ErrorBoxSeen seen;
+        readAndCloseNextErrorBox(seen);
+        ErrorDisplay::guard([] { throw std::runtime_error("something broke"); });
+        QCOMPARE(seen.text, QStringLiteral("something broke."));
+    }
+
+    void noBoxWithoutAnError()
+    {
+        int ran = 0;
+        ErrorDisplay::guard([&] { ++ran; });
+        QCOMPARE(ran, 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+QTEST_MAIN(ErrorDisplayTest)
+#include "tst_errordisplay.moc"

@@ -1,0 +1,182 @@
+#include "app/ApplicationTitle.h"
+#include "app/Startup.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QWidget *topLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name))
+            return widget;
+    return nullptr;
+}
+
+int visibleTopLevels(const char *name)
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            ++count;
+    return count;
+}
+
+void click(QWidget *window, const char *button)
+{
+    QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+// Runs `steps` once the main window is shown and active, inside the editor's
+// own message loop, and returns the editor's exit code. The steps must end
+// the program.
+int runEditorWith(std::function<void(TForm1 &)> steps)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, steps = std::move(steps)] {
+        auto *form1 = qobject_cast<TForm1 *>(topLevel("Form1"));
+        if (!form1 || !form1->isVisible() || QApplication::activeModalWidget())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!QTest::qWaitForWindowActive(form1))
+            qWarning("the main window did not become active");
+        steps(*form1);
+    });
+    poll->start();
+    return runEditor(*qApp);
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingNameListIsReportedBeforeTheWindowAndStartUpGoesOn()
+    {
+        TempWorkingDir dir;
+        ErrorBoxSeen seen;
+        bool windowShownDuringBox = true;
+        whenModalShows([&](QWidget *) { windowShownDuringBox = visibleTopLevels("Form1") > 0; }, "QMessageBox");
+        readAndCloseNextErrorBox(seen);
+
+        qsizetype lines = -1;
+        QString focused;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            lines = form1.nameList().count();
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            click(&form1, "Button2");
+        });
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("Cannot open file Data.txt."));
+        QCOMPARE(seen.caption, applicationTitle());
+        QCOMPARE(seen.buttonCount, 1);
+        QVERIFY(seen.stopIcon);
+        QVERIFY(!windowShownDuringBox);
+        QCOMPARE(lines, 0);
+        QCOMPARE(focused, QStringLiteral("Edit24"));
+        QCOMPARE(exitCode, 0);
+    }
+
+    void nameListComesFromTheWorkingDirectory()
+    {
+        TempWorkingDir dir;
+        dir.write("Data.txt", "zero\r\none\ntwo");
+        bool boxShown = false;
+        auto *watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, watch, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
+        watch->start(5);
+
+        QStringList lines;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            lines = form1.nameList().lines();
+            click(&form1, "Button2");
+        });
+        delete watch;
+
+        QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
+        QVERIFY(!boxShown);
+        QCOMPARE(exitCode, 0);
+    }
+
+    void aboutIsOneWindowShownAgainWhereItWasAndExitEndsWithItOpen()
+    {
+        TempWorkingDir dir;
+        dir.write("Data.txt", "x\n");
+        int shownAfterTwoClicks = -1;
+        bool frontAfterSecondClick = false;
+        bool hiddenByItsButton = false;
+        QRect firstPlace, secondPlace;
+        QWidget *firstInstance = nullptr, *secondInstance = nullptr;
+        bool mainStillUsable = false;
+        bool aboutCameToFront = false;
+        bool mainActiveAgain = false;
+
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            QVERIFY(!topLevel("Form2")->isVisible());
+            click(&form1, "Button1");
+            QWidget *about = topLevel("Form2");
+            aboutCameToFront = QTest::qWaitForWindowActive(about);
+            firstInstance = about;
+            firstPlace = about->frameGeometry();
+
+            form1.activateWindow();
+            mainActiveAgain = QTest::qWaitForWindowActive(&form1);
+            click(&form1, "Button1");
+            shownAfterTwoClicks = visibleTopLevels("Form2");
+            frontAfterSecondClick = QTest::qWaitForWindowActive(about);
+
+            click(about, "Button1");
+            hiddenByItsButton = !about->isVisible();
+            click(&form1, "Button1");
+            secondInstance = topLevel("Form2");
+            secondPlace = secondInstance->frameGeometry();
+            mainStillUsable = form1.isEnabled();
+
+            // Exit with the About dialog still open.
+            click(&form1, "Button2");
+        });
+
+        QVERIFY(aboutCameToFront);
+        QVERIFY(mainActiveAgain);
+        QCOMPARE(firstPlace.topLeft(), QPoint(197, 138));
+        QCOMPARE(shownAfterTwoClicks, 1);
+        QVERIFY(frontAfterSecondClick);
+        QVERIFY(hiddenByItsButton);
+        QCOMPARE(secondInstance, firstInstance);
+        QCOMPARE(secondPlace, firstPlace);
+        QVERIFY(mainStillUsable);
+        QCOMPARE(exitCode, 0);
+        // Both windows are gone once the run is over.
+        QCOMPARE(topLevel("Form1"), nullptr);
+        QCOMPARE(topLevel("Form2"), nullptr);
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        TempWorkingDir dir;
+        dir.write("Data.txt", "x\n");
+        const int exitCode = runEditorWith([](TForm1 &form1) {
+            click(&form1, "Button1");
+            form1.close();
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(topLevel("Form2"), nullptr);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
