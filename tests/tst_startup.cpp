@@ -6,6 +6,8 @@
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +165,29 @@ private slots:
         // Both windows are gone once the run is over.
         QCOMPARE(topLevel("Form1"), nullptr);
         QCOMPARE(topLevel("Form2"), nullptr);
+    }
+
+    void windowsCarryTheProgramIcon()
+    {
+        TempWorkingDir dir;
+        dir.write("Data.txt", "x\n");
+        QImage icon;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            icon = form1.windowIcon().pixmap(32, 32).toImage();
+            click(&form1, "Button2");
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                QCOMPARE(qAlpha(icon.pixel(x, y)), 255);
+                colours.insert(icon.pixel(x, y));
+            }
+        // Black ground, white bolt, blue outline.
+        QVERIFY(colours.contains(qRgb(0, 0, 0)));
+        QVERIFY(colours.contains(qRgb(255, 255, 255)));
+        QCOMPARE(icon.pixel(0, 0), qRgb(0, 0, 0));
     }
 
     void closingTheMainWindowEndsTheProgram()
