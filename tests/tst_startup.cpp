@@ -190,6 +190,25 @@ private slots:
         QCOMPARE(icon.pixel(0, 0), qRgb(0, 0, 0));
     }
 
+    void minimisingTheMainWindowTakesTheAboutDialogAlong()
+    {
+        TempWorkingDir dir;
+        dir.write("Data.txt", "x\n");
+        bool minimisedTogether = false, restoredTogether = false;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            click(&form1, "Button1");
+            QWidget *about = topLevel("Form2");
+            form1.showMinimized();
+            minimisedTogether = about->isMinimized();
+            form1.showNormal();
+            restoredTogether = about->isVisible() && !about->isMinimized();
+            click(&form1, "Button2");
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(minimisedTogether);
+        QVERIFY(restoredTogether);
+    }
+
     void closingTheMainWindowEndsTheProgram()
     {
         TempWorkingDir dir;

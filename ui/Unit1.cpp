@@ -101,3 +101,15 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
     emit closed();
 }
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Minimising the main window minimises the whole program, About included.
+    if (event->type() != QEvent::WindowStateChange || !m_form2 || !m_form2->isVisible())
+        return;
+    if (isMinimized())
+        m_form2->showMinimized();
+    else if (m_form2->isMinimized())
+        m_form2->showNormal();
+}

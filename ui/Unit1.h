@@ -44,6 +44,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *));
