@@ -4,16 +4,16 @@
 #include "ui/ItemFileDialog.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
-#include "ui/WindowPlacement.h"
+#include "ui/WindowSetup.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
 
-const QRect outerGeometry(113, 39, 617, 490);
+const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8b", QRect(113, 39, 617, 490),
+                            mainWindowControls()};
 
 } // namespace
 
@@ -21,16 +21,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Kestrel Vane's Marrowgate item Editor v0.8b"));
-    setFont(windowFont());
-    QPalette faces = palette();
-    faces.setColor(QPalette::Window, faces.color(QPalette::Button));
-    setPalette(faces);
-
-    const LayoutScale scale = LayoutScale::forFont(font());
-    QWidget *surface = makeScrollingSurface(this, extentOf(mainWindowControls(), scale));
-    m_controls = buildControls(surface, mainWindowControls(), scale);
+    m_controls = setUpWindow(this, mainWindow);
     keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
@@ -43,7 +34,6 @@ TForm1::TForm1(QWidget *parent)
     bindClick(QStringLiteral("Button1"), &TForm1::Button1Click);
     bindClick(QStringLiteral("Button2"), &TForm1::Button2Click);
 
-    placeWindowOuter(this, QRect(outerGeometry.topLeft(), scale(outerGeometry.size())));
     m_controls.widget(QStringLiteral("Edit24"))->setFocus();
 
     ErrorDisplay::guard([this] { FormCreate(this); });

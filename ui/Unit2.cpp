@@ -1,7 +1,7 @@
 #include "ui/Unit2.h"
 
 #include "app/ErrorDisplay.h"
-#include "ui/WindowPlacement.h"
+#include "ui/WindowSetup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +11,6 @@
 namespace {
 
 using K = ControlKind;
-
-const QRect outerGeometry(197, 138, 435, 234);
 
 // Labels other than the long description are as wide as their texts (the
 // motto once its own font is set); the description wraps inside its box.
@@ -33,6 +31,8 @@ constexpr auto aboutControls = std::to_array<ControlSpec>({
     {"Label1", K::Label, 40, 128, 0, 24, "Forward Forever, Backward Never !", -1, "Panel1"},
 });
 
+const WindowSpec aboutWindow{"Form2", "About", QRect(197, 138, 435, 234), aboutControls};
+
 QFont mottoFont(const QFont &windowFont)
 {
     QFont font = windowFont;
@@ -46,16 +46,7 @@ QFont mottoFont(const QFont &windowFont)
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About"));
-    setFont(windowFont());
-    QPalette faces = palette();
-    faces.setColor(QPalette::Window, faces.color(QPalette::Button));
-    setPalette(faces);
-
-    const LayoutScale scale = LayoutScale::forFont(font());
-    QWidget *surface = makeScrollingSurface(this, extentOf(aboutControls, scale));
-    m_controls = buildControls(surface, aboutControls, scale);
+    m_controls = setUpWindow(this, aboutWindow);
 
     m_controls.get<QLabel>(QStringLiteral("Label2"))->setWordWrap(true);
     auto *motto = m_controls.get<QLabel>(QStringLiteral("Label1"));
@@ -70,8 +61,6 @@ TForm2::TForm2(QWidget *parent)
         ErrorDisplay::guard([&] { Button1Click(button); });
     });
     button->setFocus();
-
-    placeWindowOuter(this, QRect(outerGeometry.topLeft(), scale(outerGeometry.size())));
 }
 
 void TForm2::Button1Click(QObject *)

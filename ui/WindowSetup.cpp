@@ -1,4 +1,4 @@
-#include "ui/WindowPlacement.h"
+#include "ui/WindowSetup.h"
 
 #include <QEvent>
 #include <QFontInfo>
@@ -73,4 +73,20 @@ QFont windowFont()
         font.setStretch(90);
     }
     return font;
+}
+
+ControlSet setUpWindow(QWidget *window, const WindowSpec &spec)
+{
+    window->setObjectName(QString::fromLatin1(spec.name));
+    window->setWindowTitle(QString::fromLatin1(spec.caption));
+    window->setFont(windowFont());
+    QPalette faces = window->palette();
+    faces.setColor(QPalette::Window, faces.color(QPalette::Button));
+    window->setPalette(faces);
+
+    const LayoutScale scale = LayoutScale::forFont(window->font());
+    QWidget *surface = makeScrollingSurface(window, extentOf(spec.controls, scale));
+    ControlSet controls = buildControls(surface, spec.controls, scale);
+    placeWindowOuter(window, QRect(spec.outer.topLeft(), scale(spec.outer.size())));
+    return controls;
 }
