@@ -261,6 +261,17 @@ private slots:
         QVERIFY(control<QRadioButton>("RadioButton3")->isChecked());
     }
 
+    void arrowKeysMoveTheCheckWithinTheGroup()
+    {
+        auto *first = control<QRadioButton>("RadioButton1");
+        first->setChecked(true);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Down);
+        QVERIFY(control<QRadioButton>("RadioButton2")->isChecked());
+        QCOMPARE(focusedControl(), QStringLiteral("RadioButton2"));
+        QVERIFY(!first->isChecked());
+    }
+
     void nameBoxesTakeAtMost63TypedCharacters_data()
     {
         QTest::addColumn<QString>("name");
