@@ -19,10 +19,10 @@ namespace {
 constexpr int nameTypingLimit = 63;
 constexpr int comboVisibleEntries = 8;
 
-QWidget *createControl(const ControlSpec &spec, QWidget *parent)
+QWidget *createControl(const ControlSpec &row, QWidget *parent)
 {
-    const QString text = QString::fromLatin1(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromLatin1(row.text);
+    switch (row.kind) {
     case ControlKind::Label: {
         auto *label = new QLabel(text, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -73,12 +73,12 @@ QWidget *createControl(const ControlSpec &spec, QWidget *parent)
     return nullptr;
 }
 
-QRect designRect(const ControlSpec &spec, const QWidget *control)
+QRect designRect(const ControlSpec &row, const QWidget *control)
 {
-    int width = spec.width;
-    if (spec.kind == ControlKind::Label && width == 0)
-        width = control->fontMetrics().horizontalAdvance(QString::fromLatin1(spec.text));
-    return QRect(spec.left, spec.top, width, spec.height);
+    int width = row.width;
+    if (row.kind == ControlKind::Label && width == 0)
+        width = control->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text));
+    return QRect(row.left, row.top, width, row.height);
 }
 
 // Tab stops in the order the user meets them: a panel's children take the
@@ -86,20 +86,20 @@ QRect designRect(const ControlSpec &spec, const QWidget *control)
 std::vector<const ControlSpec *> tabSequence(std::span<const ControlSpec> table)
 {
     std::vector<const ControlSpec *> topLevel;
-    for (const ControlSpec &spec : table)
-        if (spec.parent == nullptr && spec.tab >= 0)
-            topLevel.push_back(&spec);
+    for (const ControlSpec &row : table)
+        if (row.parent == nullptr && row.tab >= 0)
+            topLevel.push_back(&row);
     std::ranges::stable_sort(topLevel, {}, &ControlSpec::tab);
 
     std::vector<const ControlSpec *> sequence;
-    for (const ControlSpec *spec : topLevel) {
-        if (spec->kind != ControlKind::Panel) {
-            sequence.push_back(spec);
+    for (const ControlSpec *row : topLevel) {
+        if (row->kind != ControlKind::Panel) {
+            sequence.push_back(row);
             continue;
         }
         std::vector<const ControlSpec *> children;
         for (const ControlSpec &child : table)
-            if (child.parent != nullptr && qstrcmp(child.parent, spec->name) == 0 && child.tab >= 0)
+            if (child.parent != nullptr && qstrcmp(child.parent, row->name) == 0 && child.tab >= 0)
                 children.push_back(&child);
         std::ranges::stable_sort(children, {}, &ControlSpec::tab);
         sequence.insert(sequence.end(), children.begin(), children.end());
@@ -112,13 +112,13 @@ std::vector<const ControlSpec *> tabSequence(std::span<const ControlSpec> table)
 ControlSet buildControls(QWidget *surface, std::span<const ControlSpec> table, const LayoutScale &scale)
 {
     ControlSet controls;
-    for (const ControlSpec &spec : table) {
-        QWidget *parent = spec.parent ? controls.widget(QString::fromLatin1(spec.parent)) : surface;
+    for (const ControlSpec &row : table) {
+        QWidget *parent = row.parent ? controls.widget(QString::fromLatin1(row.parent)) : surface;
         Q_ASSERT(parent);
-        QWidget *control = createControl(spec, parent);
-        control->setObjectName(QString::fromLatin1(spec.name));
-        control->setGeometry(scale(designRect(spec, control)));
-        if (spec.tab < 0 && spec.kind != ControlKind::Panel)
+        QWidget *control = createControl(row, parent);
+        control->setObjectName(QString::fromLatin1(row.name));
+        control->setGeometry(scale(designRect(row, control)));
+        if (row.tab < 0 && row.kind != ControlKind::Panel)
             control->setFocusPolicy(Qt::NoFocus);
         controls.add(control->objectName(), control);
     }
@@ -133,10 +133,10 @@ ControlSet buildControls(QWidget *surface, std::span<const ControlSpec> table, c
 QSize extentOf(std::span<const ControlSpec> table, const LayoutScale &scale)
 {
     QSize extent;
-    for (const ControlSpec &spec : table) {
-        if (spec.parent != nullptr)
+    for (const ControlSpec &row : table) {
+        if (row.parent != nullptr)
             continue;
-        extent = extent.expandedTo(QSize(spec.left + spec.width, spec.top + spec.height));
+        extent = extent.expandedTo(QSize(row.left + row.width, row.top + row.height));
     }
     return scale(extent);
 }

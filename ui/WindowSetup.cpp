@@ -75,18 +75,18 @@ QFont windowFont()
     return font;
 }
 
-ControlSet setUpWindow(QWidget *window, const WindowSpec &spec)
+ControlSet setUpWindow(QWidget *window, const WindowSpec &design)
 {
-    window->setObjectName(QString::fromLatin1(spec.name));
-    window->setWindowTitle(QString::fromLatin1(spec.caption));
+    window->setObjectName(QString::fromLatin1(design.name));
+    window->setWindowTitle(QString::fromLatin1(design.caption));
     window->setFont(windowFont());
     QPalette faces = window->palette();
     faces.setColor(QPalette::Window, faces.color(QPalette::Button));
     window->setPalette(faces);
 
     const LayoutScale scale = LayoutScale::forFont(window->font());
-    QWidget *surface = makeScrollingSurface(window, extentOf(spec.controls, scale));
-    ControlSet controls = buildControls(surface, spec.controls, scale);
-    placeWindowOuter(window, QRect(spec.outer.topLeft(), scale(spec.outer.size())));
+    QWidget *surface = makeScrollingSurface(window, extentOf(design.controls, scale));
+    ControlSet controls = buildControls(surface, design.controls, scale);
+    placeWindowOuter(window, QRect(design.outer.topLeft(), scale(design.outer.size())));
     return controls;
 }

@@ -22,7 +22,7 @@ struct WindowSpec
 
 // Names, captions, fonts and places the window, fills it with its controls on
 // a scrolling surface, and returns the controls.
-ControlSet setUpWindow(QWidget *window, const WindowSpec &spec);
+ControlSet setUpWindow(QWidget *window, const WindowSpec &design);
 
 // Places a top-level window so that its outer rectangle, frame and title bar
 // included, is `outer`. The frame is known only once the window system has
