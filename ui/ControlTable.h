@@ -8,8 +8,6 @@
 
 #include <span>
 
-class QScrollArea;
-
 enum class ControlKind {
     Label,       // static text; a width of 0 makes it as wide as its text
     Edit,        // single-line edit box

@@ -13,8 +13,6 @@ class TypingLimitEdit : public QLineEdit
 public:
     explicit TypingLimitEdit(int limit, QWidget *parent = nullptr);
 
-    int typingLimit() const { return m_limit; }
-
 protected:
     bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -1,6 +1,7 @@
 #include "ui/WindowSetup.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontInfo>
 #include <QPointer>
 #include <QWidget>
@@ -54,13 +55,14 @@ private:
     QRect m_placed;
 };
 
-} // namespace
-
+// Places a top-level window so that its outer rectangle is `outer`; made
+// again once the frame is known, unless the user has moved the window since.
 void placeWindowOuter(QWidget *window, const QRect &outer)
 {
     new OuterPlacement(window, outer);
 }
 
+// The font of both windows: a small sans serif of 11 pixels.
 QFont windowFont()
 {
     const QString designFamily = QStringLiteral("MS Sans Serif");
@@ -74,6 +76,8 @@ QFont windowFont()
     }
     return font;
 }
+
+} // namespace
 
 ControlSet setUpWindow(QWidget *window, const WindowSpec &design)
 {

@@ -2,7 +2,6 @@
 
 #include "ui/ControlTable.h"
 
-#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -21,14 +20,6 @@ struct WindowSpec
 };
 
 // Names, captions, fonts and places the window, fills it with its controls on
-// a scrolling surface, and returns the controls.
+// a scrolling surface, and returns the controls. The outer rectangle counts
+// the frame and title bar, as the window system reports them.
 ControlSet setUpWindow(QWidget *window, const WindowSpec &design);
-
-// Places a top-level window so that its outer rectangle, frame and title bar
-// included, is `outer`. The frame is known only once the window system has
-// decorated the window, so the placement is made again then, unless the user
-// has moved or resized the window meanwhile.
-void placeWindowOuter(QWidget *window, const QRect &outer);
-
-// The font of both windows: a small sans serif of 11 pixels.
-QFont windowFont();

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 // Modal boxes and dialogs block in exec(); a test answers them from inside
