@@ -1,6 +1,9 @@
 #include "ui/Unit1.h"
 
 #include "app/ErrorDisplay.h"
+#include "record/ItemFile.h"
+#include "record/RecordFields.h"
+#include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
@@ -65,10 +68,27 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::BitBtn1Click(QObject *)
 {
+    if (!OpenDialog1->execute())
+        return;
+    ItemData = readItemFile(OpenDialog1->fileName(), *m_files);
+    OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    // The marker scan of the name list goes here, before the fields are shown.
+    ControlFieldView view(m_controls);
+    ShowFields(ItemData, view);
+    // Filling the coded lists and selecting each record's code go here.
 }
 
 void TForm1::BitBtn2Click(QObject *)
 {
+    if (!SaveDialog1->execute())
+        return;
+    // Every field is stored before any file is touched, so a bad box ends
+    // the command with the disk as it was.
+    ControlFieldView view(m_controls);
+    StoreFields(view, ItemData);
+    // Storing the codes of the coded lists goes here.
+    writeItemFile(SaveDialog1->fileName(), ItemData, *m_files);
+    SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 
 void TForm1::Button1Click(QObject *)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "lists/LineList.h"
+#include "record/FileSystemCalls.h"
+#include "record/ItemRecord.h"
 #include "ui/ControlTable.h"
 
 #include <QWidget>
@@ -31,6 +33,13 @@ public:
     // The name list read at start-up; empty when it could not be read.
     const LineList &nameList() const { return *NameList; }
 
+    // The record being edited: all zero until a file has been loaded.
+    const ItemRecord &itemData() const { return ItemData; }
+
+    // Where Load and Save take their file access from; tests put a failing
+    // one in its place.
+    void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }
+
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
     void BitBtn1Click(QObject *sender);
@@ -54,4 +63,6 @@ private:
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
     std::unique_ptr<LineList> NameList;
+    ItemRecord ItemData{};
+    FileSystemCalls *m_files = &FileSystemCalls::system();
 };

@@ -1,0 +1,34 @@
+#include "record/FileErrors.h"
+
+#include <cerrno>
+
+QString fileErrorMessage(int errorNumber, MissingEntry missing)
+{
+    switch (errorNumber) {
+    case ENOENT:
+        return missing == MissingEntry::File ? QStringLiteral("File not found") : QStringLiteral("Invalid filename");
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return QStringLiteral("Invalid filename");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Too many open files");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return QStringLiteral("File access denied");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Disk full");
+    default:
+        return QStringLiteral("I/O error %1").arg(errorNumber);
+    }
+}
+
+QString readBeyondEndMessage()
+{
+    return QStringLiteral("Read beyond end of file");
+}

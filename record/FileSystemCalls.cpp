@@ -1,0 +1,61 @@
+#include "record/FileSystemCalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+int FileSystemCalls::open(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+ssize_t FileSystemCalls::read(int fd, void *buffer, size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+
+ssize_t FileSystemCalls::write(int fd, const void *buffer, size_t size)
+{
+    return ::write(fd, buffer, size);
+}
+
+int FileSystemCalls::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileSystemCalls::close(int fd)
+{
+    return ::close(fd);
+}
+
+int FileSystemCalls::stat(const char *path, struct stat *info)
+{
+    return ::stat(path, info);
+}
+
+int FileSystemCalls::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int FileSystemCalls::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
+int FileSystemCalls::rename(const char *from, const char *to)
+{
+    return ::rename(from, to);
+}
+
+int FileSystemCalls::unlink(const char *path)
+{
+    return ::unlink(path);
+}
+
+FileSystemCalls &FileSystemCalls::system()
+{
+    static FileSystemCalls calls;
+    return calls;
+}

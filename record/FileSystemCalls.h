@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The system calls that item files go through. Each behaves like the call of
+// the same name: -1 and errno on failure. A test derives from this class to
+// make any one of them fail, without depending on permissions or full disks.
+class FileSystemCalls
+{
+public:
+    virtual ~FileSystemCalls() = default;
+
+    virtual int open(const char *path, int flags, mode_t mode = 0);
+    virtual ssize_t read(int fd, void *buffer, size_t size);
+    virtual ssize_t write(int fd, const void *buffer, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int stat(const char *path, struct stat *info);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual int rename(const char *from, const char *to);
+    virtual int unlink(const char *path);
+
+    // The real calls.
+    static FileSystemCalls &system();
+};

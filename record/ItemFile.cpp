@@ -1,0 +1,225 @@
+#include "record/ItemFile.h"
+
+#include "record/EditorError.h"
+#include "record/FileErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+
+namespace {
+
+[[noreturn]] void fail(int errorNumber, MissingEntry missing = MissingEntry::File)
+{
+    throw EditorError(fileErrorMessage(errorNumber, missing));
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isFolder(const QString &path, FileSystemCalls &calls)
+{
+    struct stat info;
+    return calls.stat(encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Closes a file that is being given up because of an earlier failure, whose
+// message is the one that counts.
+void closeQuietly(int fd, FileSystemCalls &calls)
+{
+    const int saved = errno;
+    calls.close(fd);
+    errno = saved;
+}
+
+void closeChecked(int fd, FileSystemCalls &calls)
+{
+    // A failed close has still released the descriptor; retrying could close
+    // one that another open has reused.
+    if (calls.close(fd) != 0)
+        fail(errno);
+}
+
+void writeAll(int fd, const QByteArray &bytes, FileSystemCalls &calls)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = calls.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            closeQuietly(fd, calls);
+            fail(error);
+        }
+        if (n == 0) {
+            // The system took nothing and gave no reason.
+            closeQuietly(fd, calls);
+            fail(ENOSPC);
+        }
+        done += n;
+    }
+}
+
+void flush(int fd, FileSystemCalls &calls)
+{
+    if (calls.fsync(fd) != 0) {
+        const int error = errno;
+        closeQuietly(fd, calls);
+        fail(error);
+    }
+}
+
+QByteArray fileBytesOf(const ItemRecord &record)
+{
+    QByteArray bytes(itemRecordSize, '\0');
+    for (int i = 0; i < itemRecordSize; ++i)
+        bytes[i] = char(fileByteOf(record[i]));
+    return bytes;
+}
+
+// A link is saved through: the file it names is replaced, not the link.
+QByteArray resolvedTarget(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved))
+        return QByteArray(resolved);
+    return path;
+}
+
+void writeInPlace(const QByteArray &target, const QByteArray &bytes, bool regular, FileSystemCalls &calls)
+{
+    const int fd = calls.open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    writeAll(fd, bytes, calls);
+    // Devices and pipes have nothing to flush, and some refuse the call.
+    if (regular)
+        flush(fd, calls);
+    closeChecked(fd, calls);
+}
+
+// A name for the new file beside the target that no other file has.
+QByteArray siblingName(const QByteArray &target)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+// Creates the new file, or returns -1 with errno set.
+int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &calls)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = siblingName(target);
+        const int fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void giveUpSibling(const QByteArray &name, int error, FileSystemCalls &calls)
+{
+    calls.unlink(name.constData());
+    fail(error);
+}
+
+void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const struct stat *existing,
+                        FileSystemCalls &calls)
+{
+    QByteArray name;
+    const int fd = createSibling(target, name, calls);
+    if (fd < 0) {
+        const int error = errno;
+        // A folder that takes no new file: the target itself was found
+        // writable, so it is written where it is.
+        if (existing && (error == EACCES || error == EPERM))
+            return writeInPlace(target, bytes, true, calls);
+        // Creating can only miss the folder.
+        fail(error, MissingEntry::Folder);
+    }
+    if (existing) {
+        // Best effort, as an editor saving in place would leave them; only
+        // the owner or root may change them.
+        calls.fchown(fd, existing->st_uid, existing->st_gid);
+        calls.fchmod(fd, existing->st_mode & 07777);
+    }
+    try {
+        writeAll(fd, bytes, calls);
+        flush(fd, calls);
+        closeChecked(fd, calls);
+    } catch (const EditorError &) {
+        calls.unlink(name.constData());
+        throw;
+    }
+    if (calls.rename(name.constData(), target.constData()) != 0)
+        giveUpSibling(name, errno, calls);
+}
+
+} // namespace
+
+ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = calls.open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        const bool folderThere = isFolder(QFileInfo(path).absolutePath(), calls);
+        fail(error, folderThere ? MissingEntry::File : MissingEntry::Folder);
+    }
+
+    std::array<quint8, itemRecordSize> scratch;
+    size_t done = 0;
+    while (done < scratch.size()) {
+        const ssize_t n = calls.read(fd, scratch.data() + done, scratch.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            closeQuietly(fd, calls);
+            fail(error);
+        }
+        if (n == 0) {
+            closeQuietly(fd, calls);
+            throw EditorError(readBeyondEndMessage());
+        }
+        done += size_t(n);
+    }
+    closeChecked(fd, calls);
+
+    ItemRecord record;
+    for (int i = 0; i < itemRecordSize; ++i)
+        record[i] = scratch[i];
+    return record;
+}
+
+void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls)
+{
+    const QByteArray bytes = fileBytesOf(record);
+    const QByteArray target = resolvedTarget(encoded(path));
+
+    struct stat existing;
+    if (calls.stat(target.constData(), &existing) != 0)
+        return replaceWithSibling(target, bytes, nullptr, calls);
+
+    if (!S_ISREG(existing.st_mode))
+        return writeInPlace(target, bytes, false, calls);
+
+    // A write-protected file stays as it is, although its folder would let
+    // it be replaced.
+    const int probe = calls.open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0)
+        fail(errno);
+    closeChecked(probe, calls);
+    replaceWithSibling(target, bytes, &existing, calls);
+}
