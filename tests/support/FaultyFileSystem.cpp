@@ -1,0 +1,92 @@
+#include "tests/support/FaultyFileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+void FaultyFileSystem::failCall(Call call, int errorNumber, int nth)
+{
+    m_faults.insert(call, Fault{errorNumber, m_counts.value(call) + nth});
+}
+
+bool FaultyFileSystem::failsNow(Call call)
+{
+    const int count = ++m_counts[call];
+    const auto fault = m_faults.constFind(call);
+    if (fault == m_faults.constEnd() || fault->atCount != count)
+        return false;
+    errno = fault->errorNumber;
+    return true;
+}
+
+int FaultyFileSystem::open(const char *path, int flags, mode_t mode)
+{
+    if (failsNow((flags & O_CREAT) ? Call::Create : Call::OpenExisting))
+        return -1;
+    m_opened.append({QByteArray(path), flags});
+    return FileSystemCalls::open(path, flags, mode);
+}
+
+ssize_t FaultyFileSystem::read(int fd, void *buffer, size_t size)
+{
+    if (failsNow(Call::Read))
+        return -1;
+    return FileSystemCalls::read(fd, buffer, size);
+}
+
+ssize_t FaultyFileSystem::write(int fd, const void *buffer, size_t size)
+{
+    if (failsNow(Call::Write))
+        return -1;
+    if (m_writeLimit >= 0) {
+        const qsizetype room = m_writeLimit - m_written;
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        size = std::min(size, size_t(room));
+    }
+    const ssize_t n = FileSystemCalls::write(fd, buffer, size);
+    if (n > 0)
+        m_written += n;
+    return n;
+}
+
+int FaultyFileSystem::fsync(int fd)
+{
+    if (failsNow(Call::Fsync))
+        return -1;
+    return FileSystemCalls::fsync(fd);
+}
+
+int FaultyFileSystem::close(int fd)
+{
+    // A close that fails has still let go of the descriptor, as on Linux.
+    if (failsNow(Call::Close)) {
+        const int error = errno;
+        FileSystemCalls::close(fd);
+        errno = error;
+        return -1;
+    }
+    return FileSystemCalls::close(fd);
+}
+
+int FaultyFileSystem::stat(const char *path, struct stat *info)
+{
+    if (failsNow(Call::Stat))
+        return -1;
+    return FileSystemCalls::stat(path, info);
+}
+
+int FaultyFileSystem::rename(const char *from, const char *to)
+{
+    if (failsNow(Call::Rename))
+        return -1;
+    return FileSystemCalls::rename(from, to);
+}
+
+int FaultyFileSystem::unlink(const char *path)
+{
+    if (failsNow(Call::Unlink))
+        return -1;
+    return FileSystemCalls::unlink(path);
+}

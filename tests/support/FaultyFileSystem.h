@@ -1,0 +1,57 @@
+#pragma once
+
+#include "record/FileSystemCalls.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+// The real system calls, except those a test tells to fail. Lets every
+// failure of Load and Save be tried without permissions or a full disk.
+class FaultyFileSystem : public FileSystemCalls
+{
+public:
+    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, Rename, Unlink };
+
+    // The nth call of that kind from now on (1 for the next) fails with the
+    // error number, without reaching the system.
+    void failCall(Call call, int errorNumber, int nth = 1);
+
+    // Writes take this many bytes in all; after that a write takes nothing
+    // and fails with ENOSPC, as on a full disk.
+    void limitWrittenBytes(qsizetype bytes) { m_writeLimit = bytes; }
+
+    int callCount(Call call) const { return m_counts.value(call); }
+
+    struct Opened
+    {
+        QByteArray path;
+        int flags;
+    };
+    // Every open that reached the system, in order.
+    const QList<Opened> &opened() const { return m_opened; }
+
+    int open(const char *path, int flags, mode_t mode) override;
+    ssize_t read(int fd, void *buffer, size_t size) override;
+    ssize_t write(int fd, const void *buffer, size_t size) override;
+    int fsync(int fd) override;
+    int close(int fd) override;
+    int stat(const char *path, struct stat *info) override;
+    int rename(const char *from, const char *to) override;
+    int unlink(const char *path) override;
+
+private:
+    // Counts the call; true when it is the one to fail (errno is then set).
+    bool failsNow(Call call);
+
+    struct Fault
+    {
+        int errorNumber;
+        int atCount;
+    };
+    QHash<Call, int> m_counts;
+    QHash<Call, Fault> m_faults;
+    QList<Opened> m_opened;
+    qsizetype m_writeLimit = -1;
+    qsizetype m_written = 0;
+};
