@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,6 +388,9 @@ private slots:
         QSignalSpy spy(pressed, &QAbstractButton::clicked);
         QVERIFY(!pressed->isDefault());
         pressed->setFocus();
+        // Load and Save answer with their file dialog.
+        if (button.startsWith(u"BitBtn"))
+            whenModalShows([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, "QFileDialog");
         QTest::keyClick(pressed, Qt::Key(key));
         QCOMPARE(spy.count(), 1);
     }
@@ -457,6 +462,24 @@ private slots:
         const QRect screen = open->screen()->geometry();
         QCOMPARE(placed.x(), (screen.width() - placed.width()) / 2);
         QCOMPARE(placed.y(), (screen.height() - placed.height()) / 3);
+    }
+
+    void confirmingWithTheCompletionListOpenClosesIt()
+    {
+        m_dir->write("blade.mgi", QByteArray(400, '\0'));
+        QWidget *popup = nullptr;
+        whenModalShows([&](QWidget *modal) {
+            auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+            nameEdit->setText(m_dir->filePath("bla"));
+            nameEdit->completer()->complete();
+            popup = nameEdit->completer()->popup();
+            nameEdit->setText(m_dir->filePath("blade.mgi"));
+            QTest::keyClick(nameEdit, Qt::Key_Return);
+        }, "QFileDialog");
+        QVERIFY(form().openDialog()->execute());
+        QVERIFY(popup);
+        QTest::qWait(200);
+        QVERIFY(!popup->isVisible());
     }
 
     void cancelledDialogKeepsItsFileName()

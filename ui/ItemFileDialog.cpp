@@ -1,5 +1,7 @@
 #include "ui/ItemFileDialog.h"
 
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -62,6 +64,16 @@ void ItemFileDialog::accept()
         }
     }
     QFileDialog::accept();
+}
+
+void ItemFileDialog::hideEvent(QHideEvent *event)
+{
+    // A name confirmed while its completion list was open would leave the
+    // list standing over the main window.
+    if (auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        if (QCompleter *completer = nameEdit->completer())
+            completer->popup()->hide();
+    QFileDialog::hideEvent(event);
 }
 
 void ItemFileDialog::showEvent(QShowEvent *event)
