@@ -1,6 +1,7 @@
 #include "record/EditorError.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
+#include "tests/support/ItemBytes.h"
 
 #include <QMap>
 #include <QTest>
@@ -132,14 +133,6 @@ ItemRecord untouched()
     ItemRecord record;
     for (int i = 0; i < itemRecordSize; ++i)
         record[i] = 1000 + i;
-    return record;
-}
-
-ItemRecord fromFile(const QByteArray &file)
-{
-    ItemRecord record;
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = quint8(file[i]);
     return record;
 }
 
@@ -943,12 +936,12 @@ private slots:
     void wholeRecordRoundTrip()
     {
         QFETCH(QByteArray, file);
-        ItemRecord record = fromFile(file);
+        ItemRecord record = recordOf(file);
         FakeView view;
         ShowFields(record, view);
         StoreFields(view, record);
 
-        ItemRecord expected = fromFile(file);
+        ItemRecord expected = recordOf(file);
         expected[plusManaAt] &= 0xC0;
         expected[plusHealthAt] &= 0xC0;
         if (expected[absorbedAt + 1] == 255 && expected[absorbedAt] != 255)

@@ -2,13 +2,13 @@
 #include "record/FileErrors.h"
 #include "record/ItemFile.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ItemBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,36 +24,11 @@ Q_DECLARE_METATYPE(FaultyFileSystem::Call)
 
 namespace {
 
-QByteArray patternBytes(int size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, '\0');
-    for (char &b : bytes)
-        b = char(generator.bounded(256));
-    return bytes;
-}
-
-ItemRecord recordOf(const QByteArray &bytes)
-{
-    ItemRecord record{};
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = quint8(bytes[i]);
-    return record;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
 }
 
 // What a failing call is expected to say, or an empty text for success.

@@ -1,6 +1,7 @@
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ItemBytes.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <cerrno>
@@ -29,15 +29,6 @@ const QStringList numberBoxes{"Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  
                               "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17",
                               "Edit18", "Edit19", "Edit20", "Edit1",  "Edit21", "Edit22", "Edit23", "Edit27",
                               "Edit28", "Edit26", "Edit30", "Edit31", "Edit29", "Edit32"};
-
-QByteArray patternBytes(int size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, '\0');
-    for (char &b : bytes)
-        b = char(generator.bounded(256));
-    return bytes;
-}
 
 quint8 at(const QByteArray &bytes, int i)
 {
@@ -61,22 +52,6 @@ QByteArray normalised(QByteArray bytes)
     // An Identified byte the box cannot show leaves it clear.
     if (at(bytes, 84) > 1)
         bytes[84] = 0;
-    return bytes;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-QByteArray bytesOf(const ItemRecord &record)
-{
-    QByteArray bytes(itemRecordSize, '\0');
-    for (int i = 0; i < itemRecordSize; ++i)
-        bytes[i] = char(fileByteOf(record[i]));
     return bytes;
 }
 
