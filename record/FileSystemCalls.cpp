@@ -34,6 +34,11 @@ int FileSystemCalls::stat(const char *path, struct stat *info)
     return ::stat(path, info);
 }
 
+int FileSystemCalls::canWrite(const char *path)
+{
+    return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS);
+}
+
 int FileSystemCalls::fchmod(int fd, mode_t mode)
 {
     return ::fchmod(fd, mode);

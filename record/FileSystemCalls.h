@@ -17,6 +17,8 @@ public:
     virtual int fsync(int fd);
     virtual int close(int fd);
     virtual int stat(const char *path, struct stat *info);
+    // Whether this process may write the file, by its effective user.
+    virtual int canWrite(const char *path);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int rename(const char *from, const char *to);

@@ -217,9 +217,7 @@ void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCall
 
     // A write-protected file stays as it is, although its folder would let
     // it be replaced.
-    const int probe = calls.open(target.constData(), O_WRONLY | O_CLOEXEC);
-    if (probe < 0)
+    if (calls.canWrite(target.constData()) != 0)
         fail(errno);
-    closeChecked(probe, calls);
     replaceWithSibling(target, bytes, &existing, calls);
 }

@@ -297,8 +297,8 @@ private slots:
         QTest::newRow("rename refused") << Call::Rename << EACCES << -1 << "File access denied";
         QTest::newRow("create: too many files") << Call::Create << EMFILE << -1 << "Too many open files";
         QTest::newRow("create: disk full") << Call::Create << ENOSPC << -1 << "Disk full";
-        QTest::newRow("write-protected target") << Call::OpenExisting << EACCES << -1 << "File access denied";
-        QTest::newRow("target on a read-only medium") << Call::OpenExisting << EROFS << -1 << "File access denied";
+        QTest::newRow("write-protected target") << Call::CanWrite << EACCES << -1 << "File access denied";
+        QTest::newRow("target on a read-only medium") << Call::CanWrite << EROFS << -1 << "File access denied";
     }
 
     void failedReplacementKeepsTheOldFile()

@@ -330,7 +330,7 @@ private slots:
         QTest::addColumn<int>("errorNumber");
         QTest::addColumn<int>("writtenBytesLimit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("write-protected file") << Call::OpenExisting << EACCES << -1 << "File access denied.";
+        QTest::newRow("write-protected file") << Call::CanWrite << EACCES << -1 << "File access denied.";
         QTest::newRow("disk full part-way") << Call::Write << 0 << 200 << "Disk full.";
         QTest::newRow("flush fails") << Call::Fsync << EIO << -1 << "I/O error 5.";
     }

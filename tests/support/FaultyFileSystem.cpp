@@ -77,6 +77,13 @@ int FaultyFileSystem::stat(const char *path, struct stat *info)
     return FileSystemCalls::stat(path, info);
 }
 
+int FaultyFileSystem::canWrite(const char *path)
+{
+    if (failsNow(Call::CanWrite))
+        return -1;
+    return FileSystemCalls::canWrite(path);
+}
+
 int FaultyFileSystem::rename(const char *from, const char *to)
 {
     if (failsNow(Call::Rename))

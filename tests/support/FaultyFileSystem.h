@@ -11,7 +11,7 @@
 class FaultyFileSystem : public FileSystemCalls
 {
 public:
-    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, Rename, Unlink };
+    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink };
 
     // The nth call of that kind from now on (1 for the next) fails with the
     // error number, without reaching the system.
@@ -37,6 +37,7 @@ public:
     int fsync(int fd) override;
     int close(int fd) override;
     int stat(const char *path, struct stat *info) override;
+    int canWrite(const char *path) override;
     int rename(const char *from, const char *to) override;
     int unlink(const char *path) override;
 
