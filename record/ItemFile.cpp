@@ -129,12 +129,6 @@ int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &c
     return -1;
 }
 
-void giveUpSibling(const QByteArray &name, int error, FileSystemCalls &calls)
-{
-    calls.unlink(name.constData());
-    fail(error);
-}
-
 void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const struct stat *existing,
                         FileSystemCalls &calls)
 {
@@ -163,8 +157,11 @@ void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const
         calls.unlink(name.constData());
         throw;
     }
-    if (calls.rename(name.constData(), target.constData()) != 0)
-        giveUpSibling(name, errno, calls);
+    if (calls.rename(name.constData(), target.constData()) != 0) {
+        const int error = errno;
+        calls.unlink(name.constData());
+        fail(error);
+    }
 }
 
 } // namespace
