@@ -31,13 +31,12 @@ bool isFolder(const QString &path, FileSystemCalls &calls)
     return calls.stat(encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Closes a file that is being given up because of an earlier failure, whose
-// message is the one that counts.
-void closeQuietly(int fd, FileSystemCalls &calls)
+// Gives up a file after a failure: the failure's message is the one that
+// counts, not what the close may say.
+[[noreturn]] void closeAndFail(int fd, int errorNumber, FileSystemCalls &calls)
 {
-    const int saved = errno;
     calls.close(fd);
-    errno = saved;
+    fail(errorNumber);
 }
 
 void closeChecked(int fd, FileSystemCalls &calls)
@@ -55,35 +54,19 @@ void writeAll(int fd, const QByteArray &bytes, FileSystemCalls &calls)
         const ssize_t n = calls.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int error = errno;
-            closeQuietly(fd, calls);
-            fail(error);
-        }
-        if (n == 0) {
-            // The system took nothing and gave no reason.
-            closeQuietly(fd, calls);
-            fail(ENOSPC);
-        }
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
+        // The system took nothing and gave no reason.
+        if (n == 0)
+            closeAndFail(fd, ENOSPC, calls);
         done += n;
     }
 }
 
 void flush(int fd, FileSystemCalls &calls)
 {
-    if (calls.fsync(fd) != 0) {
-        const int error = errno;
-        closeQuietly(fd, calls);
-        fail(error);
-    }
-}
-
-QByteArray fileBytesOf(const ItemRecord &record)
-{
-    QByteArray bytes(itemRecordSize, '\0');
-    for (int i = 0; i < itemRecordSize; ++i)
-        bytes[i] = char(fileByteOf(record[i]));
-    return bytes;
+    if (calls.fsync(fd) != 0)
+        closeAndFail(fd, errno, calls);
 }
 
 // A link is saved through: the file it names is replaced, not the link.
@@ -166,6 +149,14 @@ void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const
 
 } // namespace
 
+QByteArray fileBytesOf(const ItemRecord &record)
+{
+    QByteArray bytes(itemRecordSize, '\0');
+    for (int i = 0; i < itemRecordSize; ++i)
+        bytes[i] = char(fileByteOf(record[i]));
+    return bytes;
+}
+
 ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
 {
     const int fd = calls.open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -181,13 +172,10 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
         const ssize_t n = calls.read(fd, scratch.data() + done, scratch.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int error = errno;
-            closeQuietly(fd, calls);
-            fail(error);
-        }
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
         if (n == 0) {
-            closeQuietly(fd, calls);
+            calls.close(fd);
             throw EditorError(readBeyondEndMessage());
         }
         done += size_t(n);

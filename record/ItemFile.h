@@ -3,10 +3,14 @@
 #include "record/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Reading and writing a whole item file. Both throw an EditorError with the
 // message of the step that failed (see FileErrors).
+
+// The 400 bytes that a save of the record writes.
+QByteArray fileBytesOf(const ItemRecord &record);
 
 // The first 400 bytes of the file, which is opened for reading only; bytes
 // after them are ignored. The record is handed out only when all 400 bytes

@@ -1,3 +1,4 @@
+#include "record/ItemFile.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -220,7 +221,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         m_dir->write("item.mgi", bytes);
         load(path("item.mgi"));
-        QCOMPARE(bytesOf(m_form->itemData()), bytes);
+        QCOMPARE(fileBytesOf(m_form->itemData()), bytes);
         save(path("copy.mgi"));
         QCOMPARE(contentsOf(path("copy.mgi")), normalised(bytes));
     }
@@ -254,7 +255,7 @@ private slots:
         const QStringList shown = shownState();
 
         cancel(commandButton.constData());
-        QCOMPARE(bytesOf(m_form->itemData()), patternBytes(400, 8));
+        QCOMPARE(fileBytesOf(m_form->itemData()), patternBytes(400, 8));
         QCOMPARE(shownState(), shown);
         QCOMPARE(m_form->openDialog()->fileName(), path("open name.mgi"));
         QCOMPARE(m_form->saveDialog()->fileName(), path("save name.mgi"));
@@ -302,7 +303,7 @@ private slots:
         QVERIFY(error.shown);
         QCOMPARE(error.text, message);
         QVERIFY(error.stopIcon);
-        QCOMPARE(bytesOf(m_form->itemData()), first);
+        QCOMPARE(fileBytesOf(m_form->itemData()), first);
         QCOMPARE(shownState(), shown);
         QCOMPARE(m_form->openDialog()->fileName(), path(name));
     }
@@ -312,14 +313,14 @@ private slots:
         m_dir->write("item.mgi", patternBytes(400, 40));
         QVERIFY(QFile::setPermissions(path("item.mgi"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         load(path("item.mgi"));
-        QCOMPARE(bytesOf(m_form->itemData()), patternBytes(400, 40));
+        QCOMPARE(fileBytesOf(m_form->itemData()), patternBytes(400, 40));
     }
 
     void aLongerFileLoadsItsFirst400AndIsSavedAs400()
     {
         m_dir->write("item.mgi", patternBytes(401, 41));
         load(path("item.mgi"));
-        QCOMPARE(bytesOf(m_form->itemData()), patternBytes(401, 41).left(400));
+        QCOMPARE(fileBytesOf(m_form->itemData()), patternBytes(401, 41).left(400));
         save(path("item.mgi"));
         QCOMPARE(contentsOf(path("item.mgi")), normalised(patternBytes(401, 41).left(400)));
     }
@@ -391,7 +392,7 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"Data.txt", "item.mgi"}));
         QCOMPARE(m_form->saveDialog()->fileName(), path("item.mgi"));
         // Stored up to the bad box: the name and Edit5 are in, Edit19's field is not.
-        QCOMPARE(bytesOf(m_form->itemData()).mid(153, 8), QByteArray("Renamed\0", 8));
+        QCOMPARE(fileBytesOf(m_form->itemData()).mid(153, 8), QByteArray("Renamed\0", 8));
         QCOMPARE(m_form->itemData()[284], 9);
         QCOMPARE(m_form->itemData()[312], quint8(old[312]));
     }

@@ -20,14 +20,6 @@ ItemRecord recordOf(const QByteArray &bytes)
     return record;
 }
 
-QByteArray bytesOf(const ItemRecord &record)
-{
-    QByteArray bytes(itemRecordSize, '\0');
-    for (int i = 0; i < itemRecordSize; ++i)
-        bytes[i] = char(fileByteOf(record[i]));
-    return bytes;
-}
-
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);

@@ -13,8 +13,5 @@ QByteArray patternBytes(int size, quint32 seed);
 // The record a Load of these 400 bytes gives.
 ItemRecord recordOf(const QByteArray &bytes);
 
-// The 400 bytes a Save of the record writes.
-QByteArray bytesOf(const ItemRecord &record);
-
 // The whole file, or "<unreadable>".
 QByteArray contentsOf(const QString &path);
