@@ -1,8 +1,10 @@
 #include "ui/Unit1.h"
 
 #include "app/ErrorDisplay.h"
+#include "lists/CodedLists.h"
 #include "record/ItemFile.h"
 #include "record/RecordFields.h"
+#include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/MainWindowControls.h"
@@ -72,10 +74,12 @@ void TForm1::BitBtn1Click(QObject *)
         return;
     ItemData = readItemFile(OpenDialog1->fileName(), *m_files);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    // The marker scan of the name list goes here, before the fields are shown.
-    ControlFieldView view(m_controls);
-    ShowFields(ItemData, view);
-    // Filling the coded lists and selecting each record's code go here.
+    scanMarkers(*NameList, Markers);
+    ControlFieldView fields(m_controls);
+    ShowFields(ItemData, fields);
+    ComboListView codedLists(m_controls);
+    fillCodedLists(*NameList, Markers, codedLists);
+    matchCodedLists(*NameList, Markers, ItemData, codedLists);
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -84,9 +88,9 @@ void TForm1::BitBtn2Click(QObject *)
         return;
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
-    ControlFieldView view(m_controls);
-    StoreFields(view, ItemData);
-    // Storing the codes of the coded lists goes here.
+    ControlFieldView fields(m_controls);
+    StoreFields(fields, ItemData);
+    storeCodes(ComboListView(m_controls), ItemData);
     writeItemFile(SaveDialog1->fileName(), ItemData, *m_files);
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/LineList.h"
+#include "lists/NameListLayout.h"
 #include "record/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 #include "ui/ControlTable.h"
@@ -36,6 +37,9 @@ public:
     // The record being edited: all zero until a file has been loaded.
     const ItemRecord &itemData() const { return ItemData; }
 
+    // Where the last Load found the marker lines of the name list.
+    const NameListMarkers &markers() const { return Markers; }
+
     // Where Load and Save take their file access from; tests put a failing
     // one in its place.
     void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }
@@ -64,5 +68,6 @@ private:
     QWidget *m_form2 = nullptr;
     std::unique_ptr<LineList> NameList;
     ItemRecord ItemData{};
+    NameListMarkers Markers;
     FileSystemCalls *m_files = &FileSystemCalls::system();
 };

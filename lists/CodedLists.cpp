@@ -1,0 +1,112 @@
+#include "lists/CodedLists.h"
+
+#include "lists/ListCodes.h"
+#include "record/TextToInt.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using S = NameListSection;
+using F = CodeForm;
+
+constexpr CodedList lists[] = {
+    {"ComboBox1", "EquipPlace", 217, F::Decimal, S::None, 2, 8, 8, 2},
+    {"ComboBox2", "ItemClass", 218, F::Decimal, S::None, 10, 13, 13, 1},
+    {"ComboBox3", "Graphic", 220, F::Hexadecimal, S::None, 40, 265, 265, 10},
+    {"ComboBox4", "Prefix", 360, F::Hexadecimal, S::Affix, 0, 0, 0, 8},
+    {"ComboBox5", "Suffix", 361, F::Hexadecimal, S::Affix, 0, 0, 0, 9},
+    {"ComboBox6", "MagicStuff", 248, F::Hexadecimal, S::MagicStuff, 0, 0, 0, 7},
+    {"ComboBox7", "Spell", 252, F::Hexadecimal, S::None, 267, 318, 317, 6},
+    {"ComboBox8", "MagicSpec", 245, F::Hexadecimal, S::None, 15, 18, 18, 5},
+    {"ComboBox9", "CombatSpec", 246, F::Hexadecimal, S::None, 20, 26, 26, 4},
+    {"ComboBox10", "AdditDamage", 320, F::Decimal, S::None, 28, 31, 31, 3},
+};
+
+constexpr auto listCount = std::size(lists);
+
+constexpr std::array<const CodedList *, listCount> byMatchRank()
+{
+    std::array<const CodedList *, listCount> order{};
+    for (const CodedList &list : lists)
+        order[list.matchRank - 1] = &list;
+    return order;
+}
+
+constexpr auto matchOrder = byMatchRank();
+
+bool codeMatches(const CodedList &list, const QString &line, qint32 value)
+{
+    if (list.form == CodeForm::Decimal)
+        return TextToInt(line.mid(1, 1)) == value;
+    return line.size() >= 2 && QStringView(line).left(2) == CodeToHex(value);
+}
+
+} // namespace
+
+std::span<const CodedList> codedLists()
+{
+    return lists;
+}
+
+std::span<const CodedList *const> codedListsInMatchOrder()
+{
+    return matchOrder;
+}
+
+LineRange fillRange(const CodedList &list, const NameListMarkers &markers)
+{
+    if (list.section != NameListSection::None)
+        return sectionEntries(list.section, markers);
+    return {list.firstLine, list.lastFilled};
+}
+
+LineRange matchRange(const CodedList &list, const NameListMarkers &markers)
+{
+    if (list.section != NameListSection::None) {
+        LineRange range = sectionEntries(list.section, markers);
+        ++range.last;
+        return range;
+    }
+    return {list.firstLine, list.lastMatched};
+}
+
+void fillCodedLists(const LineList &nameList, const NameListMarkers &markers, CodedListView &view)
+{
+    for (const CodedList &list : lists) {
+        const LineRange range = fillRange(list, markers);
+        // Lines beyond the end are asked for only after the ones before them
+        // have been added, so the list shows how far it got.
+        const qint64 lastPresent = std::min<qint64>(range.last, nameList.count() - 1);
+        QStringList entries;
+        for (qint64 i = range.first; i <= lastPresent; ++i)
+            entries.append(nameList.line(i));
+        view.setEntries(QString::fromLatin1(list.control), entries);
+        if (range.last > lastPresent)
+            nameList.line(std::max(range.first, lastPresent + 1)); // throws "List index out of bounds"
+    }
+}
+
+void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, const ItemRecord &record,
+                     CodedListView &view)
+{
+    for (const CodedList *list : matchOrder) {
+        const LineRange range = matchRange(*list, markers);
+        const qint32 value = record[list->offset];
+        for (qint64 i = range.first; i <= range.last; ++i) {
+            const QString &line = nameList.line(i);
+            // Every line is looked at: the last one that matches wins.
+            if (codeMatches(*list, line, value))
+                view.setText(QString::fromLatin1(list->control), line);
+        }
+    }
+}
+
+void storeCodes(const CodedListView &view, ItemRecord &record)
+{
+    for (const CodedList &list : lists) {
+        if (const auto code = HexToCode(view.text(QString::fromLatin1(list.control))))
+            record[list.offset] = *code;
+    }
+}
