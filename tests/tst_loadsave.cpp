@@ -1,9 +1,9 @@
 #include "record/ItemFile.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
+#include "tests/support/CommandDriver.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ItemBytes.h"
-#include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractButton>
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 
@@ -88,37 +87,9 @@ class LoadSaveTest : public QObject
         return state;
     }
 
-    // Runs a command through its real dialog: the test types the name and
-    // presses Enter, answers Yes when asked about replacing a file, and reads
-    // the error box that follows, if one is expected.
-    void runCommand(const char *commandButton, const QString &fileName, ErrorBoxSeen *error)
-    {
-        const bool asksToReplace = QByteArray(commandButton) == "BitBtn2" && QFileInfo::exists(fileName);
-        whenModalShows([=](QWidget *dialog) {
-            if (asksToReplace) {
-                whenModalShows([=](QWidget *question) {
-                    if (error)
-                        readAndCloseNextErrorBox(*error);
-                    qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
-                }, "QMessageBox");
-            } else if (error) {
-                readAndCloseNextErrorBox(*error);
-            }
-            auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
-            nameEdit->setText(fileName);
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
-        button(QString::fromLatin1(commandButton))->click();
-    }
-
-    void load(const QString &fileName, ErrorBoxSeen *error = nullptr) { runCommand("BitBtn1", fileName, error); }
-    void save(const QString &fileName, ErrorBoxSeen *error = nullptr) { runCommand("BitBtn2", fileName, error); }
-
-    void cancel(const char *commandButton)
-    {
-        whenModalShows([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, "QFileDialog");
-        button(QString::fromLatin1(commandButton))->click();
-    }
+    void load(const QString &fileName, ErrorBoxSeen *error = nullptr) { loadThroughDialog(*m_form, fileName, error); }
+    void save(const QString &fileName, ErrorBoxSeen *error = nullptr) { saveThroughDialog(*m_form, fileName, error); }
+    void cancel(const char *commandButton) { cancelCommand(*m_form, commandButton); }
 
 private slots:
     void init()

@@ -1,0 +1,366 @@
+#include "record/ItemFile.h"
+#include "ui/Unit1.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The ten coded lists as the default name list lays them out: the combo box,
+// the record byte, the fixed lines it offers and the last line it matches.
+// The three section lists take their lines from the marker lines instead.
+struct ListLayout
+{
+    const char *control;
+    int offset;
+    bool decimal;
+    int first;
+    int lastFilled;
+    int lastMatched;
+};
+
+enum Section { MagicStuffSection = -1, AffixSection = -2 };
+
+const ListLayout layout[] = {
+    {"ComboBox1", 217, true, 2, 8, 8},
+    {"ComboBox2", 218, true, 10, 13, 13},
+    {"ComboBox3", 220, false, 40, 265, 265},
+    {"ComboBox4", 360, false, AffixSection, 0, 0},
+    {"ComboBox5", 361, false, AffixSection, 0, 0},
+    {"ComboBox6", 248, false, MagicStuffSection, 0, 0},
+    {"ComboBox7", 252, false, 267, 318, 317},
+    {"ComboBox8", 245, false, 15, 18, 18},
+    {"ComboBox9", 246, false, 20, 26, 26},
+    {"ComboBox10", 320, true, 28, 31, 31},
+};
+
+QStringList linesOf(const QByteArray &text)
+{
+    QStringList lines = QString::fromLatin1(text).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray joined(const QStringList &lines)
+{
+    return lines.isEmpty() ? QByteArray() : lines.join(u'\n').toLatin1() + '\n';
+}
+
+QStringList defaultLines()
+{
+    return linesOf(contentsOf(defaultNameListPath()));
+}
+
+int lastLineStartingWith(const QStringList &lines, QChar sign)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].startsWith(sign))
+            return int(i);
+    }
+    return 0;
+}
+
+// The lines a list offers, as {first, last}, in a name list with markers.
+std::pair<int, int> offeredLines(const ListLayout &list, const QStringList &lines)
+{
+    const int magicStuff = lastLineStartingWith(lines, u'%');
+    const int affix = lastLineStartingWith(lines, u'#');
+    const int affixEnd = lastLineStartingWith(lines, u'$');
+    if (list.first == MagicStuffSection)
+        return {magicStuff + 1, affix - 1};
+    if (list.first == AffixSection)
+        return {affix + 1, affixEnd - 1};
+    return {list.first, list.lastFilled};
+}
+
+QStringList slice(const QStringList &lines, std::pair<int, int> range)
+{
+    return lines.mid(range.first, range.second - range.first + 1);
+}
+
+// The byte a line of the given list stands for, read the way the file's
+// author wrote it: "0" and a digit, or two hexadecimal digits.
+int codeOfLine(const QString &line, bool decimal)
+{
+    bool ok = false;
+    const int code = decimal ? line.mid(1, 1).toInt(&ok) : line.left(2).toInt(&ok, 16);
+    Q_ASSERT(ok);
+    return code;
+}
+
+QStringList entriesOf(const QComboBox *combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return entries;
+}
+
+// What a Load and a Save with no control touched make of the bytes the
+// number boxes and flags cover (the codes are the tests' own business).
+QByteArray normalised(QByteArray bytes)
+{
+    bytes[312] = char(quint8(bytes[312]) & 0xC0);
+    bytes[316] = char(quint8(bytes[316]) & 0xC0);
+    if (quint8(bytes[325]) == 255 && quint8(bytes[324]) != 255) {
+        bytes[326] = bytes[327] = char(255);
+    } else {
+        for (int i = 324; i < 328; ++i)
+            bytes[i] = 0;
+    }
+    if (quint8(bytes[84]) > 1)
+        bytes[84] = 0;
+    return bytes;
+}
+
+} // namespace
+
+class LoadSaveCodesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QComboBox *combo(const char *name) const { return m_form->controls().get<QComboBox>(QString::fromLatin1(name)); }
+    QLineEdit *edit(const char *name) const { return m_form->controls().get<QLineEdit>(QString::fromLatin1(name)); }
+
+    // Starts the window over the given name list; a null one means there is
+    // no Data.txt, which start-up reports before the window shows.
+    void openWindow(const QByteArray &nameList)
+    {
+        ErrorBoxSeen startupError;
+        if (nameList.isNull())
+            readAndCloseNextErrorBox(startupError);
+        else
+            m_dir->write("Data.txt", nameList);
+        m_form = std::make_unique<TForm1>();
+        QCOMPARE(startupError.shown, nameList.isNull());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void load(const QByteArray &bytes, ErrorBoxSeen *error = nullptr)
+    {
+        m_dir->write("item.mgi", bytes);
+        loadThroughDialog(*m_form, path("item.mgi"), error);
+    }
+
+    QByteArray saved()
+    {
+        saveThroughDialog(*m_form, path("saved.mgi"));
+        return contentsOf(path("saved.mgi"));
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<TempWorkingDir>(); }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    // Each list's code set to one of its own lines: every box shows that line
+    // and the Save gives the record back.
+    void everyMatchedCodeIsShownAndSavedBack_data()
+    {
+        QTest::addColumn<bool>("lastLines");
+        QTest::newRow("the first line of every list") << false;
+        QTest::newRow("the last matchable line of every list") << true;
+    }
+
+    void everyMatchedCodeIsShownAndSavedBack()
+    {
+        QFETCH(bool, lastLines);
+        const QStringList lines = defaultLines();
+        openWindow(contentsOf(defaultNameListPath()));
+
+        QByteArray bytes = patternBytes(400, 70);
+        std::map<const char *, QString> shown;
+        for (const ListLayout &list : layout) {
+            auto range = offeredLines(list, lines);
+            if (list.first >= 0)
+                range.second = list.lastMatched;
+            const QString line = lines[lastLines ? range.second : range.first];
+            shown[list.control] = line;
+            bytes[list.offset] = char(codeOfLine(line, list.decimal));
+        }
+        load(bytes);
+
+        for (const ListLayout &list : layout) {
+            QCOMPARE(combo(list.control)->currentText(), shown[list.control]);
+            QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
+        }
+        QCOMPARE(saved(), normalised(bytes));
+    }
+
+    // No line has the record's code: the boxes stay empty and the codes are
+    // written back as they came.
+    void unmatchedCodesAreKept()
+    {
+        const QStringList lines = defaultLines();
+        openWindow(contentsOf(defaultNameListPath()));
+        QByteArray bytes = patternBytes(400, 71);
+        const std::map<int, int> codes{
+            {217, 10},   {218, 255}, {320, 9},    {220, 0xFE}, {245, 0x0A},
+            {246, 0x80}, {248, 0xFF}, {360, 0xFE}, {361, 0xFD},
+            // The Spell list offers its last line but never matches it.
+            {252, codeOfLine(lines[318], false)},
+        };
+        for (auto [offset, code] : codes)
+            bytes[offset] = char(code);
+        load(bytes);
+
+        for (const ListLayout &list : layout) {
+            QCOMPARE(combo(list.control)->currentText(), QString());
+            QCOMPARE(combo(list.control)->currentIndex(), -1);
+            QVERIFY(combo(list.control)->count() > 0);
+        }
+        QCOMPARE(combo("ComboBox7")->itemText(combo("ComboBox7")->count() - 1), lines[318]);
+        QCOMPARE(saved(), normalised(bytes));
+    }
+
+    void loadingTwiceOffersEachLineOnce()
+    {
+        const QStringList lines = defaultLines();
+        openWindow(contentsOf(defaultNameListPath()));
+        load(patternBytes(400, 72));
+        combo("ComboBox3")->setEditText(QStringLiteral("typed over"));
+        load(patternBytes(400, 73));
+        for (const ListLayout &list : layout)
+            QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
+    }
+
+    // What the user picks from a drop-down or types is what a Save stores.
+    void pickedAndTypedTextsAreStored()
+    {
+        const QStringList lines = defaultLines();
+        openWindow(contentsOf(defaultNameListPath()));
+        QByteArray bytes = patternBytes(400, 74);
+        bytes[220] = 0x05;
+        bytes[217] = 0x01;
+        load(bytes);
+        QCOMPARE(combo("ComboBox3")->currentText(), lines[45]);
+
+        // The arrow key steps from the shown entry to the next one.
+        combo("ComboBox3")->setFocus();
+        QTest::keyClick(combo("ComboBox3"), Qt::Key_Down);
+        QCOMPARE(combo("ComboBox3")->currentText(), lines[46]);
+
+        auto typeInto = [this](const char *name, const QString &text) {
+            QLineEdit *line = combo(name)->lineEdit();
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QTest::keyClicks(line, text);
+            QCOMPARE(combo(name)->currentText(), text);
+        };
+        typeInto("ComboBox7", QStringLiteral("1F whatever follows"));
+        typeInto("ComboBox1", QStringLiteral("13 read as hexadecimal"));
+        typeInto("ComboBox6", QStringLiteral("zz no code"));
+        typeInto("ComboBox4", QString());
+
+        QByteArray expected = normalised(bytes);
+        expected[220] = 0x06;
+        expected[252] = 0x1F;
+        expected[217] = 0x13;
+        QCOMPARE(saved(), expected);
+    }
+
+    // A name list too short for the fixed ranges stops every Load while the
+    // lists are filled. The lists before the failing one are renewed, the
+    // later ones keep what the user had typed, and the codes that no list
+    // could show are saved back unchanged.
+    void aShortNameListStopsTheLoad_data()
+    {
+        QTest::addColumn<int>("lineCount"); // -1: no Data.txt at all
+        QTest::addColumn<int>("failingList");
+        QTest::newRow("no name list") << -1 << 0;
+        QTest::newRow("empty name list") << 0 << 0;
+        QTest::newRow("20 lines: stops at Graphic") << 20 << 2;
+        QTest::newRow("318 lines: stops at Spell") << 318 << 6;
+    }
+
+    void aShortNameListStopsTheLoad()
+    {
+        QFETCH(int, lineCount);
+        QFETCH(int, failingList);
+        const QStringList lines = defaultLines().mid(0, qMax(lineCount, 0));
+        openWindow(lineCount < 0 ? QByteArray() : joined(lines));
+        for (const ListLayout &list : layout)
+            combo(list.control)->setEditText(QStringLiteral("kept"));
+
+        QByteArray bytes = patternBytes(400, 75);
+        bytes.replace(153, 5, QByteArray("Name\0", 5));
+        ErrorBoxSeen error;
+        load(bytes, &error);
+        QCOMPARE(error.text, QStringLiteral("List index out of bounds."));
+        QCOMPARE(edit("Edit24")->text(), QStringLiteral("Name"));
+
+        for (int i = 0; i < int(std::size(layout)); ++i) {
+            const ListLayout &list = layout[i];
+            QStringList expected;
+            if (i <= failingList && list.first >= 0)
+                expected = slice(lines, {list.first, qMin(list.lastFilled, int(lines.size()) - 1)});
+            QCOMPARE(entriesOf(combo(list.control)), expected);
+            QCOMPARE(combo(list.control)->currentText(), i <= failingList ? QString() : QStringLiteral("kept"));
+        }
+        QCOMPARE(saved(), normalised(bytes));
+    }
+
+    // A decimal line without a digit in second place stops the Load while
+    // the codes are matched; only the lists matched before it show a line.
+    void aBadDecimalLineStopsTheMatch_data()
+    {
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<QString>("badText");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("matchedLists");
+        QTest::newRow("a letter in Class, matched first")
+            << 11 << "0x Odd class" << "'x' is not a valid integer value." << QStringList{"ComboBox2"};
+        QTest::newRow("a one-character Equip place line")
+            << 6 << "1" << "'' is not a valid integer value." << QStringList{"ComboBox2", "ComboBox1"};
+        QTest::newRow("a sign in Addit. Damage")
+            << 30 << "0- Odd damage" << "'-' is not a valid integer value."
+            << QStringList{"ComboBox2", "ComboBox1", "ComboBox10"};
+    }
+
+    void aBadDecimalLineStopsTheMatch()
+    {
+        QFETCH(int, badLine);
+        QFETCH(QString, badText);
+        QFETCH(QString, message);
+        QFETCH(QStringList, matchedLists);
+        QStringList lines = defaultLines();
+        lines[badLine] = badText;
+        openWindow(joined(lines));
+
+        // Every code points at the first line of its list, before the bad one.
+        QByteArray bytes = patternBytes(400, 76);
+        for (const ListLayout &list : layout)
+            bytes[list.offset] = char(codeOfLine(lines[offeredLines(list, lines).first], list.decimal));
+        ErrorBoxSeen error;
+        load(bytes, &error);
+        QCOMPARE(error.text, message);
+
+        for (const ListLayout &list : layout) {
+            const QString control = QString::fromLatin1(list.control);
+            const QString expected = matchedLists.contains(control) ? lines[offeredLines(list, lines).first] : QString();
+            QCOMPARE(combo(list.control)->currentText(), expected);
+            QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
+        }
+    }
+};
+
+QTEST_MAIN(LoadSaveCodesTest)
+#include "tst_loadsavecodes.moc"
