@@ -36,6 +36,16 @@ constexpr std::array<const CodedList *, listCount> byMatchRank()
 
 constexpr auto matchOrder = byMatchRank();
 
+constexpr bool everyRankOnce()
+{
+    for (const CodedList *list : matchOrder) {
+        if (!list)
+            return false;
+    }
+    return true;
+}
+static_assert(everyRankOnce(), "each list needs its own place in the match order");
+
 bool codeMatches(const CodedList &list, const QString &line, qint32 value)
 {
     if (list.form == CodeForm::Decimal)
