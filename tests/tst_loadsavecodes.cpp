@@ -4,6 +4,7 @@
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -240,6 +241,23 @@ private slots:
         load(patternBytes(400, 73));
         for (const ListLayout &list : layout)
             QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
+    }
+
+    void everyNameInADropDownCanBeReadInFull()
+    {
+        openWindow(contentsOf(defaultNameListPath()));
+        load(patternBytes(400, 77));
+        for (const ListLayout &list : layout) {
+            QComboBox *box = combo(list.control);
+            box->showPopup();
+            QAbstractItemView *dropDown = box->view();
+            QTRY_VERIFY(dropDown->isVisible());
+            for (int i = 0; i < box->count(); ++i) {
+                const int textWidth = dropDown->fontMetrics().horizontalAdvance(box->itemText(i));
+                QVERIFY2(dropDown->viewport()->width() >= textWidth, qPrintable(box->itemText(i)));
+            }
+            box->hidePopup();
+        }
     }
 
     // What the user picks from a drop-down or types is what a Save stores.
