@@ -30,31 +30,6 @@ const QStringList numberBoxes{"Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  
                               "Edit18", "Edit19", "Edit20", "Edit1",  "Edit21", "Edit22", "Edit23", "Edit27",
                               "Edit28", "Edit26", "Edit30", "Edit31", "Edit29", "Edit32"};
 
-quint8 at(const QByteArray &bytes, int i)
-{
-    return quint8(bytes[i]);
-}
-
-// What a Load and a Save with no control touched make of a record, in a
-// window that has shown no record before (no radio checked, box clear).
-QByteArray normalised(QByteArray bytes)
-{
-    // The six fraction bits of the two sixty-fourths fields are not kept.
-    bytes[312] = char(at(bytes, 312) & 0xC0);
-    bytes[316] = char(at(bytes, 316) & 0xC0);
-    // The absorbed amount has two stored forms.
-    if (at(bytes, 325) == 255 && at(bytes, 324) != 255) {
-        bytes[326] = bytes[327] = char(255);
-    } else {
-        for (int i = 324; i < 328; ++i)
-            bytes[i] = 0;
-    }
-    // An Identified byte the box cannot show leaves it clear.
-    if (at(bytes, 84) > 1)
-        bytes[84] = 0;
-    return bytes;
-}
-
 QByteArray withName(QByteArray bytes, int offset, const QByteArray &name)
 {
     bytes.replace(offset, name.size() + 1, name + '\0');

@@ -106,23 +106,6 @@ QStringList entriesOf(const QComboBox *combo)
     return entries;
 }
 
-// What a Load and a Save with no control touched make of the bytes the
-// number boxes and flags cover (the codes are the tests' own business).
-QByteArray normalised(QByteArray bytes)
-{
-    bytes[312] = char(quint8(bytes[312]) & 0xC0);
-    bytes[316] = char(quint8(bytes[316]) & 0xC0);
-    if (quint8(bytes[325]) == 255 && quint8(bytes[324]) != 255) {
-        bytes[326] = bytes[327] = char(255);
-    } else {
-        for (int i = 324; i < 328; ++i)
-            bytes[i] = 0;
-    }
-    if (quint8(bytes[84]) > 1)
-        bytes[84] = 0;
-    return bytes;
-}
-
 } // namespace
 
 class LoadSaveCodesTest : public QObject

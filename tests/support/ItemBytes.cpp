@@ -27,3 +27,22 @@ QByteArray contentsOf(const QString &path)
         return QByteArray("<unreadable>");
     return file.readAll();
 }
+
+QByteArray normalised(QByteArray bytes)
+{
+    const auto at = [&bytes](int i) { return quint8(bytes[i]); };
+    // The six fraction bits of the two sixty-fourths fields are not kept.
+    bytes[312] = char(at(312) & 0xC0);
+    bytes[316] = char(at(316) & 0xC0);
+    // The absorbed amount has two stored forms.
+    if (at(325) == 255 && at(324) != 255) {
+        bytes[326] = bytes[327] = char(255);
+    } else {
+        for (int i = 324; i < 328; ++i)
+            bytes[i] = 0;
+    }
+    // An Identified byte the box cannot show leaves it clear.
+    if (at(84) > 1)
+        bytes[84] = 0;
+    return bytes;
+}

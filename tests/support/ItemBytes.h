@@ -15,3 +15,9 @@ ItemRecord recordOf(const QByteArray &bytes);
 
 // The whole file, or "<unreadable>".
 QByteArray contentsOf(const QString &path);
+
+// What a Load and a Save with no control touched make of a record, in a
+// window that has shown no record before (no radio checked, box clear). The
+// codes come back as they were: the default name list's lines have them in
+// the form that reads the same both ways, and a code with no line is kept.
+QByteArray normalised(QByteArray bytes);
