@@ -229,6 +229,12 @@ private slots:
     void everyNameInADropDownCanBeReadInFull()
     {
         openWindow(contentsOf(defaultNameListPath()));
+        // Opened once while still empty: the width must follow the entries
+        // that come with the Load.
+        for (const ListLayout &list : layout) {
+            combo(list.control)->showPopup();
+            combo(list.control)->hidePopup();
+        }
         load(patternBytes(400, 77));
         for (const ListLayout &list : layout) {
             QComboBox *box = combo(list.control);

@@ -1,10 +1,6 @@
 #include "ui/ComboListView.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QScrollBar>
-#include <QStyle>
 
 namespace {
 
@@ -15,21 +11,6 @@ QComboBox *comboBox(const ControlSet &controls, const QString &name)
     return combo;
 }
 
-// Names run longer than most of the boxes are wide: the drop-down opens as
-// wide as its widest entry, so that every name can be read in full.
-void fitDropDownToEntries(QComboBox *combo, const QStringList &lines)
-{
-    QAbstractItemView *dropDown = combo->view();
-    const QFontMetrics metrics(dropDown->font());
-    int widest = 0;
-    for (const QString &line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int margins = 2 * (dropDown->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dropDown) + 1)
-                        + 2 * dropDown->frameWidth();
-    const int scrollBar = dropDown->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dropDown);
-    dropDown->setMinimumWidth(widest + margins + scrollBar);
-}
-
 } // namespace
 
 void ComboListView::setEntries(const QString &control, const QStringList &lines)
@@ -37,7 +18,6 @@ void ComboListView::setEntries(const QString &control, const QStringList &lines)
     QComboBox *combo = comboBox(m_controls, control);
     combo->clear();
     combo->addItems(lines);
-    fitDropDownToEntries(combo, lines);
     // An empty box selects the first entry it is given; a freshly filled
     // list shows no choice until the record's code is matched.
     combo->setCurrentIndex(-1);

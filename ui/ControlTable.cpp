@@ -1,5 +1,6 @@
 #include "ui/ControlTable.h"
 
+#include "ui/CodedListBox.h"
 #include "ui/TypingLimitEdit.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int nameTypingLimit = 63;
-constexpr int comboVisibleEntries = 8;
 
 QWidget *createControl(const ControlSpec &row, QWidget *parent)
 {
@@ -33,16 +33,8 @@ QWidget *createControl(const ControlSpec &row, QWidget *parent)
         return new QLineEdit(parent);
     case ControlKind::NameEdit:
         return new TypingLimitEdit(nameTypingLimit, parent);
-    case ControlKind::ComboBox: {
-        auto *combo = new QComboBox(parent);
-        combo->setEditable(true);
-        // Typed text stays exactly as typed: it is never added as an entry
-        // and never completed from the entries.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setCompleter(nullptr);
-        combo->setMaxVisibleItems(comboVisibleEntries);
-        return combo;
-    }
+    case ControlKind::ComboBox:
+        return new CodedListBox(parent);
     case ControlKind::RadioButton:
         return new QRadioButton(text, parent);
     case ControlKind::CheckBox:

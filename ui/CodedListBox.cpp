@@ -1,0 +1,52 @@
+#include "ui/CodedListBox.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int visibleEntries = 8;
+
+} // namespace
+
+CodedListBox::CodedListBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    // Typed text stays exactly as typed: it is never added as an entry and
+    // never completed from the entries.
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(visibleEntries);
+
+    const auto entriesChanged = [this] { m_dropDownFitted = false; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, entriesChanged);
+}
+
+void CodedListBox::showPopup()
+{
+    if (!m_dropDownFitted)
+        fitDropDownToEntries();
+    QComboBox::showPopup();
+}
+
+void CodedListBox::fitDropDownToEntries()
+{
+    QAbstractItemView *dropDown = view();
+    const QFontMetrics metrics(dropDown->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    QStyle *style = dropDown->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dropDown) + 1)
+                        + 2 * dropDown->frameWidth();
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dropDown);
+    dropDown->setMinimumWidth(widest + margins + scrollBar);
+    m_dropDownFitted = true;
+}
