@@ -1,4 +1,5 @@
 #include "record/ItemFile.h"
+#include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/ItemBytes.h"
@@ -312,7 +313,10 @@ private slots:
         ErrorBoxSeen error;
         load(bytes, &error);
         QCOMPARE(error.text, QStringLiteral("List index out of bounds."));
+        // The record is in and shown; only the lists are cut short.
+        QCOMPARE(fileBytesOf(m_form->itemData()), bytes);
         QCOMPARE(edit("Edit24")->text(), QStringLiteral("Name"));
+        QCOMPARE(m_form->openDialog()->fileName(), QStringLiteral("*.mgi"));
 
         for (int i = 0; i < int(std::size(layout)); ++i) {
             const ListLayout &list = layout[i];
