@@ -256,30 +256,38 @@ private slots:
         const QStringList lines = defaultLines();
         openWindow(contentsOf(defaultNameListPath()));
         QByteArray bytes = patternBytes(400, 74);
+        bytes[245] = 0x01;
         bytes[220] = 0x05;
         bytes[217] = 0x01;
         load(bytes);
-        QCOMPARE(combo("ComboBox3")->currentText(), lines[45]);
+        QCOMPARE(combo("ComboBox8")->currentText(), lines[16]);
 
         // The arrow key steps from the shown entry to the next one.
-        combo("ComboBox3")->setFocus();
-        QTest::keyClick(combo("ComboBox3"), Qt::Key_Down);
-        QCOMPARE(combo("ComboBox3")->currentText(), lines[46]);
+        combo("ComboBox8")->setFocus();
+        QTest::keyClick(combo("ComboBox8"), Qt::Key_Down);
+        QCOMPARE(combo("ComboBox8")->currentText(), lines[17]);
 
+        // Typed text stays as typed, also after Enter: never replaced by an
+        // entry that differs only in case, never added as an entry.
         auto typeInto = [this](const char *name, const QString &text) {
+            const int entries = combo(name)->count();
             QLineEdit *line = combo(name)->lineEdit();
             line->selectAll();
             QTest::keyClick(line, Qt::Key_Backspace);
             QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
             QCOMPARE(combo(name)->currentText(), text);
+            QCOMPARE(combo(name)->count(), entries);
         };
+        QCOMPARE(combo("ComboBox3")->itemText(10), QStringLiteral("0A Scimitar"));
+        typeInto("ComboBox3", QStringLiteral("0a scimitar"));
         typeInto("ComboBox7", QStringLiteral("1F whatever follows"));
         typeInto("ComboBox1", QStringLiteral("13 read as hexadecimal"));
         typeInto("ComboBox6", QStringLiteral("zz no code"));
         typeInto("ComboBox4", QString());
 
         QByteArray expected = normalised(bytes);
-        expected[220] = 0x06;
+        expected[245] = 0x02;
         expected[252] = 0x1F;
         expected[217] = 0x13;
         QCOMPARE(saved(), expected);
