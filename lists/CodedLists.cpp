@@ -93,7 +93,7 @@ void fillCodedLists(const LineList &nameList, const NameListMarkers &markers, Co
         for (qint64 i = range.first; i <= lastPresent; ++i)
             entries.append(nameList.line(i));
         view.setEntries(QString::fromLatin1(list.control), entries);
-        if (range.last > lastPresent)
+        if (!range.isEmpty() && range.last > lastPresent)
             nameList.line(std::max(range.first, lastPresent + 1)); // throws "List index out of bounds"
     }
 }
