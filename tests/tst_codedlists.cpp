@@ -3,6 +3,7 @@
 #include "lists/ListCodes.h"
 #include "lists/NameListLayout.h"
 #include "record/EditorError.h"
+#include "tests/support/CodedListLayout.h"
 
 #include <QMap>
 #include <QTest>
@@ -16,31 +17,6 @@ using S = NameListSection;
 
 // Line number -> text that replaces the fixture's line there.
 using Lines = QMap<int, QString>;
-
-// The ten lists as the name list's layout defines them, in fill and store
-// order, written out here so that a slip in the program's table cannot hide
-// behind itself. Sections take their lines from the markers instead.
-struct LayoutRow
-{
-    const char *control;
-    int offset;
-    NameListSection section;
-    int first = 0;
-    int lastFilled = -1;
-};
-
-constexpr LayoutRow layout[] = {
-    {"ComboBox1", 217, S::None, 2, 8},
-    {"ComboBox2", 218, S::None, 10, 13},
-    {"ComboBox3", 220, S::None, 40, 265},
-    {"ComboBox4", 360, S::Affix},
-    {"ComboBox5", 361, S::Affix},
-    {"ComboBox6", 248, S::MagicStuff},
-    {"ComboBox7", 252, S::None, 267, 318}, // 318 is offered, never matched
-    {"ComboBox8", 245, S::None, 15, 18},
-    {"ComboBox9", 246, S::None, 20, 26},
-    {"ComboBox10", 320, S::None, 28, 31},
-};
 
 const QStringList matchOrder = {"ComboBox2", "ComboBox1", "ComboBox10", "ComboBox9", "ComboBox8",
                                 "ComboBox7", "ComboBox6", "ComboBox4",  "ComboBox5", "ComboBox3"};
@@ -81,7 +57,7 @@ QList<qint64> numbersIn(LineRange range)
     return numbers;
 }
 
-LineRange filledLines(const LayoutRow &row, LineRange magicStuff, LineRange affix)
+LineRange filledLines(const CodedListLayout &row, LineRange magicStuff, LineRange affix)
 {
     switch (row.section) {
     case S::MagicStuff:
@@ -125,7 +101,7 @@ public:
 FakeView viewAsBefore()
 {
     FakeView view;
-    for (const LayoutRow &row : layout) {
+    for (const CodedListLayout &row : codedListLayout) {
         const QString control = QString::fromLatin1(row.control);
         view.boxes[control] = Box{{"old " + control + " a", "old " + control + " b"}, "old " + control + " text"};
     }
@@ -350,7 +326,7 @@ private slots:
         fillCodedLists(nameList, markers, view);
 
         Boxes expected;
-        for (const LayoutRow &row : layout)
+        for (const CodedListLayout &row : codedListLayout)
             expected[row.control] = Box{slice(lines, filledLines(row, magicStuff, affix)), {}};
         const QString difference = firstDifference(view.boxes, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -425,7 +401,7 @@ private slots:
         // Lists before the stop are full, the stopped one holds what there
         // was, the later ones are exactly as they were.
         Boxes expected = viewAsBefore().boxes;
-        for (const LayoutRow &row : layout) {
+        for (const CodedListLayout &row : codedListLayout) {
             if (stopsAt == QLatin1StringView(row.control)) {
                 expected[row.control] = Box{slice(lines, stoppedWith), {}};
                 break;
@@ -446,7 +422,7 @@ private slots:
         fillCodedLists(nameList, markers, view);
 
         Boxes expected;
-        for (const LayoutRow &row : layout)
+        for (const CodedListLayout &row : codedListLayout)
             expected[row.control] = Box{slice(lines, filledLines(row, {321, 324}, {326, 329})), {}};
         const QString difference = firstDifference(view.boxes, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -626,7 +602,7 @@ private slots:
         const LineList nameList(lines);
         FakeView view;
         fillCodedLists(nameList, codedMarkers, view);
-        for (const LayoutRow &row : layout)
+        for (const CodedListLayout &row : codedListLayout)
             view.setText(row.control, QStringLiteral("typed into %1").arg(row.control));
         Boxes expected = view.boxes;
         expected["ComboBox3"].text = lines.at(45);
@@ -691,7 +667,7 @@ private slots:
         Boxes expected = view.boxes;
         for (int i = 0; i < shownLines.size(); ++i)
             if (shownLines[i] >= 0)
-                expected[layout[i].control].text = lines.at(shownLines[i]);
+                expected[codedListLayout[i].control].text = lines.at(shownLines[i]);
 
         ItemRecord record = unmatchedRecord();
         for (const Pick &pick : picks)
@@ -730,10 +706,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, code);
-        for (const LayoutRow &row : layout) {
+        for (const CodedListLayout &row : codedListLayout) {
             // The other lists hold no code, so whatever changes is this list's doing.
             FakeView view;
-            for (const LayoutRow &other : layout)
+            for (const CodedListLayout &other : codedListLayout)
                 view.setText(other.control, QString());
             view.setText(row.control, text);
             ItemRecord record = untouched();

@@ -1,6 +1,7 @@
 #include "record/ItemFile.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
+#include "tests/support/CodedListLayout.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
@@ -15,34 +16,6 @@
 #include <memory>
 
 namespace {
-
-// The ten coded lists as the default name list lays them out: the combo box,
-// the record byte, the fixed lines it offers and the last line it matches.
-// The three section lists take their lines from the marker lines instead.
-struct ListLayout
-{
-    const char *control;
-    int offset;
-    bool decimal;
-    int first;
-    int lastFilled;
-    int lastMatched;
-};
-
-enum Section { MagicStuffSection = -1, AffixSection = -2 };
-
-const ListLayout layout[] = {
-    {"ComboBox1", 217, true, 2, 8, 8},
-    {"ComboBox2", 218, true, 10, 13, 13},
-    {"ComboBox3", 220, false, 40, 265, 265},
-    {"ComboBox4", 360, false, AffixSection, 0, 0},
-    {"ComboBox5", 361, false, AffixSection, 0, 0},
-    {"ComboBox6", 248, false, MagicStuffSection, 0, 0},
-    {"ComboBox7", 252, false, 267, 318, 317},
-    {"ComboBox8", 245, false, 15, 18, 18},
-    {"ComboBox9", 246, false, 20, 26, 26},
-    {"ComboBox10", 320, true, 28, 31, 31},
-};
 
 QStringList linesOf(const QByteArray &text)
 {
@@ -72,14 +45,14 @@ int lastLineStartingWith(const QStringList &lines, QChar sign)
 }
 
 // The lines a list offers, as {first, last}, in a name list with markers.
-std::pair<int, int> offeredLines(const ListLayout &list, const QStringList &lines)
+std::pair<int, int> offeredLines(const CodedListLayout &list, const QStringList &lines)
 {
     const int magicStuff = lastLineStartingWith(lines, u'%');
     const int affix = lastLineStartingWith(lines, u'#');
     const int affixEnd = lastLineStartingWith(lines, u'$');
-    if (list.first == MagicStuffSection)
+    if (list.section == NameListSection::MagicStuff)
         return {magicStuff + 1, affix - 1};
-    if (list.first == AffixSection)
+    if (list.section == NameListSection::Affix)
         return {affix + 1, affixEnd - 1};
     return {list.first, list.lastFilled};
 }
@@ -173,9 +146,9 @@ private slots:
 
         QByteArray bytes = patternBytes(400, 70);
         std::map<const char *, QString> shown;
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             auto range = offeredLines(list, lines);
-            if (list.first >= 0)
+            if (list.section == NameListSection::None)
                 range.second = list.lastMatched;
             const QString line = lines[lastLines ? range.second : range.first];
             shown[list.control] = line;
@@ -183,7 +156,7 @@ private slots:
         }
         load(bytes);
 
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             QCOMPARE(combo(list.control)->currentText(), shown[list.control]);
             QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
         }
@@ -207,7 +180,7 @@ private slots:
             bytes[offset] = char(code);
         load(bytes);
 
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             QCOMPARE(combo(list.control)->currentText(), QString());
             QCOMPARE(combo(list.control)->currentIndex(), -1);
             QVERIFY(combo(list.control)->count() > 0);
@@ -223,7 +196,7 @@ private slots:
         load(patternBytes(400, 72));
         combo("ComboBox3")->setEditText(QStringLiteral("typed over"));
         load(patternBytes(400, 73));
-        for (const ListLayout &list : layout)
+        for (const CodedListLayout &list : codedListLayout)
             QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
     }
 
@@ -232,12 +205,12 @@ private slots:
         openWindow(contentsOf(defaultNameListPath()));
         // Opened once while still empty: the width must follow the entries
         // that come with the Load.
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             combo(list.control)->showPopup();
             combo(list.control)->hidePopup();
         }
         load(patternBytes(400, 77));
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             QComboBox *box = combo(list.control);
             box->showPopup();
             QAbstractItemView *dropDown = box->view();
@@ -313,7 +286,7 @@ private slots:
         QFETCH(int, failingList);
         const QStringList lines = defaultLines().mid(0, qMax(lineCount, 0));
         openWindow(lineCount < 0 ? QByteArray() : joined(lines));
-        for (const ListLayout &list : layout)
+        for (const CodedListLayout &list : codedListLayout)
             combo(list.control)->setEditText(QStringLiteral("kept"));
 
         QByteArray bytes = patternBytes(400, 75);
@@ -326,10 +299,10 @@ private slots:
         QCOMPARE(edit("Edit24")->text(), QStringLiteral("Name"));
         QCOMPARE(m_form->openDialog()->fileName(), QStringLiteral("*.mgi"));
 
-        for (int i = 0; i < int(std::size(layout)); ++i) {
-            const ListLayout &list = layout[i];
+        for (int i = 0; i < int(std::size(codedListLayout)); ++i) {
+            const CodedListLayout &list = codedListLayout[i];
             QStringList expected;
-            if (i <= failingList && list.first >= 0)
+            if (i <= failingList && list.section == NameListSection::None)
                 expected = slice(lines, {list.first, qMin(list.lastFilled, int(lines.size()) - 1)});
             QCOMPARE(entriesOf(combo(list.control)), expected);
             QCOMPARE(combo(list.control)->currentText(), i <= failingList ? QString() : QStringLiteral("kept"));
@@ -366,13 +339,13 @@ private slots:
 
         // Every code points at the first line of its list, before the bad one.
         QByteArray bytes = patternBytes(400, 76);
-        for (const ListLayout &list : layout)
+        for (const CodedListLayout &list : codedListLayout)
             bytes[list.offset] = char(codeOfLine(lines[offeredLines(list, lines).first], list.decimal));
         ErrorBoxSeen error;
         load(bytes, &error);
         QCOMPARE(error.text, message);
 
-        for (const ListLayout &list : layout) {
+        for (const CodedListLayout &list : codedListLayout) {
             const QString control = QString::fromLatin1(list.control);
             const QString expected = matchedLists.contains(control) ? lines[offeredLines(list, lines).first] : QString();
             QCOMPARE(combo(list.control)->currentText(), expected);

@@ -2,20 +2,9 @@
 
 #include <QComboBox>
 
-namespace {
-
-QComboBox *comboBox(const ControlSet &controls, const QString &name)
-{
-    auto *combo = controls.get<QComboBox>(name);
-    Q_ASSERT_X(combo, "ComboListView", qPrintable(name));
-    return combo;
-}
-
-} // namespace
-
 void ComboListView::setEntries(const QString &control, const QStringList &lines)
 {
-    QComboBox *combo = comboBox(m_controls, control);
+    QComboBox *combo = m_controls.require<QComboBox>(control);
     combo->clear();
     combo->addItems(lines);
     // An empty box selects the first entry it is given; a freshly filled
@@ -26,12 +15,12 @@ void ComboListView::setEntries(const QString &control, const QStringList &lines)
 
 QString ComboListView::text(const QString &control) const
 {
-    return comboBox(m_controls, control)->currentText();
+    return m_controls.require<QComboBox>(control)->currentText();
 }
 
 void ComboListView::setText(const QString &control, const QString &text)
 {
-    QComboBox *combo = comboBox(m_controls, control);
+    QComboBox *combo = m_controls.require<QComboBox>(control);
     // Selecting the entry that holds the text, when there is one, lets the
     // drop-down open on it; the text is the same either way.
     const int entry = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);

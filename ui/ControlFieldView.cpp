@@ -3,34 +3,22 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-namespace {
-
-template <typename T>
-T *mustGet(const ControlSet &controls, const QString &name)
-{
-    T *widget = controls.get<T>(name);
-    Q_ASSERT_X(widget, "ControlFieldView", qPrintable(name));
-    return widget;
-}
-
-} // namespace
-
 QString ControlFieldView::text(const QString &control) const
 {
-    return mustGet<QLineEdit>(m_controls, control)->text();
+    return m_controls.require<QLineEdit>(control)->text();
 }
 
 void ControlFieldView::setText(const QString &control, const QString &text)
 {
-    mustGet<QLineEdit>(m_controls, control)->setText(text);
+    m_controls.require<QLineEdit>(control)->setText(text);
 }
 
 bool ControlFieldView::isChecked(const QString &control) const
 {
-    return mustGet<QAbstractButton>(m_controls, control)->isChecked();
+    return m_controls.require<QAbstractButton>(control)->isChecked();
 }
 
 void ControlFieldView::setChecked(const QString &control, bool checked)
 {
-    mustGet<QAbstractButton>(m_controls, control)->setChecked(checked);
+    m_controls.require<QAbstractButton>(control)->setChecked(checked);
 }

@@ -4,7 +4,6 @@
 #include "ui/TypingLimitEdit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>

@@ -50,6 +50,16 @@ public:
         return qobject_cast<T *>(widget(name));
     }
 
+    // For names that come from the window's own tables: a missing or
+    // mistyped one is a programming error, not a state to handle.
+    template <typename T>
+    T *require(const QString &name) const
+    {
+        T *control = get<T>(name);
+        Q_ASSERT_X(control, "ControlSet::require", qPrintable(name));
+        return control;
+    }
+
     void add(const QString &name, QWidget *widget) { m_byName.insert(name, widget); }
 
 private:
