@@ -288,6 +288,8 @@ private slots:
         QTest::addColumn<int>("writtenBytesLimit");
         QTest::addColumn<QString>("message");
         QTest::newRow("disk full after 123 bytes") << Call::Write << 0 << 123 << "Disk full";
+        // The first write takes 123 bytes, the one for the rest fails.
+        QTest::newRow("device error after 123 bytes") << Call::Write << EIO << 123 << "I/O error 5";
         QTest::newRow("disk full at once") << Call::Write << 0 << 0 << "Disk full";
         QTest::newRow("write: device error") << Call::Write << EIO << -1 << "I/O error 5";
         QTest::newRow("write: quota") << Call::Write << EDQUOT << -1 << "Disk full";
@@ -310,10 +312,10 @@ private slots:
         const QByteArray old = patternBytes(400, 11);
         writeFile(path("item.mgi"), old);
         FaultyFileSystem calls;
-        if (errorNumber)
-            calls.failCall(call, errorNumber);
         if (writtenBytesLimit >= 0)
             calls.limitWrittenBytes(writtenBytesLimit);
+        if (errorNumber)
+            calls.failCall(call, errorNumber, writtenBytesLimit > 0 ? 2 : 1);
         QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 12)), calls); }),
                  message);
         QCOMPARE(contentsOf(path("item.mgi")), old);

@@ -224,6 +224,7 @@ private slots:
         QTest::newRow("399 bytes") << "item.mgi" << whole.left(399) << none << "Read beyond end of file.";
         QTest::newRow("unreadable file") << "item.mgi" << whole << Call::OpenExisting << "File access denied.";
         QTest::newRow("read fails") << "item.mgi" << whole << Call::Read << "I/O error 5.";
+        QTest::newRow("close fails after the 400 bytes") << "item.mgi" << whole << Call::Close << "I/O error 5.";
     }
 
     void failedLoadChangesNothing()
@@ -280,6 +281,10 @@ private slots:
         QTest::newRow("write-protected file") << Call::CanWrite << EACCES << -1 << "File access denied.";
         QTest::newRow("disk full part-way") << Call::Write << 0 << 200 << "Disk full.";
         QTest::newRow("flush fails") << Call::Fsync << EIO << -1 << "I/O error 5.";
+        QTest::newRow("device error on writing") << Call::Write << EIO << -1 << "I/O error 5.";
+        QTest::newRow("close fails") << Call::Close << EIO << -1 << "I/O error 5.";
+        QTest::newRow("new file cannot be made") << Call::Create << ENOSPC << -1 << "Disk full.";
+        QTest::newRow("new file cannot take the old one's place") << Call::Rename << EIO << -1 << "I/O error 5.";
     }
 
     void failedSaveKeepsTheFileOnDisk()
