@@ -8,8 +8,11 @@
 #include <QMap>
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(NameListMarkers)
 Q_DECLARE_METATYPE(LineRange)
+Q_DECLARE_METATYPE(NameListSection)
 
 namespace {
 
@@ -266,6 +269,35 @@ private slots:
         scanMarkers(LineList(lines), markers);
         QCOMPARE((QList<int>{markers.MagicStuffMark, markers.AffixMark, markers.AffixEndMark}),
                  (QList<int>{after.MagicStuffMark, after.AffixMark, after.AffixEndMark}));
+    }
+
+    // The line numbers are wider than the markers, so a marker at the
+    // largest line number neither wraps round to a huge range nor to a
+    // negative line.
+    void sectionEntriesLieBetweenTheirMarkers_data()
+    {
+        QTest::addColumn<NameListSection>("section");
+        QTest::addColumn<NameListMarkers>("markers");
+        QTest::addColumn<LineRange>("entries");
+        constexpr qint64 largest = std::numeric_limits<qint32>::max();
+        const NameListMarkers inOrder{320, 325, 330};
+
+        QTest::newRow("MagicStuff: between % and #") << S::MagicStuff << inOrder << LineRange{321, 324};
+        QTest::newRow("Affix: between # and $") << S::Affix << inOrder << LineRange{326, 329};
+        QTest::newRow("a fixed list has no section lines") << S::None << inOrder << noLines;
+        QTest::newRow("MagicStuff: % at the largest line, # before it")
+            << S::MagicStuff << NameListMarkers{qint32(largest), 5, 9} << LineRange{largest + 1, 4};
+        QTest::newRow("Affix: # and $ both at the largest line")
+            << S::Affix << NameListMarkers{0, qint32(largest), qint32(largest)} << LineRange{largest + 1, largest - 1};
+    }
+
+    void sectionEntriesLieBetweenTheirMarkers()
+    {
+        QFETCH(NameListSection, section);
+        QFETCH(NameListMarkers, markers);
+        QFETCH(LineRange, entries);
+        const LineRange actual = sectionEntries(section, markers);
+        QCOMPARE((QList<qint64>{actual.first, actual.last}), (QList<qint64>{entries.first, entries.last}));
     }
 
     // ---- filling --------------------------------------------------------

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class ErrorDisplayTest : public QObject
 {
@@ -61,12 +65,30 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("Disk full."));
     }
 
+    // Whatever a handler throws ends in the same box; what is not an
+    // EditorError gets the best message it carries.
+    void foreignExceptionsAreShownToo_data()
+    {
+        QTest::addColumn<std::function<void()>>("thrower");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("standard exception: its what()")
+            << std::function<void()>([] { throw std::runtime_error("something broke"); }) << "something broke.";
+        QTest::newRow("allocation failure")
+            << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory.";
+        QTest::newRow("not an exception class at all")
+            << std::function<void()>([] { throw 42; }) << "Unknown error.";
+    }
+
     void foreignExceptionsAreShownToo()
     {
+        QFETCH(std::function<void()>, thrower);
+        QFETCH(QString, shown);
         ErrorBoxSeen seen;
         readAndCloseNextErrorBox(seen);
-        ErrorDisplay::guard([] { throw std::runtime_error("something broke"); });
-        QCOMPARE(seen.text, QStringLiteral("something broke."));
+        ErrorDisplay::guard(thrower);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, shown);
+        QVERIFY(seen.stopIcon);
     }
 
     void noBoxWithoutAnError()

@@ -3,6 +3,7 @@
 #include "tests/support/TempWorkingDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 class LineListTest : public QObject
@@ -65,27 +66,41 @@ private slots:
         QCOMPARE(list.line(2), QStringLiteral("third"));
     }
 
-    void unreadableFileKeepsListEmpty_data()
+    // A failed load leaves whatever the list held: empty at start-up, the
+    // earlier lines otherwise.
+    void unreadableFileKeepsTheLines_data()
     {
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("asFolder");
-        QTest::newRow("missing file") << false;
-        QTest::newRow("a folder of that name") << true;
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("missing file, empty list") << "Data.txt" << false << QStringList{} << false;
+        QTest::newRow("missing file, earlier lines") << "Data.txt" << false << QStringList{"kept", "too"} << false;
+        QTest::newRow("a folder of that name") << "Data.txt" << true << QStringList{"kept"} << false;
+        // Opens for reading, yet its first read fails with EIO: the failure
+        // comes after a successful open, as on a failing disk.
+        QTest::newRow("opens but cannot be read") << "/proc/self/mem" << false << QStringList{"kept"} << true;
     }
 
-    void unreadableFileKeepsListEmpty()
+    void unreadableFileKeepsTheLines()
     {
+        QFETCH(QString, fileName);
         QFETCH(bool, asFolder);
+        QFETCH(QStringList, before);
+        QFETCH(bool, opens);
         TempWorkingDir dir;
         if (asFolder)
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Data.txt")));
-        LineList list;
+            QVERIFY(QDir(dir.path()).mkdir(fileName));
+        if (opens)
+            QVERIFY2(QFile(fileName).open(QIODevice::ReadOnly), "the row needs a file that opens");
+        LineList list(before);
         try {
-            list.loadFromFile(QStringLiteral("Data.txt"));
+            list.loadFromFile(fileName);
             QFAIL("an unreadable name list was accepted");
         } catch (const EditorError &error) {
-            QCOMPARE(error.message(), QStringLiteral("Cannot open file Data.txt"));
+            QCOMPARE(error.message(), QStringLiteral("Cannot open file ") + fileName);
         }
-        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.lines(), before);
     }
 
     void lineOutsideTheListFails_data()
