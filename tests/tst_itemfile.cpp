@@ -343,11 +343,58 @@ private slots:
         QVERIFY(entriesOf(m_dir->path()).isEmpty());
     }
 
+    // A write that takes no byte and gives no reason must not be taken for
+    // progress, nor loop for ever.
+    void aWriteThatTakesNothingIsAFullDisk()
+    {
+        const QByteArray old = patternBytes(400, 13);
+        writeFile(path("item.mgi"), old);
+        FaultyFileSystem calls;
+        calls.limitWrittenBytes(250, FaultyFileSystem::FullDisk::TakesNothing);
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 14)), calls); }),
+                 QStringLiteral("Disk full"));
+        QCOMPARE(contentsOf(path("item.mgi")), old);
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+    }
+
+    // The new file's name is random; one that is taken is tried again under
+    // another, but not for ever.
+    void aTakenNameForTheNewFileIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("takenNames");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("three names taken") << 3 << QString();
+        QTest::newRow("every name taken") << 100 << "I/O error 17";
+    }
+
+    void aTakenNameForTheNewFileIsTriedAgain()
+    {
+        QFETCH(int, takenNames);
+        QFETCH(QString, message);
+        const QByteArray old = patternBytes(400, 15);
+        writeFile(path("item.mgi"), old);
+        FaultyFileSystem calls;
+        calls.failCall(Call::Create, EEXIST, 1, takenNames);
+        const QByteArray saved = patternBytes(400, 16);
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(saved), calls); }), message);
+        QCOMPARE(contentsOf(path("item.mgi")), message.isEmpty() ? saved : old);
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+        QCOMPARE(calls.callCount(Call::Create), message.isEmpty() ? takenNames + 1 : takenNames);
+    }
+
+    void aFolderThatTakesNoNewFileGetsTheTargetOverwritten_data()
+    {
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("access denied") << EACCES;
+        QTest::newRow("operation not permitted") << EPERM;
+    }
+
     void aFolderThatTakesNoNewFileGetsTheTargetOverwritten()
     {
+        QFETCH(int, errorNumber);
         writeFile(path("item.mgi"), patternBytes(700, 4));
         FaultyFileSystem calls;
-        calls.failCall(Call::Create, EACCES);
+        calls.failCall(Call::Create, errorNumber);
         writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 5)), calls);
         QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 5));
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});

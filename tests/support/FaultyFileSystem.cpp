@@ -3,16 +3,17 @@
 #include <cerrno>
 #include <fcntl.h>
 
-void FaultyFileSystem::failCall(Call call, int errorNumber, int nth)
+void FaultyFileSystem::failCall(Call call, int errorNumber, int nth, int times)
 {
-    m_faults.insert(call, Fault{errorNumber, m_counts.value(call) + nth});
+    const int first = m_counts.value(call) + nth;
+    m_faults.insert(call, Fault{errorNumber, first, first + times - 1});
 }
 
 bool FaultyFileSystem::failsNow(Call call)
 {
     const int count = ++m_counts[call];
     const auto fault = m_faults.constFind(call);
-    if (fault == m_faults.constEnd() || fault->atCount != count)
+    if (fault == m_faults.constEnd() || count < fault->firstCount || count > fault->lastCount)
         return false;
     errno = fault->errorNumber;
     return true;
@@ -39,6 +40,8 @@ ssize_t FaultyFileSystem::write(int fd, const void *buffer, size_t size)
         return -1;
     if (m_writeLimit >= 0) {
         const qsizetype room = m_writeLimit - m_written;
+        if (room <= 0 && m_fullDisk == FullDisk::TakesNothing)
+            return 0;
         if (room <= 0) {
             errno = ENOSPC;
             return -1;

@@ -13,13 +13,22 @@ class FaultyFileSystem : public FileSystemCalls
 public:
     enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink };
 
-    // The nth call of that kind from now on (1 for the next) fails with the
-    // error number, without reaching the system.
-    void failCall(Call call, int errorNumber, int nth = 1);
+    // The nth call of that kind from now on (1 for the next), and the ones
+    // after it up to `times` in all, fail with the error number without
+    // reaching the system.
+    void failCall(Call call, int errorNumber, int nth = 1, int times = 1);
 
-    // Writes take this many bytes in all; after that a write takes nothing
-    // and fails with ENOSPC, as on a full disk.
-    void limitWrittenBytes(qsizetype bytes) { m_writeLimit = bytes; }
+    enum class FullDisk {
+        Refuses,     // the write fails with ENOSPC
+        TakesNothing // the write returns 0 and gives no reason
+    };
+    // Writes take this many bytes in all; after that a write takes nothing,
+    // as on a full disk.
+    void limitWrittenBytes(qsizetype bytes, FullDisk full = FullDisk::Refuses)
+    {
+        m_writeLimit = bytes;
+        m_fullDisk = full;
+    }
 
     int callCount(Call call) const { return m_counts.value(call); }
 
@@ -48,11 +57,13 @@ private:
     struct Fault
     {
         int errorNumber;
-        int atCount;
+        int firstCount;
+        int lastCount;
     };
     QHash<Call, int> m_counts;
     QHash<Call, Fault> m_faults;
     QList<Opened> m_opened;
     qsizetype m_writeLimit = -1;
+    FullDisk m_fullDisk = FullDisk::Refuses;
     qsizetype m_written = 0;
 };
