@@ -1,6 +1,7 @@
 #include "lists/CodedLists.h"
 
 #include "lists/ListCodes.h"
+#include "record/EditorError.h"
 #include "record/TextToInt.h"
 
 #include <algorithm>
@@ -104,12 +105,27 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
     for (const CodedList *list : matchOrder) {
         const LineRange range = matchRange(*list, markers);
         const qint32 value = record[list->offset];
-        for (qint64 i = range.first; i <= range.last; ++i) {
-            const QString &line = nameList.line(i);
-            // Every line is looked at: the last one that matches wins.
-            if (codeMatches(*list, line, value))
-                view.setText(QString::fromLatin1(list->control), line);
+        // Every line is looked at and the last one that matches wins. The box
+        // is given only that one: setting a box's text searches its entries,
+        // and doing it for every match made long lists cost the square of
+        // their length.
+        const QString *lastMatch = nullptr;
+        const auto showLastMatch = [&] {
+            if (lastMatch)
+                view.setText(QString::fromLatin1(list->control), *lastMatch);
+        };
+        try {
+            for (qint64 i = range.first; i <= range.last; ++i) {
+                const QString &line = nameList.line(i);
+                if (codeMatches(*list, line, value))
+                    lastMatch = &line;
+            }
+        } catch (const EditorError &) {
+            // A bad line ends the step with the matches before it shown.
+            showLastMatch();
+            throw;
         }
+        showLastMatch();
     }
 }
 
