@@ -138,8 +138,21 @@ private slots:
             QVERIFY(form().findChild<QPushButton *>(name));
         QVERIFY(form().findChild<QFrame *>("Panel1"));
         QVERIFY(form().findChild<QCheckBox *>("CheckBox1"));
-        QVERIFY(form().findChild<QFileDialog *>("OpenDialog1"));
-        QVERIFY(form().findChild<QFileDialog *>("SaveDialog1"));
+    }
+
+    // A file dialog costs as much to build as the whole window; it is made
+    // the first time it is needed, under its component name.
+    void theFileDialogsAreMadeWhenFirstNeeded()
+    {
+        TForm1 &window = form();
+        QVERIFY(!window.findChild<QFileDialog *>());
+        QFileDialog *open = window.openDialog();
+        QFileDialog *save = window.saveDialog();
+        QCOMPARE(open, window.findChild<QFileDialog *>("OpenDialog1"));
+        QCOMPARE(save, window.findChild<QFileDialog *>("SaveDialog1"));
+        QCOMPARE(window.openDialog(), open);
+        QCOMPARE(window.saveDialog(), save);
+        QCOMPARE(window.findChildren<QFileDialog *>().size(), 2);
     }
 
     void captions_data()

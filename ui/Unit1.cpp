@@ -31,9 +31,6 @@ TForm1::TForm1(QWidget *parent)
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
 
-    OpenDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
-    SaveDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Save, this);
-
     bindClick(QStringLiteral("BitBtn1"), &TForm1::BitBtn1Click);
     bindClick(QStringLiteral("BitBtn2"), &TForm1::BitBtn2Click);
     bindClick(QStringLiteral("Button1"), &TForm1::Button1Click);
@@ -47,6 +44,20 @@ TForm1::TForm1(QWidget *parent)
 TForm1::~TForm1()
 {
     ErrorDisplay::guard([this] { FormDestroy(this); });
+}
+
+ItemFileDialog *TForm1::openDialog()
+{
+    if (!OpenDialog1)
+        OpenDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
+    return OpenDialog1;
+}
+
+ItemFileDialog *TForm1::saveDialog()
+{
+    if (!SaveDialog1)
+        SaveDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Save, this);
+    return SaveDialog1;
 }
 
 void TForm1::bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *))
@@ -70,7 +81,7 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::BitBtn1Click(QObject *)
 {
-    if (!OpenDialog1->execute())
+    if (!openDialog()->execute())
         return;
     ItemData = readItemFile(OpenDialog1->fileName(), *m_files);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
@@ -84,7 +95,7 @@ void TForm1::BitBtn1Click(QObject *)
 
 void TForm1::BitBtn2Click(QObject *)
 {
-    if (!SaveDialog1->execute())
+    if (!saveDialog()->execute())
         return;
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.

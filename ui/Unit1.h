@@ -28,8 +28,10 @@ public:
     void setAboutDialog(QWidget *form2) { m_form2 = form2; }
 
     const ControlSet &controls() const { return m_controls; }
-    ItemFileDialog *openDialog() const { return OpenDialog1; }
-    ItemFileDialog *saveDialog() const { return SaveDialog1; }
+    // Made when first asked for: a file dialog costs as much to build as
+    // the rest of the window, and many sessions never open one of them.
+    ItemFileDialog *openDialog();
+    ItemFileDialog *saveDialog();
 
     // The name list read at start-up; empty when it could not be read.
     const LineList &nameList() const { return *NameList; }
