@@ -4,6 +4,7 @@
 #include "lists/NameListLayout.h"
 #include "record/EditorError.h"
 #include "tests/support/CodedListLayout.h"
+#include "tests/support/FakeCodedListView.h"
 
 #include <QMap>
 #include <QTest>
@@ -81,29 +82,11 @@ const CodedList *programList(const char *control)
     return nullptr;
 }
 
-struct Box
-{
-    QStringList entries;
-    QString text;
-};
-using Boxes = QMap<QString, Box>;
-
-// Stands in for the combo boxes: entries and text by control name.
-class FakeView : public CodedListView
-{
-public:
-    void setEntries(const QString &control, const QStringList &lines) override { boxes[control] = Box{lines, {}}; }
-    QString text(const QString &control) const override { return boxes.value(control).text; }
-    void setText(const QString &control, const QString &text) override { boxes[control].text = text; }
-
-    Boxes boxes;
-};
-
 // Every list holding something no fill can give, so that a list the fill
 // skips, or one it only half clears, shows.
-FakeView viewAsBefore()
+FakeCodedListView viewAsBefore()
 {
-    FakeView view;
+    FakeCodedListView view;
     for (const CodedListLayout &row : codedListLayout) {
         const QString control = QString::fromLatin1(row.control);
         view.boxes[control] = Box{{"old " + control + " a", "old " + control + " b"}, "old " + control + " text"};
@@ -354,7 +337,7 @@ private slots:
         NameListMarkers markers;
         scanMarkers(nameList, markers);
 
-        FakeView view = viewAsBefore();
+        FakeCodedListView view = viewAsBefore();
         fillCodedLists(nameList, markers, view);
 
         Boxes expected;
@@ -421,7 +404,7 @@ private slots:
         NameListMarkers markers;
         scanMarkers(nameList, markers);
 
-        FakeView view = viewAsBefore();
+        FakeCodedListView view = viewAsBefore();
         QString error;
         try {
             fillCodedLists(nameList, markers, view);
@@ -449,7 +432,7 @@ private slots:
         const QStringList lines = withLines(numberedLines(340), {{320, "%"}, {325, "#"}, {330, "$"}});
         const LineList nameList(lines);
         const NameListMarkers markers{320, 325, 330};
-        FakeView view;
+        FakeCodedListView view;
         fillCodedLists(nameList, markers, view);
         fillCodedLists(nameList, markers, view);
 
@@ -615,7 +598,7 @@ private slots:
         QFETCH(int, matchedLine);
         const QStringList lines = withLines(codedNameList(), changedLines);
         const LineList nameList(lines);
-        FakeView view;
+        FakeCodedListView view;
         fillCodedLists(nameList, codedMarkers, view);
         Boxes expected = view.boxes;
         if (matchedLine >= 0)
@@ -632,7 +615,7 @@ private slots:
     {
         const QStringList lines = codedNameList();
         const LineList nameList(lines);
-        FakeView view;
+        FakeCodedListView view;
         fillCodedLists(nameList, codedMarkers, view);
         for (const CodedListLayout &row : codedListLayout)
             view.setText(row.control, QStringLiteral("typed into %1").arg(row.control));
@@ -694,7 +677,7 @@ private slots:
         QFETCH(QList<int>, shownLines);
         const QStringList lines = withLines(codedNameList(), changedLines);
         const LineList nameList(lines);
-        FakeView view;
+        FakeCodedListView view;
         fillCodedLists(nameList, codedMarkers, view);
         Boxes expected = view.boxes;
         for (int i = 0; i < shownLines.size(); ++i)
@@ -740,7 +723,7 @@ private slots:
         QFETCH(int, code);
         for (const CodedListLayout &row : codedListLayout) {
             // The other lists hold no code, so whatever changes is this list's doing.
-            FakeView view;
+            FakeCodedListView view;
             for (const CodedListLayout &other : codedListLayout)
                 view.setText(other.control, QString());
             view.setText(row.control, text);
@@ -760,7 +743,7 @@ private slots:
     void saveAfterLoadGivesBackTheMatchedCodes()
     {
         const LineList nameList(codedNameList());
-        FakeView view;
+        FakeCodedListView view;
         fillCodedLists(nameList, codedMarkers, view);
         ItemRecord loaded = untouched();
         for (const Pick &pick : picks)

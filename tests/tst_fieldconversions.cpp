@@ -1,6 +1,8 @@
 #include "record/EditorError.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
+#include "tests/support/FakeFieldView.h"
+#include "tests/support/FieldWidths.h"
 #include "tests/support/ItemBytes.h"
 
 #include <QMap>
@@ -78,26 +80,6 @@ constexpr int plusManaAt = 312;
 constexpr int plusHealthAt = 316;
 constexpr int absorbedAt = 324;
 constexpr int lastByte = itemRecordSize - 1;
-
-int widthOf(FieldKind kind)
-{
-    switch (kind) {
-    case K::Name:
-        return 64;
-    case K::Quality:
-    case K::Flag:
-    case K::OneByte:
-        return 1;
-    case K::TwoBytes:
-    case K::SixtyFourths:
-        return 2;
-    case K::ThreeBytes:
-        return 3;
-    case K::Absorbed:
-        return 4;
-    }
-    return 0;
-}
 
 // A real field of each number kind; the three-byte one has an unused byte
 // after it, which must stay out of both directions.
@@ -179,46 +161,14 @@ QString rejection(const QString &text)
     return u'\'' + text + QStringLiteral("' is not a valid integer value");
 }
 
-const QStringList radioButtons = {"RadioButton1", "RadioButton2", "RadioButton3"};
-
-// Stands in for the main window: texts and check states by control name,
-// with the three radio buttons as one group.
-class FakeView : public FieldView
-{
-public:
-    QString text(const QString &control) const override { return texts.value(control); }
-    void setText(const QString &control, const QString &text) override { texts[control] = text; }
-    bool isChecked(const QString &control) const override { return checked.value(control); }
-    void setChecked(const QString &control, bool on) override
-    {
-        if (on && radioButtons.contains(control))
-            for (const QString &button : radioButtons)
-                checked[button] = false;
-        checked[control] = on;
-    }
-
-    // -1 for none; -2 when more than one is checked, which no group allows.
-    int checkedRadio() const
-    {
-        int found = -1;
-        for (int i = 0; i < radioButtons.size(); ++i)
-            if (isChecked(radioButtons[i]))
-                found = found == -1 ? i : -2;
-        return found;
-    }
-
-    QMap<QString, QString> texts;
-    QMap<QString, bool> checked;
-};
-
 // A Quality of 3 and an Identified of 2 leave the buttons and the box alone,
 // so a test can set them as it needs; every number box then holds "0".
-FakeView viewWithValidBoxes()
+FakeFieldView viewWithValidBoxes()
 {
     ItemRecord record = filled(0);
     record[qualityAt] = 3;
     record[identifiedAt] = 2;
-    FakeView view;
+    FakeFieldView view;
     ShowFields(record, view);
     return view;
 }
@@ -657,7 +607,7 @@ private slots:
 
     void showReplacesEveryBox()
     {
-        FakeView view;
+        FakeFieldView view;
         for (const LayoutRow &row : layout)
             view.setText(row.control, "stale");
         ShowFields(filled(0), view);
@@ -686,7 +636,7 @@ private slots:
         QFETCH(int, quality);
         QFETCH(int, checkedBefore);
         QFETCH(int, checkedAfter);
-        FakeView view;
+        FakeFieldView view;
         if (checkedBefore >= 0)
             view.setChecked(radioButtons[checkedBefore], true);
         ItemRecord record = filled(0);
@@ -712,7 +662,7 @@ private slots:
         QFETCH(int, identified);
         QFETCH(bool, tickedBefore);
         QFETCH(bool, tickedAfter);
-        FakeView view;
+        FakeFieldView view;
         view.setChecked("CheckBox1", tickedBefore);
         ItemRecord record = filled(0);
         record[identifiedAt] = identified;
@@ -738,7 +688,7 @@ private slots:
         QFETCH(int, checked);
         QFETCH(int, entryBefore);
         QFETCH(int, entryAfter);
-        FakeView view = viewWithValidBoxes();
+        FakeFieldView view = viewWithValidBoxes();
         if (checked >= 0)
             view.setChecked(radioButtons[checked], true);
         ItemRecord record = filled(0);
@@ -763,7 +713,7 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(int, entryBefore);
         QFETCH(int, entryAfter);
-        FakeView view = viewWithValidBoxes();
+        FakeFieldView view = viewWithValidBoxes();
         view.setChecked("CheckBox1", ticked);
         ItemRecord record = filled(0);
         record[identifiedAt] = entryBefore;
@@ -820,7 +770,7 @@ private slots:
                 for (int i = 0; i < row.width; ++i)
                     shown[row.offset + i] = n++;
         }
-        FakeView view;
+        FakeFieldView view;
         ShowFields(shown, view);
         for (int i = 0; i < badBoxes.size(); ++i)
             view.setText(badBoxes[i], badTexts[i]);
@@ -851,7 +801,7 @@ private slots:
 
     void saveBeforeAnyLoadStopsAtStrength()
     {
-        const FakeView untouchedWindow;
+        const FakeFieldView untouchedWindow;
         ItemRecord record = untouched();
         try {
             StoreFields(untouchedWindow, record);
@@ -875,7 +825,7 @@ private slots:
         for (int i = unidNameAt; i < itemNameAt; ++i)
             record[i] = 'a' + i % 26;
         putText(record, itemNameAt, QLatin1StringView("Sword"));
-        FakeView view;
+        FakeFieldView view;
         ShowFields(record, view);
         view.setText("Edit24", "Axe");
         StoreFields(view, record);
@@ -937,7 +887,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         ItemRecord record = recordOf(file);
-        FakeView view;
+        FakeFieldView view;
         ShowFields(record, view);
         StoreFields(view, record);
 

@@ -8,8 +8,8 @@
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
 #include "record/EditorError.h"
-#include "tests/fuzz/FakeCodedLists.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/FakeCodedListView.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!(markers == expected))
         fuzzFailure("a marker is not on the last line that begins with its sign");
 
-    FakeCodedLists view;
+    FakeCodedListView view;
     try {
         fillCodedLists(nameList, markers, view);
         matchCodedLists(nameList, markers, *record, view);
@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QSet<QString> known(lines.begin(), lines.end());
     for (const CodedList &list : codedLists()) {
         const QString control = QString::fromLatin1(list.control);
-        const QString shown = view.text(control);
-        if (!shown.isEmpty() && !known.contains(shown))
-            fuzzFailure("a list shows a text that is no line of the name list", shown);
-        for (const QString &entry : view.entries(control))
+        const Box box = view.boxes.value(control);
+        if (!box.text.isEmpty() && !known.contains(box.text))
+            fuzzFailure("a list shows a text that is no line of the name list", box.text);
+        for (const QString &entry : box.entries)
             if (!known.contains(entry))
                 fuzzFailure("a list offers an entry that is no line of the name list", entry);
     }

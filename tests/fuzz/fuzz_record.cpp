@@ -12,9 +12,10 @@
 #include "record/ItemFile.h"
 #include "record/RecordFields.h"
 #include "record/TextToInt.h"
-#include "tests/fuzz/FakeCodedLists.h"
-#include "tests/fuzz/FakeFields.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/FakeCodedListView.h"
+#include "tests/support/FakeFieldView.h"
+#include "tests/support/FieldWidths.h"
 #include "tests/support/ItemBytes.h"
 
 #include <algorithm>
@@ -33,25 +34,12 @@ const LineList &defaultList()
 }
 
 // How many bytes from its offset a field's store may write, for a text of
-// this many characters.
+// this many characters: a name runs on for as long as its text.
 int storedWidth(FieldKind kind, qsizetype textLength)
 {
-    switch (kind) {
-    case FieldKind::Name:
+    if (kind == FieldKind::Name)
         return int(std::min<qsizetype>(textLength + 1, itemRecordSize));
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-    case FieldKind::OneByte:
-        return 1;
-    case FieldKind::TwoBytes:
-    case FieldKind::SixtyFourths:
-        return 2;
-    case FieldKind::ThreeBytes:
-        return 3;
-    case FieldKind::Absorbed:
-        return 4;
-    }
-    return 0;
+    return widthOf(kind);
 }
 
 std::unique_ptr<ItemRecord> recordFrom(const QByteArray &bytes)
@@ -67,8 +55,8 @@ std::unique_ptr<ItemRecord> recordFrom(const QByteArray &bytes)
 void untouchedRoundTrip(const QByteArray &bytes)
 {
     auto record = recordFrom(bytes);
-    FakeFields fields;
-    FakeCodedLists lists;
+    FakeFieldView fields;
+    FakeCodedListView lists;
     NameListMarkers markers;
     try {
         scanMarkers(defaultList(), markers);
@@ -89,10 +77,10 @@ void typedTexts(FuzzInput &input, const QByteArray &bytes)
 {
     auto record = recordFrom(bytes);
     const ItemRecord before = *record;
-    FakeFields fields;
+    FakeFieldView fields;
     const uint8_t choices = input.byte();
     if (choices % 4 != 0)
-        fields.setChecked(QString::fromLatin1(qualityButtons[choices % 4 - 1]), true);
+        fields.setChecked(radioButtons[choices % 4 - 1], true);
     fields.setChecked(QStringLiteral("CheckBox1"), choices & 4);
 
     std::array<bool, itemRecordSize> mayChange{};
@@ -118,7 +106,7 @@ void typedTexts(FuzzInput &input, const QByteArray &bytes)
             }
         }
     }
-    FakeCodedLists lists;
+    FakeCodedListView lists;
     for (const CodedList &list : codedLists()) {
         lists.setText(QString::fromLatin1(list.control), input.text(0xFF));
         mayChange[list.offset] = true;
