@@ -2,10 +2,13 @@
 #include "app/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QPushButton>
@@ -59,7 +62,12 @@ int runEditorWith(std::function<void(TForm1 &)> steps)
     return runEditor(*qApp);
 }
 
+// A name list that is not a plain file.
+enum class Special { PipeWithoutWriter, Socket, EndlessDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Special)
 
 class StartupTest : public QObject
 {
@@ -111,6 +119,58 @@ private slots:
 
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
         QVERIFY(!boxShown);
+        QCOMPARE(exitCode, 0);
+    }
+
+    // Start-up must not freeze on a name list that is a pipe nobody writes
+    // to, a socket or a device that never ends.
+    void specialNameListsDoNotHoldStartUp_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer: an empty list") << Special::PipeWithoutWriter << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << "Cannot open file Data.txt.";
+        QTest::newRow("device that never ends: an empty list") << Special::EndlessDevice << QString();
+    }
+
+    void specialNameListsDoNotHoldStartUp()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QString, message);
+        TempWorkingDir dir;
+        const QString name = dir.filePath("Data.txt");
+        if (kind == Special::PipeWithoutWriter)
+            makePipe(name);
+        else if (kind == Special::Socket)
+            makeSocketFile(name);
+        else
+            makeEndlessDevice(name);
+        // A box that no row expects is seen by the watch, and then left to
+        // the watchdog, since nothing closes it.
+        ErrorBoxSeen seen;
+        bool boxShown = false;
+        if (!message.isEmpty())
+            readAndCloseNextErrorBox(seen);
+        auto *watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, watch, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
+        watch->start(5);
+
+        const HangWatchdog watchdog(30);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 untilShown = -1;
+        qsizetype lines = -1;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            untilShown = clock.elapsed();
+            lines = form1.nameList().count();
+            click(&form1, "Button2");
+        });
+        delete watch;
+
+        QVERIFY2(untilShown >= 0 && untilShown < 5000, qPrintable(QString::number(untilShown) + " ms"));
+        QCOMPARE(boxShown, !message.isEmpty());
+        QCOMPARE(seen.text, message);
+        QCOMPARE(lines, 0);
         QCOMPARE(exitCode, 0);
     }
 
