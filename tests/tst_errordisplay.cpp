@@ -1,5 +1,5 @@
-#include "app/ApplicationTitle.h"
-#include "app/ErrorDisplay.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/ErrorDisplay.h"
 #include "record/EditorError.h"
 #include "tests/support/ModalDriver.h"
 

@@ -1,4 +1,4 @@
-#include "app/ApplicationTitle.h"
+#include "ui/ApplicationTitle.h"
 #include "app/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
