@@ -18,6 +18,5 @@ int runEditor(QApplication &application)
     QObject::connect(&form1, &TForm1::closed, &application, &QCoreApplication::quit);
 
     form1.show();
-    application.exec();
-    return 0;
+    return application.exec();
 }

@@ -17,6 +17,8 @@ class ErrorDisplayTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { VERIFY_MODAL_ANSWERS_SETTLED(); }
+
     void showsTheMessageWithAPeriod_data()
     {
         QTest::addColumn<QString>("message");

@@ -80,6 +80,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     void loadShowsTheFieldsAndSaveStoresTheEditedOnes()
