@@ -8,8 +8,6 @@
 
 int runEditor(QApplication &application)
 {
-    // The icon lives in a static library; make sure its resources are linked in.
-    Q_INIT_RESOURCE(icon);
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/mgiedit.xpm")));
     // The About dialog may still be open: closing the main window alone ends the run.
     application.setQuitOnLastWindowClosed(false);
@@ -20,6 +18,5 @@ int runEditor(QApplication &application)
     QObject::connect(&form1, &TForm1::closed, &application, &QCoreApplication::quit);
 
     form1.show();
-    application.exec();
-    return 0;
+    return application.exec();
 }

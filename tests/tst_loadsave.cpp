@@ -88,6 +88,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     void loadShowsTheFieldsAndSaveStoresTheEditedOnes()

@@ -99,6 +99,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     void windowCaptionFrameAndPlace()
@@ -457,10 +458,14 @@ private slots:
         ItemFileDialog *open = form().openDialog();
         QRect placed;
         bool filteredFirst = false;
+        QString offered;
         whenModalShows([&](QWidget *modal) {
             auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
-            QVERIFY(nameEdit);
-            QCOMPARE(nameEdit->text(), QStringLiteral("*.mgi"));
+            if (!nameEdit) {
+                modal->close();
+                return;
+            }
+            offered = nameEdit->text();
             // The pattern filters the listing; the dialog stays open.
             QTest::keyClick(nameEdit, Qt::Key_Return);
             filteredFirst = modal->isVisible();
@@ -469,6 +474,7 @@ private slots:
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }, "QFileDialog");
         QVERIFY(open->execute());
+        QCOMPARE(offered, QStringLiteral("*.mgi"));
         QVERIFY(filteredFirst);
         QCOMPARE(open->fileName(), m_dir->filePath("missing.mgi"));
 
@@ -499,11 +505,13 @@ private slots:
     {
         ItemFileDialog *open = form().openDialog();
         open->setFileName(m_dir->filePath("chosen before.mgi"));
-        whenModalShows([](QWidget *modal) {
-            QCOMPARE(modal->findChild<QLineEdit *>("fileNameEdit")->text(), QStringLiteral("chosen before.mgi"));
+        QString offered;
+        whenModalShows([&](QWidget *modal) {
+            offered = modal->findChild<QLineEdit *>("fileNameEdit")->text();
             QTest::keyClick(modal, Qt::Key_Escape);
         }, "QFileDialog");
         QVERIFY(!open->execute());
+        QCOMPARE(offered, QStringLiteral("chosen before.mgi"));
         QCOMPARE(open->fileName(), m_dir->filePath("chosen before.mgi"));
     }
 

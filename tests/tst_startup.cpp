@@ -1,4 +1,4 @@
-#include "app/ApplicationTitle.h"
+#include "ui/ApplicationTitle.h"
 #include "app/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -43,22 +43,32 @@ void click(QWidget *window, const char *button)
 
 // Runs `steps` once the main window is shown and active, inside the editor's
 // own message loop, and returns the editor's exit code. The steps must end
-// the program.
+// the program; a run that has not ended within the deadline is ended with
+// exitCodeOfAHungRun, so that no check of the exit code passes by accident.
+constexpr int exitCodeOfAHungRun = 99;
+constexpr int runDeadlineMs = 20000;
+
 int runEditorWith(std::function<void(TForm1 &)> steps)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, steps = std::move(steps)] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, steps = std::move(steps)] {
         auto *form1 = qobject_cast<TForm1 *>(topLevel("Form1"));
         if (!form1 || !form1->isVisible() || QApplication::activeModalWidget())
             return;
-        poll->stop();
-        poll->deleteLater();
+        poll.stop();
         if (!QTest::qWaitForWindowActive(form1))
             qWarning("the main window did not become active");
         steps(*form1);
     });
-    poll->start();
+    poll.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, qApp, [] {
+        qWarning("the editor did not end within %d ms", runDeadlineMs);
+        QCoreApplication::exit(exitCodeOfAHungRun);
+    });
+    deadline.start(runDeadlineMs);
     return runEditor(*qApp);
 }
 
@@ -74,6 +84,8 @@ class StartupTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { VERIFY_MODAL_ANSWERS_SETTLED(); }
+
     void missingNameListIsReportedBeforeTheWindowAndStartUpGoesOn()
     {
         TempWorkingDir dir;
@@ -105,9 +117,16 @@ private slots:
     {
         TempWorkingDir dir;
         dir.write("Data.txt", "zero\r\none\ntwo");
+        // A box would block the run: the watch notes it and closes it, so
+        // that the check below can fail instead of the test hanging.
         bool boxShown = false;
         auto *watch = new QTimer;
-        QObject::connect(watch, &QTimer::timeout, watch, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
+        QObject::connect(watch, &QTimer::timeout, watch, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                boxShown = true;
+                modal->close();
+            }
+        });
         watch->start(5);
 
         QStringList lines;
@@ -145,8 +164,7 @@ private slots:
             makeSocketFile(name);
         else
             makeEndlessDevice(name);
-        // A box that no row expects is seen by the watch, and then left to
-        // the watchdog, since nothing closes it.
+        // A box that no row expects is seen by the watch.
         ErrorBoxSeen seen;
         bool boxShown = false;
         if (!message.isEmpty())
@@ -187,8 +205,9 @@ private slots:
         bool aboutCameToFront = false;
         bool mainActiveAgain = false;
 
+        bool aboutHiddenAtStart = false;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
-            QVERIFY(!topLevel("Form2")->isVisible());
+            aboutHiddenAtStart = !topLevel("Form2")->isVisible();
             click(&form1, "Button1");
             QWidget *about = topLevel("Form2");
             aboutCameToFront = QTest::qWaitForWindowActive(about);
@@ -212,6 +231,7 @@ private slots:
             click(&form1, "Button2");
         });
 
+        QVERIFY(aboutHiddenAtStart);
         QVERIFY(aboutCameToFront);
         QVERIFY(mainActiveAgain);
         QCOMPARE(firstPlace.topLeft(), QPoint(197, 138));

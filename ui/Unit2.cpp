@@ -1,6 +1,6 @@
 #include "ui/Unit2.h"
 
-#include "app/ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/WindowSetup.h"
 
 #include "ProjectInfo.h"
