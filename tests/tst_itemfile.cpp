@@ -397,7 +397,9 @@ private slots:
     }
 
     // The new file's bytes are on the disk before it takes the name, and the
-    // folder that holds the name is on the disk before the save is done.
+    // folder that holds the name is on the disk before the save is done. A
+    // failure of each step before the rename keeps the old file (above);
+    // one after it is reported with the new file in place (below).
     void saveCallsComeInTheirOrder_data()
     {
         QTest::addColumn<bool>("replacing");
