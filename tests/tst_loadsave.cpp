@@ -373,6 +373,26 @@ private slots:
         QCOMPARE(m_form->saveDialog()->fileName(), path("item.mgi"));
     }
 
+    // The new file has taken the name, but the folder that records it may
+    // still be lost: the save says so.
+    void aFolderThatCannotBeSyncedFailsTheSave()
+    {
+        m_dir->write("item.mgi", patternBytes(400, 52));
+        load(path("item.mgi"));
+        edit("Edit2")->setText(QStringLiteral("9"));
+        FaultyFileSystem calls;
+        calls.failCall(Call::Fsync, EIO, 2);
+        m_form->setFileSystemCalls(calls);
+        ErrorBoxSeen error;
+        save(path("item.mgi"), &error);
+        m_form->setFileSystemCalls(FileSystemCalls::system());
+
+        QCOMPARE(error.text, QStringLiteral("I/O error 5."));
+        QCOMPARE(calls.callCount(Call::Fsync), 2);
+        QCOMPARE(quint8(contentsOf(path("item.mgi"))[380]), quint8(9));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"Data.txt", "item.mgi"}));
+    }
+
     void saveIntoAMissingFolderIsRefused()
     {
         m_dir->write("item.mgi", patternBytes(400, 51));
