@@ -96,9 +96,10 @@ private slots:
     void noBoxWithoutAnError()
     {
         int ran = 0;
+        UnexpectedModalWatch watch;
         ErrorDisplay::guard([&] { ++ran; });
         QCOMPARE(ran, 1);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(watch.closed(), QStringList());
     }
 };
 

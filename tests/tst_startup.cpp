@@ -117,27 +117,16 @@ private slots:
     {
         TempWorkingDir dir;
         dir.write("Data.txt", "zero\r\none\ntwo");
-        // A box would block the run: the watch notes it and closes it, so
-        // that the check below can fail instead of the test hanging.
-        bool boxShown = false;
-        auto *watch = new QTimer;
-        QObject::connect(watch, &QTimer::timeout, watch, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                boxShown = true;
-                modal->close();
-            }
-        });
-        watch->start(5);
+        UnexpectedModalWatch watch;
 
         QStringList lines;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
             lines = form1.nameList().lines();
             click(&form1, "Button2");
         });
-        delete watch;
 
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
-        QVERIFY(!boxShown);
+        QCOMPARE(watch.closed(), QStringList());
         QCOMPARE(exitCode, 0);
     }
 

@@ -140,6 +140,28 @@ void readAndCloseNextErrorBox(ErrorBoxSeen &seen, std::source_location waitedAt)
         "QMessageBox", waitedAt);
 }
 
+UnexpectedModalWatch::UnexpectedModalWatch()
+    : m_poll(new QTimer)
+{
+    m_poll->setInterval(5);
+    QObject::connect(m_poll, &QTimer::timeout, m_poll, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        m_closed << modal->windowTitle() + u':' + modal->metaObject()->className();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_poll->start();
+}
+
+UnexpectedModalWatch::~UnexpectedModalWatch()
+{
+    delete m_poll;
+}
+
 QString takeUnsettledModalAnswers()
 {
     return ModalAnswers::instance().takeUnsettled();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <source_location>
 
+class QTimer;
 class QWidget;
 
 // Modal boxes and dialogs block in exec(); a test answers them from inside
@@ -37,6 +39,25 @@ struct ErrorBoxSeen
 
 // Reads the next error box and presses its OK button.
 void readAndCloseNextErrorBox(ErrorBoxSeen &seen, std::source_location waitedAt = std::source_location::current());
+
+// For checks that no box shows: while it lives, any modal that shows is
+// counted and closed, so that an unexpected box fails the check after it
+// instead of blocking the test before it.
+class UnexpectedModalWatch
+{
+public:
+    UnexpectedModalWatch();
+    ~UnexpectedModalWatch();
+    UnexpectedModalWatch(const UnexpectedModalWatch &) = delete;
+    UnexpectedModalWatch &operator=(const UnexpectedModalWatch &) = delete;
+
+    // The window titles of the modals closed so far, in order.
+    const QStringList &closed() const { return m_closed; }
+
+private:
+    QStringList m_closed;
+    QTimer *m_poll;
+};
 
 // Forgets every answer still waiting and returns where each one waited, empty
 // when none was left and none gave up: a test function that ends with one
