@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -153,14 +154,12 @@ private slots:
             makeSocketFile(name);
         else
             makeEndlessDevice(name);
-        // A box that no row expects is seen by the watch.
         ErrorBoxSeen seen;
-        bool boxShown = false;
-        if (!message.isEmpty())
+        std::optional<UnexpectedModalWatch> noBox;
+        if (message.isEmpty())
+            noBox.emplace();
+        else
             readAndCloseNextErrorBox(seen);
-        auto *watch = new QTimer;
-        QObject::connect(watch, &QTimer::timeout, watch, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
-        watch->start(5);
 
         const HangWatchdog watchdog(30);
         QElapsedTimer clock;
@@ -172,11 +171,12 @@ private slots:
             lines = form1.nameList().count();
             click(&form1, "Button2");
         });
-        delete watch;
 
         QVERIFY2(untilShown >= 0 && untilShown < 5000, qPrintable(QString::number(untilShown) + " ms"));
-        QCOMPARE(boxShown, !message.isEmpty());
-        QCOMPARE(seen.text, message);
+        if (noBox)
+            QCOMPARE(noBox->closed(), QStringList());
+        else
+            QCOMPARE(seen.text, message);
         QCOMPARE(lines, 0);
         QCOMPARE(exitCode, 0);
     }
