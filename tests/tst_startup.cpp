@@ -2,10 +2,13 @@
 #include "app/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -69,7 +73,12 @@ int runEditorWith(std::function<void(TForm1 &)> steps)
     return runEditor(*qApp);
 }
 
+// A name list that is not a plain file.
+enum class Special { PipeWithoutWriter, Socket, EndlessDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Special)
 
 class StartupTest : public QObject
 {
@@ -119,6 +128,56 @@ private slots:
 
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
         QCOMPARE(watch.closed(), QStringList());
+        QCOMPARE(exitCode, 0);
+    }
+
+    // Start-up must not freeze on a name list that is a pipe nobody writes
+    // to, a socket or a device that never ends.
+    void specialNameListsDoNotHoldStartUp_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer: an empty list") << Special::PipeWithoutWriter << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << "Cannot open file Data.txt.";
+        QTest::newRow("device that never ends: an empty list") << Special::EndlessDevice << QString();
+    }
+
+    void specialNameListsDoNotHoldStartUp()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QString, message);
+        TempWorkingDir dir;
+        const QString name = dir.filePath("Data.txt");
+        if (kind == Special::PipeWithoutWriter)
+            makePipe(name);
+        else if (kind == Special::Socket)
+            makeSocketFile(name);
+        else
+            makeEndlessDevice(name);
+        ErrorBoxSeen seen;
+        std::optional<UnexpectedModalWatch> noBox;
+        if (message.isEmpty())
+            noBox.emplace();
+        else
+            readAndCloseNextErrorBox(seen);
+
+        const HangWatchdog watchdog(30);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 untilShown = -1;
+        qsizetype lines = -1;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            untilShown = clock.elapsed();
+            lines = form1.nameList().count();
+            click(&form1, "Button2");
+        });
+
+        QVERIFY2(untilShown >= 0 && untilShown < 5000, qPrintable(QString::number(untilShown) + " ms"));
+        if (noBox)
+            QCOMPARE(noBox->closed(), QStringList());
+        else
+            QCOMPARE(seen.text, message);
+        QCOMPARE(lines, 0);
         QCOMPARE(exitCode, 0);
     }
 

@@ -3,6 +3,8 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/WindowSetup.h"
 
+#include "ProjectInfo.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,7 +25,7 @@ constexpr auto aboutControls = std::to_array<ControlSpec>({
      "Vorlokk Trainer.",
      -1, "Panel1"},
     {"Label5", K::Label, 8, 40, 0, 13, "Made By:", -1, "Panel1"},
-    {"Label4", K::Label, 72, 40, 0, 13, "Ada Brightwire (bwire) - bwire@example.org", -1, "Panel1"},
+    {"Label4", K::Label, 72, 40, 0, 13, ProjectInfo::author, -1, "Panel1"},
     {"Label6", K::Label, 8, 64, 0, 13, "Version:", -1, "Panel1"},
     {"Label7", K::Label, 72, 64, 0, 13, "v0.8b", -1, "Panel1"},
     {"Label8", K::Label, 8, 88, 0, 13, "Greetingz 2:", -1, "Panel1"},
