@@ -118,11 +118,18 @@ private slots:
     void startsEmptyWithFocusInFirstNameBox()
     {
         QCOMPARE(focusedControl(), QStringLiteral("Edit24"));
-        for (QLineEdit *edit : form().findChildren<QLineEdit *>(QRegularExpression("^Edit")))
+        // The counts keep the loops from passing over no control at all.
+        const auto edits = form().findChildren<QLineEdit *>(QRegularExpression("^Edit"));
+        QCOMPARE(edits.size(), 32);
+        for (QLineEdit *edit : edits)
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-        for (QComboBox *combo : form().findChildren<QComboBox *>(QRegularExpression("^ComboBox")))
+        const auto combos = form().findChildren<QComboBox *>(QRegularExpression("^ComboBox"));
+        QCOMPARE(combos.size(), 10);
+        for (QComboBox *combo : combos)
             QVERIFY2(combo->count() == 0 && combo->currentText().isEmpty(), qPrintable(combo->objectName()));
-        for (QRadioButton *radio : form().findChildren<QRadioButton *>())
+        const auto radios = form().findChildren<QRadioButton *>();
+        QCOMPARE(radios.size(), 3);
+        for (QRadioButton *radio : radios)
             QVERIFY(!radio->isChecked());
         QVERIFY(!control<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(!control<QCheckBox>("CheckBox1")->isTristate());
