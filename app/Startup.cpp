@@ -5,10 +5,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+// The icon is compiled in as the C array that an XPM file is. Read from a
+// file or a resource instead, it would go through the image reader, which
+// loads every image format plug-in to ask whether it reads XPM before it
+// falls back on the reader built into Qt.
+#include "app/icon/mgiedit.xpm"
+
+} // namespace
 
 int runEditor(QApplication &application)
 {
-    application.setWindowIcon(QIcon(QStringLiteral(":/icons/mgiedit.xpm")));
+    application.setWindowIcon(QIcon(QPixmap(mgiedit_xpm)));
     // The About dialog may still be open: closing the main window alone ends the run.
     application.setQuitOnLastWindowClosed(false);
 

@@ -102,6 +102,10 @@ private slots:
         QCOMPARE(motto->palette().color(QPalette::WindowText), QColor(0, 255, 0));
         QCOMPARE(label("Label3")->font().pixelSize(), 11);
         QVERIFY(!label("Label3")->font().bold());
+        // Its width is taken when the dialog is first shown: the whole motto,
+        // inside the panel.
+        showAndActivate();
+        QVERIFY(motto->width() >= motto->fontMetrics().horizontalAdvance(motto->text()));
         QVERIFY(motto->geometry().right() < motto->parentWidget()->width());
     }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -220,6 +221,10 @@ private slots:
                 const int textWidth = dropDown->fontMetrics().horizontalAdvance(box->itemText(i));
                 QVERIFY2(dropDown->viewport()->width() >= textWidth, qPrintable(box->itemText(i)));
             }
+            // A list longer than the drop-down scrolls with a scroll bar, as
+            // in every editable box, not with arrows at its ends.
+            if (box->count() > box->maxVisibleItems())
+                QVERIFY2(dropDown->verticalScrollBar()->isVisible(), list.control);
             box->hidePopup();
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QStyle>
 
 #include <algorithm>
@@ -15,7 +16,14 @@ constexpr int visibleEntries = 8;
 CodedListBox::CodedListBox(QWidget *parent)
     : QComboBox(parent)
 {
-    setEditable(true);
+    // Made editable by handing it a line edit: setEditable() also builds the
+    // drop-down's list view and its popup window, ten times over before the
+    // main window shows, for lists that stay empty until a Load. Qt makes
+    // them when they are first needed. The line edit takes the box's palette,
+    // as setEditable() gives it.
+    auto *edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     // Typed text stays exactly as typed: it is never added as an entry and
     // never completed from the entries.
     setInsertPolicy(QComboBox::NoInsert);
@@ -31,6 +39,9 @@ CodedListBox::CodedListBox(QWidget *parent)
 
 void CodedListBox::showPopup()
 {
+    // What setEditable() sets on the list view of an editable box: a long
+    // list scrolls with a scroll bar, not with arrows at its ends.
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (!m_dropDownFitted)
         fitDropDownToEntries();
     QComboBox::showPopup();

@@ -5,6 +5,7 @@
 
 #include "ProjectInfo.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -65,13 +66,27 @@ TForm2::TForm2(QWidget *parent)
     QPalette lime = motto->palette();
     lime.setColor(QPalette::WindowText, QColor(0, 255, 0));
     motto->setPalette(lime);
-    motto->resize(motto->fontMetrics().horizontalAdvance(motto->text()), motto->height());
+    // Measured when the dialog is first shown: its bold face is used nowhere
+    // else, and loading it at start-up would cost as much as all other text
+    // of both windows, for a dialog that many sessions never open.
+    motto->installEventFilter(this);
 
     auto *button = m_controls.get<QPushButton>(QStringLiteral("Button1"));
     connect(button, &QAbstractButton::clicked, this, [this, button] {
         ErrorDisplay::guard([&] { Button1Click(button); });
     });
     button->setFocus();
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown before its window is mapped, so it is never drawn at another width.
+    if (event->type() == QEvent::Show) {
+        auto *motto = static_cast<QLabel *>(watched);
+        motto->removeEventFilter(this);
+        motto->resize(motto->fontMetrics().horizontalAdvance(motto->text()), motto->height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::Button1Click(QObject *)

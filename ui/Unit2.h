@@ -17,6 +17,9 @@ public:
 
     void Button1Click(QObject *sender);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ControlSet m_controls;
 };

@@ -15,9 +15,11 @@ QMargins frameMarginsOf(const QWidget *window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
-// Watches the native window until it is first exposed: by then the window
-// system has put its frame around it, and the placement is made once more
-// with the real frame.
+// Watches the window until it is first exposed: by then the window system
+// has put its frame around it, and the placement is made once more with the
+// real frame. The native window, whose frame it is, is made when the window
+// is first shown, not before: a window created hidden (the About dialog)
+// costs no window-system window until it is needed.
 class OuterPlacement : public QObject
 {
 public:
@@ -26,22 +28,34 @@ public:
         , m_window(window)
         , m_outer(outer)
     {
-        window->winId(); // the frame is the native window's
         apply();
-        window->windowHandle()->installEventFilter(this);
+        window->installEventFilter(this);
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && m_window->isVisible()) {
-            if (frameMarginsOf(m_window) != m_applied && m_window->geometry() == m_placed)
-                apply();
+        if (watched == m_window) {
+            // Sent once the native window exists and before it is mapped.
+            if (event->type() == QEvent::Show) {
+                m_window->removeEventFilter(this);
+                applyAgainForNewFrame();
+                m_window->windowHandle()->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::Expose && m_window->isVisible()) {
+            applyAgainForNewFrame();
             deleteLater();
         }
         return false;
     }
 
 private:
+    // Unless the user has moved the window since.
+    void applyAgainForNewFrame()
+    {
+        if (frameMarginsOf(m_window) != m_applied && m_window->geometry() == m_placed)
+            apply();
+    }
+
     void apply()
     {
         m_applied = frameMarginsOf(m_window);
