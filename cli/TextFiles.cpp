@@ -1,0 +1,33 @@
+#include "cli/TextFiles.h"
+
+#include "record/EditorError.h"
+#include "record/FileErrors.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EditorError(fileErrorMessage(errno ? errno : EIO));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EditorError(fileErrorMessage(EIO));
+    return bytes;
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw EditorError(fileErrorMessage(errno ? errno : EIO, MissingEntry::Folder));
+    file.write(bytes);
+    errno = 0;
+    if (!file.commit())
+        throw EditorError(fileErrorMessage(errno ? errno : EIO));
+}
