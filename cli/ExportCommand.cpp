@@ -45,7 +45,7 @@ protected:
         }
         const QString out = parser.value(outputOption);
         if (out.isEmpty() || out == u"-") {
-            printOut(QString::fromUtf8(json));
+            printOut(json);
             return exitSame;
         }
         try {

@@ -6,8 +6,12 @@
 
 void printOut(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    printOut(text.toUtf8());
+}
+
+void printOut(const QByteArray &utf8)
+{
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
 }
 
 void reportError(const QString &where, const QString &message)
@@ -38,7 +42,7 @@ QString quoted(const QString &text)
     return out + u'"';
 }
 
-QString jsonLine(const QJsonObject &object)
+QByteArray jsonLine(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }

@@ -9,6 +9,7 @@
 enum ExitStatus { exitSame = 0, exitDifferent = 1, exitTrouble = 2 };
 
 void printOut(const QString &text);
+void printOut(const QByteArray &utf8);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come
 // without their closing period, which is added here as the window adds it.
@@ -18,5 +19,5 @@ void reportError(const QString &where, const QString &message);
 // as \xHH, the backslash and the double quote escaped, in double quotes.
 QString quoted(const QString &text);
 
-// One JSON object on one line, with a line break after it.
-QString jsonLine(const QJsonObject &object);
+// One JSON object on one line, with a line break after it, in UTF-8.
+QByteArray jsonLine(const QJsonObject &object);

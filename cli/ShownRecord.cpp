@@ -2,6 +2,8 @@
 
 #include <QMap>
 
+#include <vector>
+
 namespace {
 
 class RememberingFieldView : public FieldView
@@ -46,8 +48,10 @@ private:
 
 QJsonValue qualityShown(const FieldView &view)
 {
-    for (int choice = 0; choice < int(std::size(qualityButtons)); ++choice)
-        if (view.isChecked(QString::fromLatin1(qualityButtons[choice])))
+    static const QString buttons[] = {QString::fromLatin1(qualityButtons[0]), QString::fromLatin1(qualityButtons[1]),
+                                      QString::fromLatin1(qualityButtons[2])};
+    for (int choice = 0; choice < int(std::size(buttons)); ++choice)
+        if (view.isChecked(buttons[choice]))
             return choice;
     return QJsonValue::Null;
 }
@@ -71,31 +75,44 @@ ShownRecord showRecord(ItemSession &session, bool withNames)
     else
         session.showFields(fields);
 
+    // The names as QStrings, made once: a show of many files asks for them
+    // at every record.
+    static const auto controls = [] {
+        std::vector<QString> names;
+        for (const FieldKey &key : fieldKeys())
+            names.push_back(QString::fromLatin1(key.field ? key.field->control : key.list->control));
+        return names;
+    }();
+    static const QString code = QStringLiteral("code");
+    static const QString name = QStringLiteral("name");
+
     ShownRecord shown;
-    for (const RecordField &field : recordFields()) {
-        const QString key = QString::fromLatin1(field.name);
-        const QString control = QString::fromLatin1(field.control);
-        switch (field.kind) {
+    std::size_t at = 0;
+    for (const FieldKey &key : fieldKeys()) {
+        const QString &control = controls[at++];
+        if (key.list) {
+            const QString text = lists.text(control);
+            shown.codes.insert(key.name,
+                               QJsonObject{{code, int(fileByteOf(session.itemData()[key.list->offset]))},
+                                           {name, text.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                 : QJsonValue(nameOfLine(text))}});
+            continue;
+        }
+        switch (key.field->kind) {
         case FieldKind::Name:
-            shown.fields.insert(key, fields.text(control));
+            shown.fields.insert(key.name, fields.text(control));
             break;
         case FieldKind::Quality:
-            shown.fields.insert(key, qualityShown(fields));
+            shown.fields.insert(key.name, qualityShown(fields));
             break;
         case FieldKind::Flag:
-            shown.fields.insert(key, fields.isChecked(control));
+            shown.fields.insert(key.name, fields.isChecked(control));
             break;
         default:
             // The box's text is a decimal number of at most 24 bits.
-            shown.fields.insert(key, fields.text(control).toInt());
+            shown.fields.insert(key.name, fields.text(control).toInt());
             break;
         }
-    }
-    for (const CodedList &list : codedLists()) {
-        const QString text = lists.text(QString::fromLatin1(list.control));
-        QJsonObject code{{"code", int(fileByteOf(session.itemData()[list.offset]))}};
-        code.insert("name", text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(nameOfLine(text)));
-        shown.codes.insert(QString::fromLatin1(list.field), code);
     }
     return shown;
 }

@@ -4,12 +4,16 @@
 #include "record/FileErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 
 QByteArray readWholeFile(const QString &path)
 {
+    // A folder opens but cannot be read, as an item file's read finds.
+    if (QFileInfo(path).isDir())
+        throw EditorError(fileErrorMessage(EISDIR));
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))

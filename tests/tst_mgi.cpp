@@ -7,6 +7,7 @@
 
 #include "ProjectInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -167,6 +168,35 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(linesOf(run.out).size(), 2);
         QCOMPARE(run.err, QByteArray("mgi: short.mgi: Read beyond end of file.\nmgi: none.mgi: File not found.\n"));
+    }
+
+    // The editor's own messages, for what fails the same way in its window.
+    void fileErrorsSayWhatTheEditorSays_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("show a folder") << QStringList{"show", "folder"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("show in no folder") << QStringList{"show", "none/a.mgi"} << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("set a folder") << QStringList{"set", "folder", "Price=1"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("export into no folder") << QStringList{"export", "a.mgi", "-o", "none/a.json"}
+                                               << QByteArray("mgi: none/a.json: Invalid filename.\n");
+        QTest::newRow("import into no folder") << QStringList{"import", "a.json", "none/a.mgi"}
+                                               << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("import a folder") << QStringList{"import", "folder", "b.mgi"} << QByteArray("mgi: folder: File access denied.\n");
+    }
+
+    void fileErrorsSayWhatTheEditorSays()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("a.json", "{\"format\": \"mgi-item/1\"}");
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        const MgiRun run = mgi(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, message);
+        QVERIFY(!QFile::exists(path("b.mgi")));
     }
 
     void missingNameListShowsCodesWithoutNames()
