@@ -57,11 +57,37 @@ constexpr bool everyRankOnce()
 }
 static_assert(everyRankOnce(), "each list needs its own place in the match order");
 
-bool codeMatches(const CodedList &list, const QString &line, qint32 value)
+// The record's code as a decimal line's second character or a hexadecimal
+// line's first two show it, made once for all the lines of a list.
+struct WantedCode
 {
-    if (list.form == CodeForm::Decimal)
-        return TextToInt(line.mid(1, 1)) == value;
-    return line.size() >= 2 && QStringView(line).left(2) == CodeToHex(value);
+    CodeForm form;
+    qint32 value;
+    QString hex;
+};
+
+bool codeMatches(const WantedCode &wanted, const QString &line)
+{
+    if (wanted.form == CodeForm::Decimal) {
+        // A plain digit is what TextToInt makes of it; anything else goes
+        // through TextToInt, which may throw.
+        if (line.size() >= 2 && line[1] >= u'0' && line[1] <= u'9')
+            return line[1].unicode() - u'0' == wanted.value;
+        return TextToInt(line.mid(1, 1)) == wanted.value;
+    }
+    return line.size() >= 2 && QStringView(line).left(2) == wanted.hex;
+}
+
+// The component names as QStrings, made once rather than at every Load.
+const QString &controlOf(const CodedList &list)
+{
+    static const auto names = [] {
+        std::array<QString, listCount> made;
+        for (std::size_t i = 0; i < listCount; ++i)
+            made[i] = QString::fromLatin1(lists[i].control);
+        return made;
+    }();
+    return names[std::size_t(&list - lists)];
 }
 
 } // namespace
@@ -101,9 +127,10 @@ void fillCodedLists(const LineList &nameList, const NameListMarkers &markers, Co
         // have been added, so the list shows how far it got.
         const qint64 lastPresent = std::min<qint64>(range.last, nameList.count() - 1);
         QStringList entries;
+        entries.reserve(qsizetype(std::max<qint64>(0, lastPresent - range.first + 1)));
         for (qint64 i = range.first; i <= lastPresent; ++i)
             entries.append(nameList.line(i));
-        view.setEntries(QString::fromLatin1(list.control), entries);
+        view.setEntries(controlOf(list), entries);
         if (!range.isEmpty() && range.last > lastPresent)
             nameList.line(std::max(range.first, lastPresent + 1)); // throws "List index out of bounds"
     }
@@ -115,6 +142,7 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
     for (const CodedList *list : matchOrder) {
         const LineRange range = matchRange(*list, markers);
         const qint32 value = record[list->offset];
+        const WantedCode wanted{list->form, value, list->form == CodeForm::Hexadecimal ? CodeToHex(value) : QString()};
         // Every line is looked at and the last one that matches wins. The box
         // is given only that one: setting a box's text searches its entries,
         // and doing it for every match made long lists cost the square of
@@ -122,12 +150,12 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
         const QString *lastMatch = nullptr;
         const auto showLastMatch = [&] {
             if (lastMatch)
-                view.setText(QString::fromLatin1(list->control), *lastMatch);
+                view.setText(controlOf(*list), *lastMatch);
         };
         try {
             for (qint64 i = range.first; i <= range.last; ++i) {
                 const QString &line = nameList.line(i);
-                if (codeMatches(*list, line, value))
+                if (codeMatches(wanted, line))
                     lastMatch = &line;
             }
         } catch (const EditorError &) {
@@ -142,7 +170,7 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
 void storeCodes(const CodedListView &view, ItemRecord &record)
 {
     for (const CodedList &list : lists) {
-        if (const auto code = HexToCode(view.text(QString::fromLatin1(list.control))))
+        if (const auto code = HexToCode(view.text(controlOf(list))))
             record[list.offset] = *code;
     }
 }

@@ -1,5 +1,7 @@
 #include "record/RecordFields.h"
 
+#include <array>
+
 namespace {
 
 using K = FieldKind;
@@ -47,6 +49,18 @@ QString nameOf(const char *control)
     return QString::fromLatin1(control);
 }
 
+// The component names as QStrings, made once rather than at every Load and Save.
+const QString &controlOf(const RecordField &field)
+{
+    static const auto names = [] {
+        std::array<QString, std::size(fields)> made;
+        for (std::size_t i = 0; i < std::size(fields); ++i)
+            made[i] = nameOf(fields[i].control);
+        return made;
+    }();
+    return names[std::size_t(&field - fields)];
+}
+
 void showQuality(qint32 value, FieldView &view)
 {
     // Any other value leaves the buttons as the previous record set them.
@@ -78,7 +92,7 @@ std::span<const RecordField> recordFields()
 void ShowFields(const ItemRecord &record, FieldView &view)
 {
     for (const RecordField &field : fields) {
-        const QString control = nameOf(field.control);
+        const QString &control = controlOf(field);
         switch (field.kind) {
         case K::Name:
             view.setText(control, showName(record, field.offset));
@@ -99,7 +113,7 @@ void ShowFields(const ItemRecord &record, FieldView &view)
 void StoreFields(const FieldView &view, ItemRecord &record)
 {
     for (const RecordField &field : fields) {
-        const QString control = nameOf(field.control);
+        const QString &control = controlOf(field);
         switch (field.kind) {
         case K::Name:
             storeName(record, field.offset, view.text(control));

@@ -1,9 +1,6 @@
 #include "ui/Unit1.h"
 
 #include "ui/ErrorDisplay.h"
-#include "lists/CodedLists.h"
-#include "record/ItemFile.h"
-#include "record/RecordFields.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
@@ -70,27 +67,30 @@ void TForm1::bindClick(const QString &buttonName, void (TForm1::*handler)(QObjec
 void TForm1::FormCreate(QObject *)
 {
     // The list exists even when the file cannot be read: it is then empty.
-    NameList = std::make_unique<LineList>();
-    NameList->loadFromFile(QString::fromLatin1(nameListFileName));
+    m_session.readNameList(QString::fromLatin1(nameListFileName));
 }
 
 void TForm1::FormDestroy(QObject *)
 {
-    NameList.reset();
+    m_session.releaseNameList();
 }
 
 void TForm1::BitBtn1Click(QObject *)
 {
     if (!openDialog()->execute())
         return;
-    ItemData = readItemFile(OpenDialog1->fileName(), *m_files);
-    OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    scanMarkers(*NameList, Markers);
+    loadItem(OpenDialog1->fileName());
+}
+
+void TForm1::loadItem(const QString &path)
+{
+    m_session.readItem(path);
+    // A load that did not come through the dialog does not build it.
+    if (OpenDialog1)
+        OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     ControlFieldView fields(m_controls);
-    ShowFields(ItemData, fields);
     ComboListView codedLists(m_controls);
-    fillCodedLists(*NameList, Markers, codedLists);
-    matchCodedLists(*NameList, Markers, ItemData, codedLists);
+    m_session.showItem(fields, codedLists);
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -99,10 +99,8 @@ void TForm1::BitBtn2Click(QObject *)
         return;
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
-    ControlFieldView fields(m_controls);
-    StoreFields(fields, ItemData);
-    storeCodes(ComboListView(m_controls), ItemData);
-    writeItemFile(SaveDialog1->fileName(), ItemData, *m_files);
+    m_session.storeItem(ControlFieldView(m_controls), ComboListView(m_controls));
+    m_session.writeItem(SaveDialog1->fileName());
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 

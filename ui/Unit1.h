@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ItemSession.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
 #include "record/FileSystemCalls.h"
@@ -7,8 +8,6 @@
 #include "ui/ControlTable.h"
 
 #include <QWidget>
-
-#include <memory>
 
 class ItemFileDialog;
 
@@ -34,17 +33,23 @@ public:
     ItemFileDialog *saveDialog();
 
     // The name list read at start-up; empty when it could not be read.
-    const LineList &nameList() const { return *NameList; }
+    const LineList &nameList() const { return m_session.nameList(); }
 
     // The record being edited: all zero until a file has been loaded.
-    const ItemRecord &itemData() const { return ItemData; }
+    const ItemRecord &itemData() const { return m_session.itemData(); }
 
     // Where the last Load found the marker lines of the name list.
-    const NameListMarkers &markers() const { return Markers; }
+    const NameListMarkers &markers() const { return m_session.markers(); }
 
     // Where Load and Save take their file access from; tests put a failing
     // one in its place.
-    void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }
+    void setFileSystemCalls(FileSystemCalls &calls) { m_session.setFileSystemCalls(calls); }
+
+    // Load without its dialog: reads the file and shows it, or throws with
+    // the record and the controls as far as the failing step left them.
+    // Callers run it under the error guard. The open dialog, if it has been
+    // made, starts again from "*.mgi" once the file has been read.
+    void loadItem(const QString &path);
 
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
@@ -68,8 +73,6 @@ private:
     ItemFileDialog *OpenDialog1 = nullptr;
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
-    std::unique_ptr<LineList> NameList;
-    ItemRecord ItemData{};
-    NameListMarkers Markers;
-    FileSystemCalls *m_files = &FileSystemCalls::system();
+    // The record, the name list and the markers, and the steps over them.
+    ItemSession m_session;
 };

@@ -1,16 +1,15 @@
 // Load and Save benchmark. Each command is timed step by step on a real main
-// window, without its modal file dialog: the calls that BitBtn1Click and
-// BitBtn2Click make once their dialog has been answered, over the window's
-// own controls and name list, in the same order. The name lists are the
+// window, without its modal file dialog: the editing core's steps that Load
+// and Save run once their dialog has been answered, over the window's own
+// controls and name list, in the same order. The name lists are the
 // default one and generated ones of growing length.
 
 #include "tests/bench/BenchStatistics.h"
 #include "tests/bench/GeneratedNameList.h"
 
 #include "lists/CodedLists.h"
+#include "lists/ItemSession.h"
 #include "lists/ListCodes.h"
-#include "record/ItemFile.h"
-#include "record/RecordFields.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
 #include "ui/Unit1.h"
@@ -151,29 +150,30 @@ void waitUntilExposed(QWidget &window)
     settle();
 }
 
-std::vector<double> loadRound(const TForm1 &form, const QString &itemPath, ItemRecord &record,
-                              NameListMarkers &markers)
+// The window's own steps, run by an editing core of the bench's over the
+// window's controls and name list, so each step can be timed alone.
+std::vector<double> loadRound(const TForm1 &form, ItemSession &session, const QString &itemPath)
 {
     ControlFieldView fields(form.controls());
     ComboListView codedListView(form.controls());
-    // Braced lists run left to right: the steps in BitBtn1Click's order.
+    // Braced lists run left to right: the steps in loadItem's order.
     return {
-        msOf([&] { record = readItemFile(itemPath); }),
-        msOf([&] { scanMarkers(form.nameList(), markers); }),
-        msOf([&] { ShowFields(record, fields); }),
-        msOf([&] { fillCodedLists(form.nameList(), markers, codedListView); }),
-        msOf([&] { matchCodedLists(form.nameList(), markers, record, codedListView); }),
+        msOf([&] { session.readItem(itemPath); }),
+        msOf([&] { session.scanMarkers(); }),
+        msOf([&] { session.showFields(fields); }),
+        msOf([&] { session.fillCodedLists(codedListView); }),
+        msOf([&] { session.matchCodedLists(codedListView); }),
     };
 }
 
-std::vector<double> saveRound(const TForm1 &form, const QString &savePath, ItemRecord &record)
+std::vector<double> saveRound(const TForm1 &form, ItemSession &session, const QString &savePath)
 {
     const ControlFieldView fields(form.controls());
     const ComboListView codedListView(form.controls());
     return {
-        msOf([&] { StoreFields(fields, record); }),
-        msOf([&] { storeCodes(codedListView, record); }),
-        msOf([&] { writeItemFile(savePath, record); }),
+        msOf([&] { session.storeFields(fields); }),
+        msOf([&] { session.storeCodes(codedListView); }),
+        msOf([&] { session.writeItem(savePath); }),
     };
 }
 
@@ -208,18 +208,18 @@ ListResult measure(const QString &label, const QByteArray &nameList, int rounds)
         form.show();
         waitUntilExposed(form);
 
-        ItemRecord record{};
-        NameListMarkers markers;
+        ItemSession session;
+        session.setNameList(form.nameList());
         // The first round of each is not counted: it warms caches and
         // allocators that every later Load in a session finds warm.
-        loadRound(form, itemPath, record, markers);
-        checkEveryListMatched(form, record);
-        saveRound(form, savePath, record);
+        loadRound(form, session, itemPath);
+        checkEveryListMatched(form, session.itemData());
+        saveRound(form, session, savePath);
         for (int round = 0; round < rounds; ++round) {
-            result.load.add(loadRound(form, itemPath, record, markers));
+            result.load.add(loadRound(form, session, itemPath));
             // Not part of the command: what the event loop does once it is back.
             result.repaintMs.push_back(msOf(settle));
-            result.save.add(saveRound(form, savePath, record));
+            result.save.add(saveRound(form, session, savePath));
             result.flushMs.push_back(msOf([&] { flushAlone(dir.filePath(QStringLiteral("flush.bin"))); }));
             result.listReadMs.push_back(msOf([] {
                 LineList list;

@@ -6,8 +6,8 @@
 // integer fails with its own text in the message.
 
 #include "lists/CodedLists.h"
+#include "lists/ItemSession.h"
 #include "lists/LineList.h"
-#include "lists/NameListLayout.h"
 #include "record/EditorError.h"
 #include "record/ItemFile.h"
 #include "record/RecordFields.h"
@@ -42,41 +42,40 @@ int storedWidth(FieldKind kind, qsizetype textLength)
     return widthOf(kind);
 }
 
-std::unique_ptr<ItemRecord> recordFrom(const QByteArray &bytes)
+// The record as a Load of these bytes leaves it, with the default name list.
+// On the heap, the record last in it, so a store past the end is caught.
+std::unique_ptr<ItemSession> sessionWith(const QByteArray &bytes)
 {
-    // On the heap and exactly its size, so a store past the end is caught.
-    auto record = std::make_unique<ItemRecord>();
+    auto session = std::make_unique<ItemSession>();
+    session->setNameList(defaultList());
+    ItemRecord record;
     for (int i = 0; i < itemRecordSize; ++i)
-        (*record)[i] = quint8(bytes[i]);
-    return record;
+        record[i] = quint8(bytes[i]);
+    session->setItemData(record);
+    return session;
 }
 
 // Load and Save with no control touched, in a window that showed nothing before.
 void untouchedRoundTrip(const QByteArray &bytes)
 {
-    auto record = recordFrom(bytes);
+    auto session = sessionWith(bytes);
     FakeFieldView fields;
     FakeCodedListView lists;
-    NameListMarkers markers;
     try {
-        scanMarkers(defaultList(), markers);
-        ShowFields(*record, fields);
-        fillCodedLists(defaultList(), markers, lists);
-        matchCodedLists(defaultList(), markers, *record, lists);
-        StoreFields(fields, *record);
-        storeCodes(lists, *record);
+        session->showItem(fields, lists);
+        session->storeItem(fields, lists);
     } catch (const EditorError &error) {
         fuzzFailure("an untouched record failed", error.message());
     }
-    if (fileBytesOf(*record) != normalised(bytes))
+    if (fileBytesOf(session->itemData()) != normalised(bytes))
         fuzzFailure("an untouched record did not come back as it was", QString::fromLatin1(bytes.toHex()));
 }
 
 // Save with whatever the user may have typed, over a loaded record.
 void typedTexts(FuzzInput &input, const QByteArray &bytes)
 {
-    auto record = recordFrom(bytes);
-    const ItemRecord before = *record;
+    auto session = sessionWith(bytes);
+    const ItemRecord before = session->itemData();
     FakeFieldView fields;
     const uint8_t choices = input.byte();
     if (choices % 4 != 0)
@@ -113,8 +112,7 @@ void typedTexts(FuzzInput &input, const QByteArray &bytes)
     }
 
     try {
-        StoreFields(fields, *record);
-        storeCodes(lists, *record);
+        session->storeItem(fields, lists);
         if (hasBadText)
             fuzzFailure("a box without an integer was stored", firstBadText);
     } catch (const EditorError &error) {
@@ -124,7 +122,7 @@ void typedTexts(FuzzInput &input, const QByteArray &bytes)
             fuzzFailure("the failure does not name the first bad box", error.message());
     }
     for (int i = 0; i < itemRecordSize; ++i)
-        if (!mayChange[i] && (*record)[i] != before[i])
+        if (!mayChange[i] && session->itemData()[i] != before[i])
             fuzzFailure("an entry outside the stored fields changed", QString::number(i));
 }
 

@@ -61,9 +61,25 @@ def record_target():
     yield bytes(full) + b"\x03"
 
 
+def import_target():
+    head = '{"format": "mgi-item/1"'
+    yield (head + '}').encode()
+    yield (head + ', "bytes": "' + record(30).hex() + '"}').encode()
+    yield (head + ', "bytes": "' + record(31).hex() + '", "fields": {"Price": 1234, "ItemName": "Blade",'
+           ' "Quality": 2, "Identified": true, "DmgAbsorbed": 0, "PlusMana": 1023},'
+           ' "codes": {"Graphic": {"code": 10, "name": "Scimitar"}, "Prefix": {"code": 255, "name": null}}}').encode()
+    run_on = bytearray(record(32))
+    run_on[89:400] = b"n" * 311
+    yield (head + ', "bytes": "' + bytes(run_on).hex() + '", "fields": {"ItemName": "x"},'
+           ' "codes": {"EquipPlace": {"code": 1}}}').encode()
+    yield (head + ', "fields": {"Quality": null, "Strength": 256, "UnidName": 5}}').encode()
+    yield b'{"format": "mgi-item/1",\n"fields": {"Price": }}'
+    yield '{"format": "mgi-item/1", "fields": {"ItemName": "R\u00e9union \u20ac"}}'.encode()
+
+
 def main():
     for target, inputs in [("texttoint", texttoint()), ("namelist", namelist()),
-                           ("record", record_target())]:
+                           ("record", record_target()), ("import", import_target())]:
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed-*"):

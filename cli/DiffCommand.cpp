@@ -1,0 +1,66 @@
+#include "cli/Commands.h"
+
+#include "cli/NameSource.h"
+#include "cli/Output.h"
+#include "cli/RecordDiff.h"
+#include "record/EditorError.h"
+
+namespace {
+
+const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Prints the differences as one JSON object."));
+
+class DiffCommand : public Command
+{
+public:
+    DiffCommand()
+        : Command(QStringLiteral("diff"), QStringLiteral("A B [--json] [--names DATA.TXT]"),
+                  QStringLiteral("Compares two records: the fields that differ, then the other bytes that differ.\n"
+                                 "Exit status as diff(1): 0 the same, 1 different, 2 trouble."),
+                  {jsonOption, namesOption()})
+    {
+    }
+
+protected:
+    int run(const QCommandLineParser &parser) override
+    {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 2)
+            return usageError(QStringLiteral("wants two files, not %1").arg(files.size()));
+        ItemSession session;
+        const bool withNames = readNames(session, parser);
+        ItemRecord records[2];
+        ShownRecord shown[2];
+        int status = exitSame;
+        for (int i = 0; i < 2; ++i) {
+            try {
+                session.readItem(files[i]);
+                records[i] = session.itemData();
+                shown[i] = showRecord(session, withNames);
+            } catch (const EditorError &error) {
+                reportError(files[i], error.message());
+                status = exitTrouble;
+            }
+        }
+        if (status == exitTrouble)
+            return status;
+        const RecordDiff diff = diffRecords(records[0], shown[0], records[1], shown[1]);
+        // Scripts read this output and the exit status: keep both stable.
+        if (parser.isSet(jsonOption)) {
+            QJsonObject object = diffJson(diff, shown[0], shown[1]);
+            object.insert("a", files[0]);
+            object.insert("b", files[1]);
+            printOut(jsonLine(object));
+        } else {
+            printOut(diffText(diff, shown[0], shown[1]));
+        }
+        return diff.isEmpty() ? exitSame : exitDifferent;
+    }
+};
+
+} // namespace
+
+Command &diffCommand()
+{
+    static DiffCommand command;
+    return command;
+}

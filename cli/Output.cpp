@@ -1,0 +1,48 @@
+#include "cli/Output.h"
+
+#include <QJsonDocument>
+
+#include <cstdio>
+
+void printOut(const QString &text)
+{
+    printOut(text.toUtf8());
+}
+
+void printOut(const QByteArray &utf8)
+{
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+}
+
+void reportError(const QString &where, const QString &message)
+{
+    QString line = QStringLiteral("mgi: ");
+    if (!where.isEmpty())
+        line += where + QStringLiteral(": ");
+    line += message;
+    if (!message.endsWith(u'.'))
+        line += u'.';
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fflush(stdout);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+QString quoted(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == u'\\' || u == u'"')
+            out += u'\\' + QString(c);
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+QByteArray jsonLine(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}

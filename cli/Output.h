@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// Everything mgi prints goes through here, as UTF-8.
+
+// Exit statuses, as diff(1) has them; scripts rely on them.
+enum ExitStatus { exitSame = 0, exitDifferent = 1, exitTrouble = 2 };
+
+void printOut(const QString &text);
+void printOut(const QByteArray &utf8);
+
+// One line on stderr, "mgi: WHERE: message." The editor's messages come
+// without their closing period, which is added here as the window adds it.
+void reportError(const QString &where, const QString &message);
+
+// A text that cannot drive a terminal: control characters (C0, DEL and C1)
+// as \xHH, the backslash and the double quote escaped, in double quotes.
+QString quoted(const QString &text);
+
+// One JSON object on one line, with a line break after it, in UTF-8.
+QByteArray jsonLine(const QJsonObject &object);

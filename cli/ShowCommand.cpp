@@ -1,0 +1,64 @@
+#include "cli/Commands.h"
+
+#include "cli/ItemJson.h"
+#include "cli/NameSource.h"
+#include "cli/Output.h"
+#include "cli/RecordText.h"
+#include "record/EditorError.h"
+
+namespace {
+
+const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Prints one JSON object a file, one a line."));
+
+class ShowCommand : public Command
+{
+public:
+    ShowCommand()
+        : Command(QStringLiteral("show"), QStringLiteral("FILE... [--json] [--names DATA.TXT]"),
+                  QStringLiteral("Shows every field as the editor's window shows it after a Load.\n"
+                                 "Coded lists show their code and the name of the line that has it."),
+                  {jsonOption, namesOption()})
+    {
+    }
+
+protected:
+    int run(const QCommandLineParser &parser) override
+    {
+        const QStringList files = parser.positionalArguments();
+        if (files.isEmpty())
+            return usageError(QStringLiteral("no file given"));
+        ItemSession session;
+        const bool withNames = readNames(session, parser);
+        const bool json = parser.isSet(jsonOption);
+        int status = exitSame;
+        for (const QString &file : files) {
+            try {
+                session.readItem(file);
+                const ShownRecord shown = showRecord(session, withNames);
+                // The text and the JSON are read by scripts and by git's
+                // textconv: their form is kept stable.
+                if (json) {
+                    QJsonObject object{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}};
+                    printOut(jsonLine(object));
+                } else {
+                    if (files.size() > 1)
+                        printOut((file == files.constFirst() ? QString() : QStringLiteral("\n")) + file
+                                 + QStringLiteral(":\n"));
+                    printOut(recordText(shown));
+                }
+            } catch (const EditorError &error) {
+                reportError(file, error.message());
+                status = exitTrouble;
+            }
+        }
+        return status;
+    }
+};
+
+} // namespace
+
+Command &showCommand()
+{
+    static ShowCommand command;
+    return command;
+}

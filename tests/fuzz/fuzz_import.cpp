@@ -1,0 +1,79 @@
+// Any bytes as the JSON form that `mgi import` reads. Either the import
+// refuses with a message, before anything could be written, or it gives a
+// record whose export reads back to the same record and shows every field
+// and code the input gave with the value the input gave it.
+
+#include "cli/FieldKeys.h"
+#include "cli/ItemJson.h"
+#include "cli/ShownRecord.h"
+#include "record/EditorError.h"
+#include "record/ItemFile.h"
+#include "tests/fuzz/FuzzInput.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject exportOf(const ItemRecord &record)
+{
+    ItemSession session;
+    session.setItemData(record);
+    return itemJson(record, showRecord(session, false));
+}
+
+// A name with no zero in its 64 bytes runs on into the fields after it, so
+// storing those changes what it shows; such a name is not held to its input.
+bool runsOn(const FieldKey &key, const QJsonValue &value)
+{
+    return key.field && key.field->kind == FieldKind::Name && value.toString().size() >= 64;
+}
+
+void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
+{
+    for (const char *section : {"fields", "codes"}) {
+        const QJsonObject given = input.value(QLatin1String(section)).toObject();
+        const QJsonObject shown = exported.value(QLatin1String(section)).toObject();
+        for (auto it = given.begin(); it != given.end(); ++it) {
+            const FieldKey *key = findFieldKey(it.key());
+            if (!key)
+                fuzzFailure("an unknown key was taken", it.key());
+            const QJsonValue now = shown.value(it.key());
+            if (runsOn(*key, it.value()) || runsOn(*key, now))
+                continue;
+            const bool same = key->list ? it.value().toObject().value("code") == now.toObject().value("code")
+                                        : it.value() == now;
+            if (!same)
+                fuzzFailure("a given value does not show after the import", it.key());
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray json(reinterpret_cast<const char *>(data), qsizetype(size));
+    ItemRecord record;
+    try {
+        record = recordFromJson(json);
+    } catch (const EditorError &error) {
+        if (error.message().isEmpty())
+            fuzzFailure("an import failed without a message");
+        return 0;
+    }
+    for (qint32 entry : record)
+        if (entry != fileByteOf(entry))
+            fuzzFailure("an imported entry is no byte", QString::number(entry));
+
+    const QJsonObject exported = exportOf(record);
+    checkGivenValues(QJsonDocument::fromJson(json).object(), exported);
+    ItemRecord again;
+    try {
+        again = recordFromJson(QJsonDocument(exported).toJson());
+    } catch (const EditorError &error) {
+        fuzzFailure("an export does not import", error.message());
+    }
+    if (fileBytesOf(again) != fileBytesOf(record))
+        fuzzFailure("an export imports to other bytes", QString::fromLatin1(fileBytesOf(record).toHex()));
+    return 0;
+}

@@ -1,0 +1,527 @@
+// The mgi program run as users run it, over item files made here.
+
+#include "record/ItemRecord.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/MgiRun.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include "ProjectInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray with(QByteArray bytes, int offset, const QByteArray &part)
+{
+    bytes.replace(offset, part.size(), part);
+    return bytes;
+}
+
+// A record whose codes all have lines in the default list.
+QByteArray namedRecord()
+{
+    QByteArray bytes = patternBytes(400, 21);
+    bytes = with(bytes, 89, QByteArray("Rusty dagger\0", 13));
+    bytes = with(bytes, 153, QByteArray("Dagger of Dawn\0", 15));
+    bytes[84] = 1;
+    bytes[88] = 1;
+    bytes[217] = 3;    // EquipPlace "03 Helmet"
+    bytes[218] = 1;    // ItemClass "01 Magical"
+    bytes[220] = 0x0A; // Graphic "0A Scimitar"
+    bytes[360] = 5;
+    bytes[361] = 5;
+    bytes[248] = 7;
+    bytes[252] = 0x14;
+    bytes[245] = 1;
+    bytes[246] = 2;
+    bytes[320] = 3;
+    return bytes;
+}
+
+QJsonObject jsonOf(const QByteArray &line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON: %s", line.constData());
+    return document.object();
+}
+
+QList<int> offsetsFrom(int first, int count)
+{
+    QList<int> offsets;
+    for (int i = first; i < first + count; ++i)
+        offsets << i;
+    return offsets;
+}
+
+QList<QByteArray> linesOf(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class MgiTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    MgiRun mgi(const QStringList &arguments) const { return runMgi(arguments, m_dir->path()); }
+    void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
+    void withDefaultNames() const { write("Data.txt", contentsOf(defaultNameListPath())); }
+
+private slots:
+    void init() { m_dir = std::make_unique<TempWorkingDir>(); }
+
+    void versionAndHelp()
+    {
+        const MgiRun version = mgi({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("mgi ") + ProjectInfo::version + '\n');
+
+        const MgiRun help = mgi({"--help"});
+        QCOMPARE(help.status, 0);
+        for (const char *command : {"show", "diff", "set", "export", "import", "fields", "help"})
+            QVERIFY2(help.out.contains(QByteArray("\n  ") + command + ' '), command);
+
+        const MgiRun helpSet = mgi({"help", "set"});
+        QCOMPARE(helpSet.status, 0);
+        QVERIFY(helpSet.out.startsWith("Usage: mgi set FILE... KEY=VALUE..."));
+        QCOMPARE(mgi({"set", "--help"}).out, helpSet.out);
+
+        const MgiRun unknown = mgi({"frobnicate"});
+        QCOMPARE(unknown.status, 2);
+        QCOMPARE(unknown.err, QByteArray("mgi: frobnicate: no such command (see: mgi --help).\n"));
+        QCOMPARE(mgi({}).status, 2);
+        QCOMPARE(mgi({"show", "--bogus", "x"}).status, 2);
+    }
+
+    void fieldsListsEveryKeyWithItsPlace()
+    {
+        const MgiRun run = mgi({"fields"});
+        QCOMPARE(run.status, 0);
+        const QList<QByteArray> lines = linesOf(run.out);
+        QCOMPARE(lines.size(), 1 + 34 + 10);
+        QVERIFY(run.out.contains("\nPrice            228      3  3 bytes"));
+        QVERIFY(run.out.contains("\nDmgAbsorbed      324      4  absorbed"));
+        QVERIFY(run.out.contains("\nItemName         153     64  name"));
+        QVERIFY(run.out.contains("\nAdditDamage      320      1  code, decimal"));
+        QVERIFY(run.out.contains("\nGraphic          220      1  code, hex"));
+    }
+
+    void showGivesTextAndJson()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const MgiRun text = mgi({"show", "a.mgi"});
+        QCOMPARE(text.status, 0);
+        QCOMPARE(text.err, QByteArray());
+        QVERIFY(text.out.startsWith("UnidName      \"Rusty dagger\"\nItemName      \"Dagger of Dawn\"\n"
+                                    "Quality       1 (magic)\nIdentified    true\n"));
+        QVERIFY(text.out.contains("\nEquipPlace    03 \"Helmet\"\n"));
+        QVERIFY(text.out.contains("\nGraphic       0A \"Scimitar\"\n"));
+        QCOMPARE(linesOf(text.out).size(), 44);
+
+        const MgiRun json = mgi({"show", "--json", "a.mgi"});
+        QCOMPARE(json.status, 0);
+        const QJsonObject object = jsonOf(json.out);
+        QCOMPARE(object.value("file").toString(), QString("a.mgi"));
+        QCOMPARE(object.value("fields").toObject().size(), 34);
+        QCOMPARE(object.value("fields")["Quality"], QJsonValue(1));
+        QCOMPARE(object.value("fields")["Identified"], QJsonValue(true));
+        QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", "Scimitar"}}));
+    }
+
+    void showEscapesControlCharacters()
+    {
+        withDefaultNames();
+        write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x85\xe9\0", 12)));
+        const MgiRun text = mgi({"show", "a.mgi"});
+        QCOMPARE(text.status, 0);
+        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x85\xc3\xa9\"\n"), text.out.constData());
+        for (char c : text.out)
+            QVERIFY(c == '\n' || quint8(c) >= 0x20);
+        const QJsonObject object = jsonOf(mgi({"show", "--json", "a.mgi"}).out);
+        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromLatin1("a\x1b]0;x\x07\\\"\x85\xe9"));
+    }
+
+    void showSeveralFilesReportsEachAndTheWorst()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("short.mgi", namedRecord().left(399));
+        const MgiRun run = mgi({"show", "--json", "a.mgi", "short.mgi", "none.mgi", "a.mgi"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(linesOf(run.out).size(), 2);
+        QCOMPARE(run.err, QByteArray("mgi: short.mgi: Read beyond end of file.\nmgi: none.mgi: File not found.\n"));
+    }
+
+    // The editor's own messages, for what fails the same way in its window.
+    void fileErrorsSayWhatTheEditorSays_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("show a folder") << QStringList{"show", "folder"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("show in no folder") << QStringList{"show", "none/a.mgi"} << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("set a folder") << QStringList{"set", "folder", "Price=1"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("export into no folder") << QStringList{"export", "a.mgi", "-o", "none/a.json"}
+                                               << QByteArray("mgi: none/a.json: Invalid filename.\n");
+        QTest::newRow("import into no folder") << QStringList{"import", "a.json", "none/a.mgi"}
+                                               << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("import a folder") << QStringList{"import", "folder", "b.mgi"} << QByteArray("mgi: folder: File access denied.\n");
+    }
+
+    void fileErrorsSayWhatTheEditorSays()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("a.json", "{\"format\": \"mgi-item/1\"}");
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        const MgiRun run = mgi(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, message);
+        QVERIFY(!QFile::exists(path("b.mgi")));
+    }
+
+    void missingNameListShowsCodesWithoutNames()
+    {
+        write("a.mgi", namedRecord());
+        const MgiRun run = mgi({"show", "--json", "a.mgi", "a.mgi"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"));
+        const QJsonObject object = jsonOf(linesOf(run.out).value(0));
+        QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", QJsonValue::Null}}));
+        QCOMPARE(object.value("fields")["ItemName"].toString(), QString("Dagger of Dawn"));
+
+        // --names takes its list from anywhere.
+        const MgiRun named = mgi({"show", "--json", "--names", defaultNameListPath(), "a.mgi"});
+        QCOMPARE(named.err, QByteArray());
+        QCOMPARE(jsonOf(named.out).value("codes")["Graphic"]["name"].toString(), QString("Scimitar"));
+
+        // A list too short for its lines is no better than none.
+        write("Short.txt", "00 a\n01 b\n");
+        const MgiRun shortList = mgi({"show", "--names", "Short.txt", "a.mgi"});
+        QCOMPARE(shortList.status, 0);
+        QCOMPARE(shortList.err, QByteArray("mgi: Short.txt: List index out of bounds; codes are shown without names.\n"));
+    }
+
+    void diff_data()
+    {
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray a = namedRecord();
+        QTest::newRow("the same") << a << 0 << QByteArray();
+        QTest::newRow("a number and a code")
+            << with(with(a, 228, QByteArray("\x10\0\0", 3)), 220, "\x01") << 1
+            << QByteArray("Price         " + QByteArray::number(quint8(a[228]) + 256 * quint8(a[229]) + 65536 * quint8(a[230]))
+                          + "       ->  16\nGraphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n");
+        QTest::newRow("bytes no field shows") << with(with(a, 0, "\x01\x02\x03\x04"), 399, "\x01") << 1
+                                              << QByteArray("other bytes: 0..3, 399\n");
+        QByteArray fraction = a;
+        fraction[312] = char(quint8(a[312]) ^ 0x01);
+        fraction[170] = char(quint8(a[170]) ^ 0x01); // after ItemName's zero
+        QTest::newRow("fraction bits and after a name") << fraction << 1 << QByteArray("other bytes: 170, 312\n");
+    }
+
+    void diff()
+    {
+        QFETCH(QByteArray, b);
+        QFETCH(int, status);
+        QFETCH(QByteArray, text);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", b);
+        const MgiRun run = mgi({"diff", "a.mgi", "b.mgi"});
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, text);
+        const MgiRun json = mgi({"diff", "--json", "a.mgi", "b.mgi"});
+        QCOMPARE(json.status, status);
+        QCOMPARE(jsonOf(json.out).value("b").toString(), QString("b.mgi"));
+    }
+
+    void diffJsonNamesFieldsAndRuns()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", with(with(namedRecord(), 380, "\x07"), 10, "\x01\x02"));
+        const QJsonObject object = jsonOf(mgi({"diff", "--json", "a.mgi", "b.mgi"}).out);
+        const QJsonArray fields = object.value("fields").toArray();
+        QCOMPARE(fields.size(), 1);
+        QCOMPARE(fields[0].toObject(), (QJsonObject{{"key", "Strength"}, {"a", quint8(namedRecord()[380])}, {"b", 7}}));
+        QCOMPARE(object.value("otherBytes").toArray(), (QJsonArray{QJsonArray{10, 11}}));
+    }
+
+    void diffTroubleIsTwo()
+    {
+        write("a.mgi", namedRecord());
+        const MgiRun run = mgi({"diff", "a.mgi", "none.mgi"});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.endsWith("mgi: none.mgi: File not found.\n"));
+        QCOMPARE(mgi({"diff", "a.mgi"}).status, 2);
+    }
+
+    void setChangesOnlyItsBytes_data()
+    {
+        QTest::addColumn<QStringList>("assignments");
+        QTest::addColumn<QList<int>>("offsets"); // the bytes that may change
+        QTest::addColumn<QByteArray>("expected"); // what they become, in order
+
+        QTest::newRow("price in $hex") << QStringList{"Price=$ABCDEF"} << QList<int>{228, 229, 230}
+                                       << QByteArray("\xEF\xCD\xAB");
+        QTest::newRow("one byte takes 300 as its box does") << QStringList{"Strength=300"} << QList<int>{380}
+                                                            << QByteArray("\x2C");
+        QTest::newRow("name and its zero") << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158}
+                                           << QByteArray("Blade\0", 6);
+        QTest::newRow("63 characters fill the field")
+            << QStringList{"UnidName=" + QString(63, u'q')} << offsetsFrom(89, 64)
+            << QByteArray(63, 'q') + '\0';
+        QTest::newRow("absorbed none") << QStringList{"DmgAbsorbed=0"} << QList<int>{324, 325, 326, 327}
+                                       << QByteArray(4, '\0');
+        QTest::newRow("absorbed 5") << QStringList{"DmgAbsorbed=5"} << QList<int>{324, 325, 326, 327}
+                                    << QByteArray("\xFA\xFF\xFF\xFF");
+        QTest::newRow("64ths") << QStringList{"PlusMana=5"} << QList<int>{312, 313} << QByteArray("\x40\x01");
+        QTest::newRow("quality, flag and codes")
+            << QStringList{"Quality=unique", "Identified=false", "Graphic=curved DAGGER", "EquipPlace=05", "Prefix=FF"}
+            << QList<int>{84, 88, 217, 220, 360} << QByteArray("\x00\x02\x05\x03\xFF", 5);
+    }
+
+    void setChangesOnlyItsBytes()
+    {
+        QFETCH(QStringList, assignments);
+        QFETCH(QList<int>, offsets);
+        QFETCH(QByteArray, expected);
+        withDefaultNames();
+        const QByteArray before = namedRecord();
+        write("a.mgi", before);
+        write("b.mgi", before);
+        const MgiRun run = mgi(QStringList{"set", "a.mgi"} + assignments + QStringList{"b.mgi"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        for (const char *name : {"a.mgi", "b.mgi"}) {
+            QByteArray after = contentsOf(path(name));
+            QCOMPARE(after.size(), 400);
+            for (int i = 0; i < offsets.size(); ++i)
+                QCOMPARE(quint8(after[offsets[i]]), quint8(expected[i]));
+            for (int offset : offsets)
+                after[offset] = before[offset];
+            QCOMPARE(after, before);
+        }
+    }
+
+    void setRefusesBadValuesAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("not an integer") << "Price=12x" << QByteArray("mgi: Price=12x: '12x' is not a valid integer value.\n");
+        QTest::newRow("blank after") << "Dur=7 " << QByteArray("mgi: Dur=7 : '7 ' is not a valid integer value.\n");
+        QTest::newRow("absorbed text") << "DmgAbsorbed=" << QByteArray("mgi: DmgAbsorbed=: '' is not a valid integer value.\n");
+        QTest::newRow("long name") << "ItemName=" + QString(64, u'n')
+                                   << "mgi: ItemName=" + QByteArray(64, 'n') + ": a name takes at most 63 characters, this one has 64.\n";
+        QTest::newRow("not Latin-1") << QString::fromUtf8("ItemName=\u20ac")
+                                     << QByteArray("mgi: ItemName=\xe2\x82\xac: a name takes Latin-1 characters other than the zero only, not U+20AC.\n");
+        QTest::newRow("quality") << "Quality=3" << QByteArray("mgi: Quality=3: '3' is not 0, 1, 2, normal, magic or unique.\n");
+        QTest::newRow("identified") << "Identified=2" << QByteArray("mgi: Identified=2: '2' is not 0, 1, false or true.\n");
+        QTest::newRow("no such name") << "Graphic=dag"
+                                      << QByteArray("mgi: Graphic=dag: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
+        QTest::newRow("unknown key") << "Sharpness=3" << QByteArray("mgi: Sharpness=3: no such key: Sharpness (see: mgi fields).\n");
+    }
+
+    void setRefusesBadValuesAndWritesNothing()
+    {
+        QFETCH(QString, assignment);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const MgiRun run = mgi({"set", "a.mgi", "Price=1", assignment});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, message);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+    }
+
+    void setNameWithSeveralLines()
+    {
+        write("Data.txt", contentsOf(defaultNameListPath()).replace("0A Scimitar", "0A Dagger"));
+        write("a.mgi", namedRecord());
+        const MgiRun run = mgi({"set", "a.mgi", "Graphic=dagger"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QByteArray("mgi: Graphic=dagger: 2 lines are named 'dagger'; candidates: 01 Dagger, 0A Dagger.\n"));
+    }
+
+    void setGoesOnPastABadFile()
+    {
+        write("a.mgi", namedRecord());
+        write("short.mgi", "abc");
+        const MgiRun run = mgi({"set", "short.mgi", "a.mgi", "Strength=9"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QByteArray("mgi: short.mgi: Read beyond end of file.\n"));
+        QCOMPARE(quint8(contentsOf(path("a.mgi"))[380]), 9);
+        QCOMPARE(contentsOf(path("short.mgi")), QByteArray("abc"));
+    }
+
+    void setDryRunPrintsTheDiff()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const MgiRun run = mgi({"set", "a.mgi", "Graphic=1", "Graphic=01", "Identified=0", "--dry-run"});
+        QCOMPARE(run.status, 2); // "1" is neither a code nor a name
+        const MgiRun dry = mgi({"set", "a.mgi", "Graphic=01", "Identified=0", "--dry-run"});
+        QCOMPARE(dry.status, 0);
+        QCOMPARE(dry.out, QByteArray("a.mgi:\nIdentified    true           ->  false\n"
+                                     "Graphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n"));
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+    }
+
+    void exportThenImportGivesBackEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("all 0") << QByteArray(400, '\0');
+        QTest::newRow("all 255") << QByteArray(400, '\xFF');
+        for (quint32 seed : {1u, 2u, 3u})
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << patternBytes(400, seed);
+        QByteArray odd = namedRecord();
+        odd[312] = char(0x3F); // fraction bits set
+        odd[316] = char(0x7F);
+        odd[88] = 7;  // Quality no button shows
+        odd[84] = 2;  // Identified the box cannot show
+        QTest::newRow("fractions, Quality 7, Identified 2") << odd;
+        QTest::newRow("absorbed as zeros") << with(namedRecord(), 324, QByteArray(4, '\0'));
+        QTest::newRow("absorbed as complement") << with(namedRecord(), 324, "\xF0\xFF\xFF\xFF");
+        QTest::newRow("absorbed, odd upper bytes") << with(namedRecord(), 324, "\xF0\xFF\x12\x34");
+        QTest::newRow("names without a zero") << with(namedRecord(), 89, QByteArray(311, 'n'));
+    }
+
+    void exportThenImportGivesBackEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        withDefaultNames();
+        write("a.mgi", bytes);
+        const MgiRun exported = mgi({"export", "a.mgi", "-o", "a.json"});
+        QCOMPARE(exported.err, QByteArray());
+        QCOMPARE(exported.status, 0);
+        const QJsonObject object = jsonOf(contentsOf(path("a.json")));
+        QCOMPARE(object.value("format").toString(), QString("mgi-item/1"));
+        QCOMPARE(object.value("bytes").toString().size(), 800);
+        QCOMPARE(object.value("fields"), jsonOf(mgi({"show", "--json", "a.mgi"}).out).value("fields"));
+
+        const MgiRun imported = mgi({"import", "a.json", "b.mgi"});
+        QCOMPARE(imported.err, QByteArray());
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(contentsOf(path("b.mgi")), bytes);
+    }
+
+    void importTakesHandEdits()
+    {
+        write("a.mgi", namedRecord());
+        QJsonObject object = jsonOf(mgi({"export", "a.mgi"}).out);
+        QJsonObject fields = object.value("fields").toObject();
+        fields["Price"] = 1234;
+        fields["ItemName"] = "Edited";
+        fields["Identified"] = false;
+        object["fields"] = fields;
+        QJsonObject codes = object.value("codes").toObject();
+        codes["Graphic"] = QJsonObject{{"code", 2}, {"name", "whatever"}};
+        object["codes"] = codes;
+        write("a.json", QJsonDocument(object).toJson());
+        QCOMPARE(mgi({"import", "a.json", "b.mgi"}).status, 0);
+        QByteArray expected = with(namedRecord(), 228, QByteArray("\xD2\x04\0", 3));
+        expected = with(expected, 153, QByteArray("Edited\0", 7));
+        expected[84] = 0;
+        expected[220] = 2;
+        QCOMPARE(contentsOf(path("b.mgi")), expected);
+
+        // Without "bytes" the record starts from zeros.
+        write("c.json", "{\"format\": \"mgi-item/1\", \"fields\": {\"Strength\": 9}}");
+        QCOMPARE(mgi({"import", "c.json", "c.mgi"}).status, 0);
+        QCOMPARE(contentsOf(path("c.mgi")), with(QByteArray(400, '\0'), 380, "\x09"));
+    }
+
+    void importRefusesAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray head = "{\"format\": \"mgi-item/1\", ";
+        QTest::newRow("malformed") << QByteArray("{\"format\": \"mgi-item/1\",\n\"fields\": {\"Price\": }}")
+                                   << QByteArray("line 2, column 22: object is missing after a comma");
+        QTest::newRow("not an object") << QByteArray("[1]") << QByteArray("line 1: wants a JSON object");
+        QTest::newRow("no format") << QByteArray("{}") << QByteArray("format: wants \"mgi-item/1\", not nothing");
+        QTest::newRow("wrong format") << QByteArray("{\"format\": \"mgi-item/2\"}")
+                                      << QByteArray("format: wants \"mgi-item/1\", not \"mgi-item/2\"");
+        QTest::newRow("unknown top key") << head + "\"colour\": 1}" << QByteArray("unknown key \"colour\"");
+        QTest::newRow("unknown field") << head + "\"fields\": {\"Sharpness\": 1}}"
+                                       << QByteArray("fields: unknown key \"Sharpness\"");
+        QTest::newRow("code among fields") << head + "\"fields\": {\"Graphic\": 1}}"
+                                           << QByteArray("fields: unknown key \"Graphic\"");
+        QTest::newRow("string for a number") << head + "\"fields\": {\"Price\": \"12\"}}"
+                                             << QByteArray("Price: wants an integer, not a string");
+        QTest::newRow("fraction") << head + "\"fields\": {\"Price\": 1.5}}" << QByteArray("Price: wants an integer, not a number");
+        QTest::newRow("out of range") << head + "\"fields\": {\"Strength\": 256}}" << QByteArray("Strength: 256 is not in 0 to 255");
+        QTest::newRow("negative") << head + "\"fields\": {\"Price\": -1}}" << QByteArray("Price: -1 is not in 0 to 16777215");
+        QTest::newRow("number for a name") << head + "\"fields\": {\"ItemName\": 5}}"
+                                           << QByteArray("ItemName: wants a string, not a number");
+        QTest::newRow("long name") << head + "\"fields\": {\"ItemName\": \"" + QByteArray(64, 'x') + "\"}}"
+                                   << QByteArray("ItemName: a name takes at most 63 characters, this one has 64");
+        QTest::newRow("flag as number") << head + "\"fields\": {\"Identified\": 1}}"
+                                        << QByteArray("Identified: wants true or false, not a number");
+        QTest::newRow("quality 3") << head + "\"fields\": {\"Quality\": 3}}" << QByteArray("Quality: 3 is not in 0 to 2");
+        QTest::newRow("quality null over 1") << head + "\"bytes\": \"" + QByteArray(176, '0') + "01" + QByteArray(622, '0') + "\", \"fields\": {\"Quality\": null}}"
+                                             << QByteArray("Quality: null only where the bytes hold no quality 0 to 2");
+        QTest::newRow("code not an object") << head + "\"codes\": {\"Graphic\": 3}}"
+                                            << QByteArray("Graphic: wants an object {\"code\": N, \"name\": ...}, not a number");
+        QTest::newRow("code too big") << head + "\"codes\": {\"Graphic\": {\"code\": 256}}}"
+                                      << QByteArray("Graphic.code: 256 is not in 0 to 255");
+        QTest::newRow("code without code") << head + "\"codes\": {\"Graphic\": {\"name\": \"x\"}}}"
+                                           << QByteArray("Graphic: wants a \"code\"");
+        QTest::newRow("code, odd member") << head + "\"codes\": {\"Graphic\": {\"code\": 1, \"colour\": 2}}}"
+                                          << QByteArray("Graphic: unknown key \"colour\"");
+        QTest::newRow("short bytes") << head + "\"bytes\": \"00ff\"}"
+                                     << QByteArray("bytes: wants 800 hexadecimal digits, not 4 characters of text");
+        QTest::newRow("bytes not hex") << head + "\"bytes\": \"" + QByteArray(800, 'g') + "\"}"
+                                       << QByteArray("bytes: wants 800 hexadecimal digits, not 800 characters of text");
+    }
+
+    void importRefusesAndWritesNothing()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, message);
+        write("in.json", json);
+        write("old.mgi", namedRecord());
+        for (const char *target : {"new.mgi", "old.mgi"}) {
+            const MgiRun run = mgi({"import", "in.json", target});
+            QCOMPARE(run.status, 2);
+            QCOMPARE(run.err, "mgi: in.json: " + message + ".\n");
+        }
+        QVERIFY(!QFile::exists(path("new.mgi")));
+        QCOMPARE(contentsOf(path("old.mgi")), namedRecord());
+    }
+
+    void importOfAMissingFile()
+    {
+        const MgiRun run = mgi({"import", "none.json", "a.mgi"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QByteArray("mgi: none.json: File not found.\n"));
+        QVERIFY(!QFile::exists(path("a.mgi")));
+        QCOMPARE(mgi({"export", "none.mgi"}).err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"
+                                                             "mgi: none.mgi: File not found.\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(MgiTest)
+#include "tst_mgi.moc"
