@@ -22,9 +22,10 @@ const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_nameListFile(nameListFile)
 {
     m_controls = setUpWindow(this, mainWindow);
     keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
@@ -71,7 +72,7 @@ void TForm1::FormCreate(QObject *)
 {
     // The list exists even when the file cannot be read: it is then empty.
     NameList = std::make_unique<LineList>();
-    NameList->loadFromFile(QString::fromLatin1(nameListFileName));
+    NameList->loadFromFile(m_nameListFile);
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -83,7 +84,15 @@ void TForm1::BitBtn1Click(QObject *)
 {
     if (!openDialog()->execute())
         return;
-    ItemData = readItemFile(OpenDialog1->fileName(), *m_files);
+    loadItem(OpenDialog1->fileName());
+}
+
+void TForm1::loadItem(const QString &path)
+{
+    // A file named by other means counts as picked: a failed load leaves its
+    // name in the dialog for the next Load, a good one resets it.
+    openDialog()->setFileName(path);
+    ItemData = readItemFile(path, *m_files);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     scanMarkers(*NameList, Markers);
     ControlFieldView fields(m_controls);

@@ -21,7 +21,9 @@ class TForm1 : public QWidget
 public:
     static constexpr const char *nameListFileName = "Data.txt";
 
-    explicit TForm1(QWidget *parent = nullptr);
+    // The name list is read from nameListFile, by default "Data.txt" in the
+    // working directory.
+    explicit TForm1(QWidget *parent = nullptr, const QString &nameListFile = QString::fromLatin1(nameListFileName));
     ~TForm1() override;
 
     // The About dialog, shown by Button1; created after this window.
@@ -49,6 +51,9 @@ public:
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
     void BitBtn1Click(QObject *sender);
+    // Every step of Load after its dialog, for a file named by other means
+    // (the command line, a drop) as if it had been picked in the dialog.
+    void loadItem(const QString &path);
     void BitBtn2Click(QObject *sender);
     void Button1Click(QObject *sender);
     void Button2Click(QObject *sender);
@@ -68,6 +73,7 @@ private:
     ItemFileDialog *OpenDialog1 = nullptr;
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
+    QString m_nameListFile;
     std::unique_ptr<LineList> NameList;
     ItemRecord ItemData{};
     NameListMarkers Markers;
