@@ -7,6 +7,7 @@
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
+#include "ui/ItemFileDrop.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
 #include "ui/WindowSetup.h"
@@ -38,6 +39,7 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     bindClick(QStringLiteral("Button2"), &TForm1::Button2Click);
 
     m_controls.widget(QStringLiteral("Edit24"))->setFocus();
+    new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
 
     ErrorDisplay::guard([this] { FormCreate(this); });
 }
