@@ -5,6 +5,7 @@
 #include "record/ItemFile.h"
 #include "record/RecordFields.h"
 #include "ui/ComboListView.h"
+#include "ui/ControlDescriptions.h"
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
@@ -29,6 +30,7 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     , m_nameListFile(nameListFile)
 {
     m_controls = setUpWindow(this, mainWindow);
+    describeControls(m_controls, mainWindow.controls);
     keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
