@@ -30,18 +30,16 @@ endif()
 set(MGIEDIT_RELEASE_DATE ${CMAKE_MATCH_2})
 
 # The menu entry starts the editor with the installed name list, wherever
-# the working folder is.
+# the working folder is. The copies in the build folder, which the tests
+# check, name the configured prefix; the installed ones are written again
+# with the prefix of the install (cmake/InstallWithPrefix.cmake.in).
+include(${CMAKE_CURRENT_LIST_DIR}/DesktopExecPath.cmake)
 set(MGIEDIT_INSTALLED_NAME_LIST ${CMAKE_INSTALL_FULL_DATADIR}/${MGIEDIT_PACKAGE_NAME}/Data.txt)
-set(MGIEDIT_EXEC_NAME_LIST ${MGIEDIT_INSTALLED_NAME_LIST})
-if(MGIEDIT_EXEC_NAME_LIST MATCHES "[ \t\"'\\\\><~|&;$*?#()`]")
-  string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" MGIEDIT_EXEC_NAME_LIST "${MGIEDIT_EXEC_NAME_LIST}")
-  set(MGIEDIT_EXEC_NAME_LIST "\"${MGIEDIT_EXEC_NAME_LIST}\"")
-endif()
+mgiedit_exec_argument(MGIEDIT_EXEC_NAME_LIST "${MGIEDIT_INSTALLED_NAME_LIST}")
 
 # The command-line program, when this tree has it.
 set(MGIEDIT_PROVIDED_BINARIES "    <binary>MgiEdit</binary>\n")
 set(MGIEDIT_SEE_ALSO "")
-set(manual_pages MgiEdit.1)
 if(TARGET mgi)
   string(APPEND MGIEDIT_PROVIDED_BINARIES "    <binary>mgi</binary>\n")
   set(MGIEDIT_SEE_ALSO ".SH SEE ALSO\n.BR mgi (1)\n")
@@ -51,19 +49,16 @@ configure_file(${desktop_source}/mgiedit.desktop.in ${desktop_build}/mgiedit.des
 configure_file(${desktop_source}/mgiedit.metainfo.xml.in ${desktop_build}/${MGIEDIT_APP_ID}.metainfo.xml @ONLY)
 configure_file(${desktop_source}/MgiEdit.1.in ${desktop_build}/MgiEdit.1 @ONLY)
 configure_file(${desktop_source}/changelog.in ${desktop_build}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/InstallWithPrefix.cmake.in ${desktop_build}/InstallWithPrefix.cmake @ONLY)
 
 # Packages carry manual pages and the changelog compressed, and without a
 # time stamp, so the same sources give the same package.
-set(compressed)
-foreach(document MgiEdit.1 changelog)
-  add_custom_command(OUTPUT ${desktop_build}/${document}.gz
-                     COMMAND gzip -9nc ${desktop_build}/${document} > ${desktop_build}/${document}.gz
-                     DEPENDS ${desktop_build}/${document} VERBATIM)
-  list(APPEND compressed ${desktop_build}/${document}.gz)
-endforeach()
-add_custom_target(mgiedit-documents ALL DEPENDS ${compressed})
+add_custom_command(OUTPUT ${desktop_build}/changelog.gz
+                   COMMAND gzip -9nc ${desktop_build}/changelog > ${desktop_build}/changelog.gz
+                   DEPENDS ${desktop_build}/changelog VERBATIM)
+add_custom_target(mgiedit-changelog ALL DEPENDS ${desktop_build}/changelog.gz)
 
-install(FILES ${desktop_build}/mgiedit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(SCRIPT ${desktop_build}/InstallWithPrefix.cmake)
 install(FILES ${desktop_source}/mgiedit-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME mgiedit.xml)
 install(FILES ${desktop_build}/${MGIEDIT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -71,6 +66,5 @@ foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${desktop_source}/icon/hicolor/${size}x${size}/apps/mgiedit.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${desktop_build}/MgiEdit.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${desktop_build}/changelog.gz ${desktop_source}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${MGIEDIT_PACKAGE_NAME})
