@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -10,8 +10,6 @@
 
 int runEditor(QApplication &application, const StartOptions &options)
 {
-    // The icon lives in a static library; make sure its resources are linked in.
-    Q_INIT_RESOURCE(icon);
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/mgiedit.xpm")));
     // The About dialog may still be open: closing the main window alone ends the run.
     application.setQuitOnLastWindowClosed(false);
@@ -28,6 +26,5 @@ int runEditor(QApplication &application, const StartOptions &options)
             ErrorDisplay::guard([&] { form1.loadItem(path); });
         });
     }
-    application.exec();
-    return 0;
+    return application.exec();
 }

@@ -13,16 +13,26 @@ using S = NameListSection;
 using F = CodeForm;
 
 constexpr CodedList lists[] = {
-    {"ComboBox1", "EquipPlace", 217, F::Decimal, S::None, 2, 8, 8, 2},
-    {"ComboBox2", "ItemClass", 218, F::Decimal, S::None, 10, 13, 13, 1},
-    {"ComboBox3", "Graphic", 220, F::Hexadecimal, S::None, 40, 265, 265, 10},
-    {"ComboBox4", "Prefix", 360, F::Hexadecimal, S::Affix, 0, 0, 0, 8},
-    {"ComboBox5", "Suffix", 361, F::Hexadecimal, S::Affix, 0, 0, 0, 9},
-    {"ComboBox6", "MagicStuff", 248, F::Hexadecimal, S::MagicStuff, 0, 0, 0, 7},
-    {"ComboBox7", "Spell", 252, F::Hexadecimal, S::None, 267, 318, 317, 6},
-    {"ComboBox8", "MagicSpec", 245, F::Hexadecimal, S::None, 15, 18, 18, 5},
-    {"ComboBox9", "CombatSpec", 246, F::Hexadecimal, S::None, 20, 26, 26, 4},
-    {"ComboBox10", "AdditDamage", 320, F::Decimal, S::None, 28, 31, 31, 3},
+    {.control = "ComboBox1", .field = "EquipPlace", .offset = 217, .form = F::Decimal, .section = S::None,
+     .firstLine = 2, .lastFilled = 8, .lastMatched = 8, .matchRank = 2},
+    {.control = "ComboBox2", .field = "ItemClass", .offset = 218, .form = F::Decimal, .section = S::None,
+     .firstLine = 10, .lastFilled = 13, .lastMatched = 13, .matchRank = 1},
+    {.control = "ComboBox3", .field = "Graphic", .offset = 220, .form = F::Hexadecimal, .section = S::None,
+     .firstLine = 40, .lastFilled = 265, .lastMatched = 265, .matchRank = 10},
+    {.control = "ComboBox4", .field = "Prefix", .offset = 360, .form = F::Hexadecimal, .section = S::Affix,
+     .matchRank = 8},
+    {.control = "ComboBox5", .field = "Suffix", .offset = 361, .form = F::Hexadecimal, .section = S::Affix,
+     .matchRank = 9},
+    {.control = "ComboBox6", .field = "MagicStuff", .offset = 248, .form = F::Hexadecimal, .section = S::MagicStuff,
+     .matchRank = 7},
+    {.control = "ComboBox7", .field = "Spell", .offset = 252, .form = F::Hexadecimal, .section = S::None,
+     .firstLine = 267, .lastFilled = 318, .lastMatched = 317, .matchRank = 6},
+    {.control = "ComboBox8", .field = "MagicSpec", .offset = 245, .form = F::Hexadecimal, .section = S::None,
+     .firstLine = 15, .lastFilled = 18, .lastMatched = 18, .matchRank = 5},
+    {.control = "ComboBox9", .field = "CombatSpec", .offset = 246, .form = F::Hexadecimal, .section = S::None,
+     .firstLine = 20, .lastFilled = 26, .lastMatched = 26, .matchRank = 4},
+    {.control = "ComboBox10", .field = "AdditDamage", .offset = 320, .form = F::Decimal, .section = S::None,
+     .firstLine = 28, .lastFilled = 31, .lastMatched = 31, .matchRank = 3},
 };
 
 constexpr auto listCount = std::size(lists);

@@ -26,11 +26,11 @@ struct CodedList
     const char *field;
     int offset;
     CodeForm form;
-    NameListSection section; // None: the fixed lines below
-    int firstLine;
-    int lastFilled;
-    int lastMatched; // Spell offers line 318 but never matches it
-    int matchRank;   // 1 is matched first
+    NameListSection section; // None: the fixed lines below; a section takes its lines from the markers
+    int firstLine = 0;
+    int lastFilled = 0;
+    int lastMatched = 0; // Spell offers line 318 but never matches it
+    int matchRank = 0;   // 1 is matched first
 };
 
 // The ten lists in fill and store order.

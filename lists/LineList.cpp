@@ -1,8 +1,38 @@
 #include "lists/LineList.h"
 
 #include "record/EditorError.h"
+#include "record/OpenForReading.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// The bytes of the file up to its end or its first zero byte, which ends the
+// text anyway: a device that never ends, such as /dev/zero, is read at once.
+// False with errno when a read fails.
+bool readText(int fd, QByteArray &text, FileSystemCalls &calls)
+{
+    constexpr qsizetype chunk = 64 * 1024;
+    for (;;) {
+        const qsizetype start = text.size();
+        text.resize(start + chunk);
+        const ssize_t n = calls.read(fd, text.data() + start, size_t(chunk));
+        if (n < 0 && errno == EINTR) {
+            text.resize(start);
+            continue;
+        }
+        text.resize(start + std::max<qsizetype>(n, 0));
+        if (n < 0)
+            return false;
+        if (n == 0 || text.indexOf('\0', start) >= 0)
+            return true;
+    }
+}
+
+} // namespace
 
 LineList::LineList(QStringList lines)
     : m_lines(std::move(lines))
@@ -16,14 +46,17 @@ const QString &LineList::line(qsizetype index) const
     return m_lines.at(index);
 }
 
-void LineList::loadFromFile(const QString &fileName)
+void LineList::loadFromFile(const QString &fileName, FileSystemCalls &calls)
 {
     const EditorError cannotOpen(QStringLiteral("Cannot open file %1").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = openForReading(QFile::encodeName(fileName).constData(), calls);
+    if (fd < 0)
         throw cannotOpen;
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray text;
+    const bool read = readText(fd, text, calls);
+    // Every byte wanted has arrived: what the close says changes nothing.
+    calls.close(fd);
+    if (!read)
         throw cannotOpen;
     m_lines = splitIntoLines(text);
 }

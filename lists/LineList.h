@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/FileSystemCalls.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,8 @@ public:
 
     // Replaces the lines with those of the file. When the file cannot be
     // opened or read, throws "Cannot open file <name>" and keeps the lines.
-    void loadFromFile(const QString &fileName);
+    // A pipe without a writer is not waited for: it reads as an empty file.
+    void loadFromFile(const QString &fileName, FileSystemCalls &calls = FileSystemCalls::system());
 
 private:
     QStringList m_lines;

@@ -19,6 +19,8 @@ QString fileErrorMessage(int errorNumber, MissingEntry missing)
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    // A UNIX socket, or a device with nothing behind it: no file to open.
+    case ENXIO:
         return QStringLiteral("File access denied");
     case ENOSPC:
     case EDQUOT:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 int FileSystemCalls::open(const char *path, int flags, mode_t mode)
@@ -27,6 +28,11 @@ int FileSystemCalls::fsync(int fd)
 int FileSystemCalls::close(int fd)
 {
     return ::close(fd);
+}
+
+int FileSystemCalls::fcntl(int fd, int command, int argument)
+{
+    return ::fcntl(fd, command, argument);
 }
 
 int FileSystemCalls::stat(const char *path, struct stat *info)
@@ -57,6 +63,11 @@ int FileSystemCalls::rename(const char *from, const char *to)
 int FileSystemCalls::unlink(const char *path)
 {
     return ::unlink(path);
+}
+
+char *FileSystemCalls::realpath(const char *path, char *resolved)
+{
+    return ::realpath(path, resolved);
 }
 
 FileSystemCalls &FileSystemCalls::system()

@@ -16,6 +16,8 @@ public:
     virtual ssize_t write(int fd, const void *buffer, size_t size);
     virtual int fsync(int fd);
     virtual int close(int fd);
+    // Only the file status flags: F_GETFL, and F_SETFL with its argument.
+    virtual int fcntl(int fd, int command, int argument = 0);
     virtual int stat(const char *path, struct stat *info);
     // Whether this process may write the file, by its effective user.
     virtual int canWrite(const char *path);
@@ -23,6 +25,9 @@ public:
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int rename(const char *from, const char *to);
     virtual int unlink(const char *path);
+    // The path with every link and "." or ".." taken out, written to
+    // `resolved` (PATH_MAX bytes); null and errno on failure.
+    virtual char *realpath(const char *path, char *resolved);
 
     // The real calls.
     static FileSystemCalls &system();

@@ -2,6 +2,7 @@
 
 #include "record/EditorError.h"
 #include "record/FileErrors.h"
+#include "record/OpenForReading.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 
 namespace {
@@ -69,15 +69,43 @@ void flush(int fd, FileSystemCalls &calls)
         closeAndFail(fd, errno, calls);
 }
 
-// A link is saved through: the file it names is replaced, not the link.
-QByteArray resolvedTarget(const QByteArray &path)
+// A link is saved through: the file it names is replaced, not the link. A
+// name that does not exist yet is saved as it is; any other failure ends the
+// save before a file is touched, since what would be replaced is unknown.
+QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
 {
     char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved))
+    if (calls.realpath(path.constData(), resolved))
         return QByteArray(resolved);
+    if (errno != ENOENT)
+        fail(errno);
     return path;
 }
 
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A rename lives in the folder, not in the file: until the folder is on the
+// disk too, a power cut can bring the old file back under the name. By then
+// the new file has its place, yet the save is not complete and is reported.
+void syncFolder(const QByteArray &folder, FileSystemCalls &calls)
+{
+    const int fd = calls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    // EINVAL: a file system that has nothing to sync for a folder.
+    if (calls.fsync(fd) != 0 && errno != EINVAL)
+        closeAndFail(fd, errno, calls);
+    closeChecked(fd, calls);
+}
+
+// The folder is not synced: writing in place changes no entry of it, and the
+// file's own sync stores the bytes and the size.
 void writeInPlace(const QByteArray &target, const QByteArray &bytes, bool regular, FileSystemCalls &calls)
 {
     const int fd = calls.open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -145,6 +173,7 @@ void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const
         calls.unlink(name.constData());
         fail(error);
     }
+    syncFolder(folderOf(target), calls);
 }
 
 } // namespace
@@ -159,7 +188,7 @@ QByteArray fileBytesOf(const ItemRecord &record)
 
 ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
 {
-    const int fd = calls.open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(encoded(path).constData(), calls);
     if (fd < 0) {
         const int error = errno;
         const bool folderThere = isFolder(QFileInfo(path).absolutePath(), calls);
@@ -191,7 +220,7 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
 void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls)
 {
     const QByteArray bytes = fileBytesOf(record);
-    const QByteArray target = resolvedTarget(encoded(path));
+    const QByteArray target = resolvedTarget(encoded(path), calls);
 
     struct stat existing;
     if (calls.stat(target.constData(), &existing) != 0)

@@ -12,16 +12,17 @@
 // The 400 bytes that a save of the record writes.
 QByteArray fileBytesOf(const ItemRecord &record);
 
-// The first 400 bytes of the file, which is opened for reading only; bytes
-// after them are ignored. The record is handed out only when all 400 bytes
+// The first 400 bytes of the file, which is opened for reading only and
+// without waiting for a pipe's writer; bytes after them are ignored. The record is handed out only when all 400 bytes
 // have arrived, so a short or failed read changes nothing of the caller's.
 ItemRecord readItemFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
 
 // Writes the low 8 bits of the 400 entries as the file. A regular file is
 // written beside the target and put in its place only when complete, so a
-// failure leaves an existing file as it was; the replacement keeps the old
-// file's permissions and owner, and a link is followed to the file it names.
-// Where the folder takes no new file but the target may be written, the
+// failure leaves an existing file as it was; the folder is synced after the
+// rename, so that once this returns a power cut cannot bring the old file
+// back. The replacement keeps the old file's permissions and owner, and a
+// link is followed to the file it names. Where the folder takes no new file but the target may be written, the
 // target is overwritten in place; a device or pipe is always written
 // directly, never replaced.
 void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls = FileSystemCalls::system());

@@ -56,6 +56,7 @@ private slots:
                                 << "Cool Vorlokk Marrowgate Item Editor. Use it on MGI files. U can extract and import "
                                    "MGI filez with Quillon Vorlokk Trainer.";
         QTest::newRow("Label5") << "Label5" << "Made By:";
+        QTest::newRow("Label4") << "Label4" << "MgiEdit project (mgiedit) - see the README";
         QTest::newRow("Label6") << "Label6" << "Version:";
         QTest::newRow("Label7") << "Label7" << "v0.8b";
         QTest::newRow("Label8") << "Label8" << "Greetingz 2:";
@@ -74,11 +75,10 @@ private slots:
     void authorLineIsOneLineInsideItsBox()
     {
         QLabel *author = label("Label4");
-        QVERIFY(!author->text().isEmpty());
-        QVERIFY(author->text().contains(u'@'));
         QVERIFY(!author->wordWrap());
         const LayoutScale scale = LayoutScale::forFont(m_form->font());
         QVERIFY(author->fontMetrics().horizontalAdvance(author->text()) <= scale(318));
+        QVERIFY(author->geometry().right() < author->parentWidget()->width());
     }
 
     void descriptionWrapsInsideItsBox()

@@ -1,4 +1,4 @@
-#include "app/ApplicationTitle.h"
+#include "ui/ApplicationTitle.h"
 
 #include <QCoreApplication>
 #include <QTest>

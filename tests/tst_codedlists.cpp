@@ -5,6 +5,7 @@
 #include "record/EditorError.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/FakeCodedListView.h"
+#include "tests/support/ItemBytes.h"
 
 #include <QMap>
 #include <QTest>
@@ -120,25 +121,6 @@ QString firstDifference(const Boxes &actual, const Boxes &expected)
     for (auto it = actual.begin(); it != actual.end(); ++it)
         if (!expected.contains(it.key()))
             return QStringLiteral("%1 was set but is none of the ten lists").arg(it.key());
-    return QString();
-}
-
-// ---- the record side ------------------------------------------------------
-
-// Entries that no match or store can give: a store that touches one shows.
-ItemRecord untouched()
-{
-    ItemRecord record;
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = 1000 + i;
-    return record;
-}
-
-QString firstDifference(const ItemRecord &actual, const ItemRecord &expected)
-{
-    for (int i = 0; i < itemRecordSize; ++i)
-        if (actual[i] != expected[i])
-            return QStringLiteral("entry %1 is %2, expected %3").arg(i).arg(actual[i]).arg(expected[i]);
     return QString();
 }
 

@@ -111,6 +111,8 @@ class CommandLineTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { VERIFY_MODAL_ANSWERS_SETTLED(); }
+
     void badArgumentsEndTheProgramBeforeAnyWindow_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -155,10 +157,7 @@ private slots:
         TempWorkingDir dir; // holds no Data.txt: it must not be looked for
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lists")));
         dir.write(QStringLiteral("lists/names.txt"), "zero\r\none\ntwo");
-        bool boxShown = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
-        watch.start(5);
+        UnexpectedModalWatch noBox;
 
         StartOptions options;
         options.nameListFile = QStringLiteral("lists/names.txt");
@@ -168,7 +167,7 @@ private slots:
             exitEditor(form1);
         });
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
-        QVERIFY(!boxShown);
+        QCOMPARE(noBox.closed(), QStringList());
         QCOMPARE(exitCode, 0);
     }
 
@@ -199,10 +198,7 @@ private slots:
         StartOptions options;
         options.nameListFile = defaultNameListPath();
         options.itemFile = dir.filePath(QStringLiteral("sword.mgi"));
-        bool boxShown = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
-        watch.start(5);
+        UnexpectedModalWatch noBox;
 
         QStringList shown;
         QString dialogName;
@@ -216,7 +212,7 @@ private slots:
         QCOMPARE(shown, (QStringList{"Short sword", "12345", "01 Hand", "0A Scimitar"}));
         // As after a Load through the dialog: the dialog starts afresh next time.
         QCOMPARE(dialogName, QString::fromLatin1(ItemFileDialog::initialFileName));
-        QVERIFY(!boxShown);
+        QCOMPARE(noBox.closed(), QStringList());
         QCOMPARE(exitCode, 0);
     }
 

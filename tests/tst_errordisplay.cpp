@@ -1,5 +1,5 @@
-#include "app/ApplicationTitle.h"
-#include "app/ErrorDisplay.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/ErrorDisplay.h"
 #include "record/EditorError.h"
 #include "tests/support/ModalDriver.h"
 
@@ -17,6 +17,8 @@ class ErrorDisplayTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { VERIFY_MODAL_ANSWERS_SETTLED(); }
+
     void showsTheMessageWithAPeriod_data()
     {
         QTest::addColumn<QString>("message");
@@ -94,9 +96,10 @@ private slots:
     void noBoxWithoutAnError()
     {
         int ran = 0;
+        UnexpectedModalWatch watch;
         ErrorDisplay::guard([&] { ++ran; });
         QCOMPARE(ran, 1);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(watch.closed(), QStringList());
     }
 };
 

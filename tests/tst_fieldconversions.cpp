@@ -4,6 +4,7 @@
 #include "tests/support/FakeFieldView.h"
 #include "tests/support/FieldWidths.h"
 #include "tests/support/ItemBytes.h"
+#include "tests/support/RecordLayout.h"
 
 #include <QMap>
 #include <QTest>
@@ -18,59 +19,6 @@ Q_DECLARE_METATYPE(FieldKind)
 namespace {
 
 using K = FieldKind;
-
-// The record layout as the file format defines it, written out here on its
-// own so that a slip in the program's table cannot hide behind itself: names
-// and flags first, then the thirty number boxes in the order they are shown
-// and stored.
-struct LayoutRow
-{
-    const char *field;
-    int offset;
-    int width;
-    const char *control;
-    FieldKind kind;
-};
-
-constexpr LayoutRow layout[] = {
-    {"UnidName", 89, 64, "Edit25", K::Name},
-    {"ItemName", 153, 64, "Edit24", K::Name},
-    {"Quality", 88, 1, "RadioButton1", K::Quality},
-    {"Identified", 84, 1, "CheckBox1", K::Flag},
-    {"Strength", 380, 1, "Edit2", K::OneByte},
-    {"Magic", 381, 1, "Edit3", K::OneByte},
-    {"Dexterity", 382, 1, "Edit4", K::OneByte},
-    {"PlusStrength", 284, 1, "Edit5", K::OneByte},
-    {"PlusMagic", 288, 1, "Edit6", K::OneByte},
-    {"PlusDex", 292, 1, "Edit7", K::OneByte},
-    {"PlusVitality", 296, 1, "Edit8", K::OneByte},
-    {"MinDmg", 232, 2, "Edit9", K::TwoBytes},
-    {"MaxDmg", 236, 2, "Edit10", K::TwoBytes},
-    {"Dur", 264, 2, "Edit11", K::TwoBytes},
-    {"MaxDur", 268, 2, "Edit12", K::TwoBytes},
-    {"Charges", 256, 2, "Edit13", K::TwoBytes},
-    {"MaxCharges", 260, 2, "Edit14", K::TwoBytes},
-    {"Armor", 240, 2, "Edit15", K::TwoBytes},
-    {"ResistFire", 300, 2, "Edit16", K::TwoBytes},
-    {"ResistLit", 304, 2, "Edit17", K::TwoBytes},
-    {"ResistMag", 308, 2, "Edit18", K::TwoBytes},
-    {"PlusMana", 312, 2, "Edit19", K::SixtyFourths},
-    {"PlusHealth", 316, 2, "Edit20", K::SixtyFourths},
-    {"PctToDmg", 272, 2, "Edit1", K::TwoBytes},
-    {"PctToHit", 276, 2, "Edit21", K::TwoBytes},
-    {"PctToArmor", 280, 2, "Edit22", K::TwoBytes},
-    {"Light", 328, 2, "Edit23", K::TwoBytes},
-    {"MinAddDmg", 348, 2, "Edit27", K::TwoBytes},
-    {"MaxAddDmg", 352, 2, "Edit28", K::TwoBytes},
-    {"Byte388", 388, 1, "Edit26", K::OneByte},
-    {"Price", 228, 3, "Edit30", K::ThreeBytes},
-    {"UnidPrice", 224, 3, "Edit31", K::ThreeBytes},
-    {"PlusSpellLv", 332, 1, "Edit29", K::OneByte},
-    {"DmgAbsorbed", 324, 4, "Edit32", K::Absorbed},
-};
-
-// The code bytes of the coded lists: no field of this table may reach them.
-constexpr int codeBytes[] = {217, 218, 220, 245, 246, 248, 252, 320, 360, 361};
 
 constexpr int unidNameAt = 89;
 constexpr int itemNameAt = 153;
@@ -108,16 +56,6 @@ ItemRecord filled(int byte)
     return record;
 }
 
-// Entries that no load can give: a store that touches one shows, even when it
-// writes the byte that was already there.
-ItemRecord untouched()
-{
-    ItemRecord record;
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = 1000 + i;
-    return record;
-}
-
 // What the next Load gives after a Save of this record.
 ItemRecord reloaded(const ItemRecord &record)
 {
@@ -147,15 +85,6 @@ QList<int> fileBytes(const ItemRecord &record, int offset, int count)
     return bytes;
 }
 
-// Points at the first entry that differs, so that a failure names the byte.
-QString firstDifference(const ItemRecord &actual, const ItemRecord &expected)
-{
-    for (int i = 0; i < itemRecordSize; ++i)
-        if (actual[i] != expected[i])
-            return QStringLiteral("entry %1 is %2, expected %3").arg(i).arg(actual[i]).arg(expected[i]);
-    return QString();
-}
-
 QString rejection(const QString &text)
 {
     return u'\'' + text + QStringLiteral("' is not a valid integer value");
@@ -175,7 +104,7 @@ FakeFieldView viewWithValidBoxes()
 
 const LayoutRow *layoutRowOf(const QString &field)
 {
-    for (const LayoutRow &row : layout)
+    for (const LayoutRow &row : recordLayout)
         if (field == QLatin1StringView(row.field))
             return &row;
     return nullptr;
@@ -572,10 +501,10 @@ private slots:
     void fieldTableFollowsTheRecordLayout()
     {
         const auto fields = recordFields();
-        QCOMPARE(fields.size(), std::size(layout));
+        QCOMPARE(fields.size(), std::size(recordLayout));
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const RecordField &actual = fields[i];
-            const LayoutRow &expected = layout[i];
+            const LayoutRow &expected = recordLayout[i];
             QCOMPARE(QByteArray(actual.name), QByteArray(expected.field));
             QCOMPARE(actual.offset, expected.offset);
             QCOMPARE(QByteArray(actual.control), QByteArray(expected.control));
@@ -608,10 +537,10 @@ private slots:
     void showReplacesEveryBox()
     {
         FakeFieldView view;
-        for (const LayoutRow &row : layout)
+        for (const LayoutRow &row : recordLayout)
             view.setText(row.control, "stale");
         ShowFields(filled(0), view);
-        for (const LayoutRow &row : layout) {
+        for (const LayoutRow &row : recordLayout) {
             if (row.kind == K::Quality || row.kind == K::Flag)
                 continue;
             QCOMPARE(view.text(row.control), row.kind == K::Name ? QString() : QStringLiteral("0"));
@@ -761,7 +690,7 @@ private slots:
         shown[qualityAt] = 2;
         shown[identifiedAt] = 1;
         int n = 1;
-        for (const LayoutRow &row : layout) {
+        for (const LayoutRow &row : recordLayout) {
             if (row.kind == K::SixtyFourths)
                 put(shown, row.offset, {64, n++});
             else if (row.kind == K::Absorbed)
@@ -784,7 +713,7 @@ private slots:
         }
 
         ItemRecord expected = untouched();
-        for (const LayoutRow *row = layout; row != stop; ++row) {
+        for (const LayoutRow *row = recordLayout; row != stop; ++row) {
             // A name stores its text and one zero, not the whole field.
             int width = row->width;
             if (row->kind == K::Name)

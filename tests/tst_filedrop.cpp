@@ -125,6 +125,7 @@ private slots:
 
     void cleanup()
     {
+        VERIFY_MODAL_ANSWERS_SETTLED();
         m_form.reset();
         m_dir.reset();
     }
@@ -168,6 +169,7 @@ private slots:
     void droppingOneFileLoadsItAsLoadDoes()
     {
         QFETCH(QString, where);
+        UnexpectedModalWatch noBox;
         QWidget *widget = where == u"Form1" ? m_form.get() : target(qPrintable(where));
         dragAndDrop(widget, *dragOf(Drag::OneFile));
         QTRY_COMPARE_WITH_TIMEOUT(edit("Edit24")->text(), QStringLiteral("Short sword"), 5000);
@@ -176,6 +178,7 @@ private slots:
         QCOMPARE(qobject_cast<QComboBox *>(control("ComboBox3"))->currentText(), QStringLiteral("0A Scimitar"));
         QCOMPARE(m_form->itemData()[153], qint32('S'));
         QCOMPARE(m_form->openDialog()->fileName(), QString::fromLatin1(ItemFileDialog::initialFileName));
+        QCOMPARE(noBox.closed(), QStringList());
     }
 
     void aRefusedDropChangesNothing_data()

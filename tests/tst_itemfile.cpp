@@ -2,10 +2,14 @@
 #include "record/FileErrors.h"
 #include "record/ItemFile.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ItemBytes.h"
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/TempWorkingDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,7 +57,18 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
 }
 
+// Descriptors the process holds: a step that fails must not leave one open.
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+// The kinds of file a Load may be pointed at that are not plain files.
+enum class Special { PipeWithoutWriter, PipeWith400Bytes, PipeWhoseBytesComeLater, Socket, EndlessDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Special)
 
 class ItemFileTest : public QObject
 {
@@ -89,6 +104,7 @@ private slots:
         QTest::newRow("system out of descriptors") << ENFILE << false << "Too many open files";
         QTest::newRow("disk full") << ENOSPC << false << "Disk full";
         QTest::newRow("quota") << EDQUOT << false << "Disk full";
+        QTest::newRow("a socket, a device with nothing behind it") << ENXIO << false << "File access denied";
         QTest::newRow("device error") << EIO << false << "I/O error 5";
         QTest::newRow("bad descriptor") << EBADF << false << "I/O error 9";
     }
@@ -163,6 +179,7 @@ private slots:
         QTest::newRow("open: no permission") << Call::OpenExisting << EACCES << "File access denied";
         QTest::newRow("open: read-only medium") << Call::OpenExisting << EROFS << "File access denied";
         QTest::newRow("open: too many files") << Call::OpenExisting << EMFILE << "Too many open files";
+        QTest::newRow("open: making the reads wait fails") << Call::Fcntl << EIO << "I/O error 5";
         QTest::newRow("read: device error") << Call::Read << EIO << "I/O error 5";
         QTest::newRow("close: device error") << Call::Close << EIO << "I/O error 5";
     }
@@ -173,9 +190,65 @@ private slots:
         QFETCH(int, errorNumber);
         QFETCH(QString, message);
         writeFile(path("item.mgi"), QByteArray(400, 'a'));
+        const qsizetype descriptors = openDescriptors();
         FaultyFileSystem calls;
         calls.failCall(call, errorNumber);
         QCOMPARE(messageOf([&] { readItemFile(path("item.mgi"), calls); }), message);
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
+    // None of these may hold the caller: a pipe is opened without waiting
+    // for a writer, and its reads then wait only for a writer that is there.
+    void specialFilesLoadWithoutWaiting_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QByteArray() << "Read beyond end of file";
+        QTest::newRow("pipe with 400 bytes waiting")
+            << Special::PipeWith400Bytes << patternBytes(400, 17) << QString();
+        QTest::newRow("pipe whose writer sends the bytes a moment later")
+            << Special::PipeWhoseBytesComeLater << patternBytes(400, 18) << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << QByteArray() << "File access denied";
+        QTest::newRow("device that never ends") << Special::EndlessDevice << QByteArray(400, '\0') << QString();
+    }
+
+    void specialFilesLoadWithoutWaiting()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QByteArray, loaded);
+        QFETCH(QString, message);
+        const QString name = path("special.mgi");
+        std::unique_ptr<PipeWriter> writer;
+        switch (kind) {
+        case Special::PipeWithoutWriter:
+            makePipe(name);
+            break;
+        case Special::PipeWith400Bytes:
+            makePipe(name);
+            writer = std::make_unique<PipeWriter>(name);
+            writer->write(loaded);
+            break;
+        case Special::PipeWhoseBytesComeLater:
+            makePipe(name);
+            writer = std::make_unique<PipeWriter>(name);
+            writer->writeLater(loaded, std::chrono::milliseconds(100), false);
+            break;
+        case Special::Socket:
+            makeSocketFile(name);
+            break;
+        case Special::EndlessDevice:
+            makeEndlessDevice(name);
+            break;
+        }
+        const HangWatchdog watchdog(20);
+        QElapsedTimer clock;
+        clock.start();
+        ItemRecord record{};
+        QCOMPARE(messageOf([&] { record = readItemFile(name); }), message);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+        if (message.isEmpty())
+            QCOMPARE(record, recordOf(loaded));
     }
 
     void readRetriesAfterAnInterruption()
@@ -297,6 +370,7 @@ private slots:
         QTest::newRow("flush: disk full") << Call::Fsync << ENOSPC << -1 << "Disk full";
         QTest::newRow("close: device error") << Call::Close << EIO << -1 << "I/O error 5";
         QTest::newRow("rename refused") << Call::Rename << EACCES << -1 << "File access denied";
+        QTest::newRow("resolving the name fails") << Call::Realpath << EIO << -1 << "I/O error 5";
         QTest::newRow("create: too many files") << Call::Create << EMFILE << -1 << "Too many open files";
         QTest::newRow("create: disk full") << Call::Create << ENOSPC << -1 << "Disk full";
         QTest::newRow("write-protected target") << Call::CanWrite << EACCES << -1 << "File access denied";
@@ -320,6 +394,74 @@ private slots:
                  message);
         QCOMPARE(contentsOf(path("item.mgi")), old);
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+    }
+
+    // The new file's bytes are on the disk before it takes the name, and the
+    // folder that holds the name is on the disk before the save is done. A
+    // failure of each step before the rename keeps the old file (above);
+    // one after it is reported with the new file in place (below).
+    void saveCallsComeInTheirOrder_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("nameWithoutFolder");
+        QTest::addColumn<QList<Call>>("order");
+        const QList<Call> newFile{Call::Create, Call::Write,        Call::Fsync, Call::Close,
+                                  Call::Rename, Call::OpenExisting, Call::Fsync, Call::Close};
+        QTest::newRow("replacing a file") << true << false
+                                          << QList<Call>{Call::Realpath, Call::Stat, Call::CanWrite} + newFile;
+        QTest::newRow("a new file") << false << false << QList<Call>{Call::Realpath, Call::Stat} + newFile;
+        QTest::newRow("a new file named without its folder")
+            << false << true << QList<Call>{Call::Realpath, Call::Stat} + newFile;
+    }
+
+    void saveCallsComeInTheirOrder()
+    {
+        QFETCH(bool, replacing);
+        QFETCH(bool, nameWithoutFolder);
+        QFETCH(QList<Call>, order);
+        const TempWorkingDir workingDir;
+        const QString folder = nameWithoutFolder ? workingDir.path() : m_dir->path();
+        const QString name = QDir(folder).filePath("item.mgi");
+        if (replacing)
+            writeFile(name, patternBytes(400, 19));
+        FaultyFileSystem calls;
+        writeItemFile(nameWithoutFolder ? QStringLiteral("item.mgi") : name, recordOf(patternBytes(400, 20)), calls);
+        QCOMPARE(calls.callOrder(), order);
+        QCOMPARE(contentsOf(name), patternBytes(400, 20));
+        const FaultyFileSystem::Opened &synced = calls.opened().last();
+        QCOMPARE(QFileInfo(QFile::decodeName(synced.path)).canonicalFilePath(), QDir(folder).canonicalPath());
+        QCOMPARE(synced.flags & (O_ACCMODE | O_DIRECTORY), O_RDONLY | O_DIRECTORY);
+    }
+
+    // The new file has its name by then; the save still says it did not
+    // complete, and no descriptor stays open.
+    void aFailedFolderSyncIsReported_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder cannot be opened") << Call::OpenExisting << EACCES << "File access denied";
+        QTest::newRow("folder sync: device error") << Call::Fsync << EIO << "I/O error 5";
+        QTest::newRow("folder sync: disk full") << Call::Fsync << ENOSPC << "Disk full";
+        QTest::newRow("folder close: device error") << Call::Close << EIO << "I/O error 5";
+        QTest::newRow("a file system without folder sync") << Call::Fsync << EINVAL << QString();
+    }
+
+    void aFailedFolderSyncIsReported()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
+        writeFile(path("item.mgi"), patternBytes(400, 21));
+        const qsizetype descriptors = openDescriptors();
+        FaultyFileSystem calls;
+        // The folder's open is the save's first of an existing file; its
+        // sync and close follow the new file's.
+        calls.failCall(call, errorNumber, call == Call::OpenExisting ? 1 : 2);
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 22)), calls); }), message);
+        QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 22));
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+        QCOMPARE(openDescriptors(), descriptors);
     }
 
     void aFailedNewFileLeavesNoFile_data()

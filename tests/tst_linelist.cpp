@@ -1,10 +1,40 @@
 #include "lists/LineList.h"
 #include "record/EditorError.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HangWatchdog.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+using Call = FaultyFileSystem::Call;
+
+namespace {
+
+// The name list as a file that is not a plain one.
+enum class Special { PipeWithoutWriter, PipeWhoseWriterSendsAndCloses, PipeWithATextEndedByZero, Socket, EndlessDevice };
+
+// The message of a failed load, or an empty text.
+QString loadMessage(LineList &list, const QString &fileName, FileSystemCalls &calls = FileSystemCalls::system())
+{
+    try {
+        list.loadFromFile(fileName, calls);
+    } catch (const EditorError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(FaultyFileSystem::Call)
 
 class LineListTest : public QObject
 {
@@ -101,6 +131,93 @@ private slots:
             QCOMPARE(error.message(), QStringLiteral("Cannot open file ") + fileName);
         }
         QCOMPARE(list.lines(), before);
+    }
+
+    // A read that fails after the open is as good as no file; one that is
+    // interrupted is tried again.
+    void injectedFailures_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open fails") << Call::OpenExisting << EACCES << "Cannot open file Data.txt";
+        QTest::newRow("making the reads wait fails") << Call::Fcntl << EIO << "Cannot open file Data.txt";
+        QTest::newRow("read fails") << Call::Read << EIO << "Cannot open file Data.txt";
+        QTest::newRow("read interrupted") << Call::Read << EINTR << QString();
+        QTest::newRow("close fails after every byte") << Call::Close << EIO << QString();
+    }
+
+    void injectedFailures()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
+        TempWorkingDir dir;
+        dir.write(QStringLiteral("Data.txt"), "new\nlines\n");
+        LineList list(QStringList{"kept"});
+        FaultyFileSystem calls;
+        calls.failCall(call, errorNumber);
+        QCOMPARE(loadMessage(list, QStringLiteral("Data.txt"), calls), message);
+        QCOMPARE(list.lines(), message.isEmpty() ? (QStringList{"new", "lines"}) : QStringList{"kept"});
+    }
+
+    // None of these may hold start-up: a pipe without a writer reads as an
+    // empty file, and the text ends at its first zero byte, so neither a
+    // writer that stays nor a device that never ends is read to its end.
+    void specialFilesLoadWithoutWaiting_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QStringList{} << QString();
+        QTest::newRow("pipe whose writer sends the list and closes")
+            << Special::PipeWhoseWriterSendsAndCloses << QStringList{"first", "second"} << QString();
+        QTest::newRow("pipe whose writer stays after a zero byte")
+            << Special::PipeWithATextEndedByZero << QStringList{"first", "second"} << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << QStringList{"kept"} << "Cannot open file Data.txt";
+        QTest::newRow("device that never ends") << Special::EndlessDevice << QStringList{} << QString();
+    }
+
+    void specialFilesLoadWithoutWaiting()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        TempWorkingDir dir;
+        const QString name = QStringLiteral("Data.txt");
+        std::unique_ptr<PipeWriter> writer;
+        switch (kind) {
+        case Special::PipeWithoutWriter:
+            makePipe(name);
+            break;
+        case Special::PipeWhoseWriterSendsAndCloses:
+            makePipe(name);
+            writer = std::make_unique<PipeWriter>(name);
+            writer->writeLater("first\r\nsecond\r\n", std::chrono::milliseconds(100), true);
+            break;
+        case Special::PipeWithATextEndedByZero:
+            makePipe(name);
+            writer = std::make_unique<PipeWriter>(name);
+            writer->write(QByteArray("first\nsecond\n\0third\n", 20));
+            break;
+        case Special::Socket:
+            makeSocketFile(name);
+            break;
+        case Special::EndlessDevice:
+            makeEndlessDevice(name);
+            break;
+        }
+        // A reader that went on past the zero would fill the memory from
+        // the device before the watchdog ends it: its 100th read fails.
+        FaultyFileSystem calls;
+        calls.failCall(Call::Read, EIO, 100);
+        const HangWatchdog watchdog(20);
+        QElapsedTimer clock;
+        clock.start();
+        LineList list(QStringList{"kept"});
+        QCOMPARE(loadMessage(list, name, calls), message);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+        QCOMPARE(list.lines(), lines);
     }
 
     void lineOutsideTheListFails_data()

@@ -3,12 +3,15 @@
 #include "ui/Unit1.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ItemBytes.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -36,7 +39,12 @@ QByteArray withName(QByteArray bytes, int offset, const QByteArray &name)
     return bytes;
 }
 
+// The kinds of file a Load may be pointed at that are not plain files.
+enum class Special { PipeWithoutWriter, PipeWith400Bytes, Socket, EndlessDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Special)
 
 class LoadSaveTest : public QObject
 {
@@ -80,6 +88,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     void loadShowsTheFieldsAndSaveStoresTheEditedOnes()
@@ -255,6 +264,55 @@ private slots:
         QCOMPARE(m_form->openDialog()->fileName(), path(name));
     }
 
+    // The window must never freeze on what the user picked: each of these
+    // gives its answer at once.
+    void specialFilesLoadWithoutWaiting_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QByteArray() << "Read beyond end of file.";
+        QTest::newRow("pipe with 400 bytes waiting") << Special::PipeWith400Bytes << patternBytes(400, 42) << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << QByteArray() << "File access denied.";
+        QTest::newRow("device that never ends") << Special::EndlessDevice << QByteArray(400, '\0') << QString();
+    }
+
+    void specialFilesLoadWithoutWaiting()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QByteArray, loaded);
+        QFETCH(QString, message);
+        const QByteArray first = patternBytes(400, 43);
+        m_dir->write("first.mgi", first);
+        load(path("first.mgi"));
+        const QStringList shown = shownState();
+
+        const QString name = path("special.mgi");
+        std::unique_ptr<PipeWriter> writer;
+        if (kind == Special::Socket)
+            makeSocketFile(name);
+        else if (kind == Special::EndlessDevice)
+            makeEndlessDevice(name);
+        else
+            makePipe(name);
+        if (kind == Special::PipeWith400Bytes) {
+            writer = std::make_unique<PipeWriter>(name);
+            writer->write(loaded);
+        }
+
+        const HangWatchdog watchdog(30);
+        QElapsedTimer clock;
+        clock.start();
+        ErrorBoxSeen error;
+        load(name, message.isEmpty() ? nullptr : &error);
+        // The dialog is typed into and answered in this time too.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+        QCOMPARE(error.text, message);
+        QCOMPARE(fileBytesOf(m_form->itemData()), message.isEmpty() ? loaded : first);
+        if (!message.isEmpty())
+            QCOMPARE(shownState(), shown);
+    }
+
     void aReadOnlyFileLoads()
     {
         m_dir->write("item.mgi", patternBytes(400, 40));
@@ -313,6 +371,26 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"Data.txt", "item.mgi"}));
         QCOMPARE(m_form->itemData()[380], 7);
         QCOMPARE(m_form->saveDialog()->fileName(), path("item.mgi"));
+    }
+
+    // The new file has taken the name, but the folder that records it may
+    // still be lost: the save says so.
+    void aFolderThatCannotBeSyncedFailsTheSave()
+    {
+        m_dir->write("item.mgi", patternBytes(400, 52));
+        load(path("item.mgi"));
+        edit("Edit2")->setText(QStringLiteral("9"));
+        FaultyFileSystem calls;
+        calls.failCall(Call::Fsync, EIO, 2);
+        m_form->setFileSystemCalls(calls);
+        ErrorBoxSeen error;
+        save(path("item.mgi"), &error);
+        m_form->setFileSystemCalls(FileSystemCalls::system());
+
+        QCOMPARE(error.text, QStringLiteral("I/O error 5."));
+        QCOMPARE(calls.callCount(Call::Fsync), 2);
+        QCOMPARE(quint8(contentsOf(path("item.mgi"))[380]), quint8(9));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"Data.txt", "item.mgi"}));
     }
 
     void saveIntoAMissingFolderIsRefused()

@@ -127,6 +127,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     // Each list's code set to one of its own lines: every box shows that line

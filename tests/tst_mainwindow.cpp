@@ -99,6 +99,7 @@ private slots:
     {
         m_form.reset();
         m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
     }
 
     void windowCaptionFrameAndPlace()
@@ -117,11 +118,18 @@ private slots:
     void startsEmptyWithFocusInFirstNameBox()
     {
         QCOMPARE(focusedControl(), QStringLiteral("Edit24"));
-        for (QLineEdit *edit : form().findChildren<QLineEdit *>(QRegularExpression("^Edit")))
+        // The counts keep the loops from passing over no control at all.
+        const auto edits = form().findChildren<QLineEdit *>(QRegularExpression("^Edit"));
+        QCOMPARE(edits.size(), 32);
+        for (QLineEdit *edit : edits)
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-        for (QComboBox *combo : form().findChildren<QComboBox *>(QRegularExpression("^ComboBox")))
+        const auto combos = form().findChildren<QComboBox *>(QRegularExpression("^ComboBox"));
+        QCOMPARE(combos.size(), 10);
+        for (QComboBox *combo : combos)
             QVERIFY2(combo->count() == 0 && combo->currentText().isEmpty(), qPrintable(combo->objectName()));
-        for (QRadioButton *radio : form().findChildren<QRadioButton *>())
+        const auto radios = form().findChildren<QRadioButton *>();
+        QCOMPARE(radios.size(), 3);
+        for (QRadioButton *radio : radios)
             QVERIFY(!radio->isChecked());
         QVERIFY(!control<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(!control<QCheckBox>("CheckBox1")->isTristate());
@@ -457,10 +465,14 @@ private slots:
         ItemFileDialog *open = form().openDialog();
         QRect placed;
         bool filteredFirst = false;
+        QString offered;
         whenModalShows([&](QWidget *modal) {
             auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
-            QVERIFY(nameEdit);
-            QCOMPARE(nameEdit->text(), QStringLiteral("*.mgi"));
+            if (!nameEdit) {
+                modal->close();
+                return;
+            }
+            offered = nameEdit->text();
             // The pattern filters the listing; the dialog stays open.
             QTest::keyClick(nameEdit, Qt::Key_Return);
             filteredFirst = modal->isVisible();
@@ -469,6 +481,7 @@ private slots:
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }, "QFileDialog");
         QVERIFY(open->execute());
+        QCOMPARE(offered, QStringLiteral("*.mgi"));
         QVERIFY(filteredFirst);
         QCOMPARE(open->fileName(), m_dir->filePath("missing.mgi"));
 
@@ -499,11 +512,13 @@ private slots:
     {
         ItemFileDialog *open = form().openDialog();
         open->setFileName(m_dir->filePath("chosen before.mgi"));
-        whenModalShows([](QWidget *modal) {
-            QCOMPARE(modal->findChild<QLineEdit *>("fileNameEdit")->text(), QStringLiteral("chosen before.mgi"));
+        QString offered;
+        whenModalShows([&](QWidget *modal) {
+            offered = modal->findChild<QLineEdit *>("fileNameEdit")->text();
             QTest::keyClick(modal, Qt::Key_Escape);
         }, "QFileDialog");
         QVERIFY(!open->execute());
+        QCOMPARE(offered, QStringLiteral("chosen before.mgi"));
         QCOMPARE(open->fileName(), m_dir->filePath("chosen before.mgi"));
     }
 

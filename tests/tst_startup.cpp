@@ -1,11 +1,14 @@
-#include "app/ApplicationTitle.h"
+#include "ui/ApplicationTitle.h"
 #include "app/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,32 +44,49 @@ void click(QWidget *window, const char *button)
 
 // Runs `steps` once the main window is shown and active, inside the editor's
 // own message loop, and returns the editor's exit code. The steps must end
-// the program.
+// the program; a run that has not ended within the deadline is ended with
+// exitCodeOfAHungRun, so that no check of the exit code passes by accident.
+constexpr int exitCodeOfAHungRun = 99;
+constexpr int runDeadlineMs = 20000;
+
 int runEditorWith(std::function<void(TForm1 &)> steps)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, steps = std::move(steps)] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, steps = std::move(steps)] {
         auto *form1 = qobject_cast<TForm1 *>(topLevel("Form1"));
         if (!form1 || !form1->isVisible() || QApplication::activeModalWidget())
             return;
-        poll->stop();
-        poll->deleteLater();
+        poll.stop();
         if (!QTest::qWaitForWindowActive(form1))
             qWarning("the main window did not become active");
         steps(*form1);
     });
-    poll->start();
+    poll.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, qApp, [] {
+        qWarning("the editor did not end within %d ms", runDeadlineMs);
+        QCoreApplication::exit(exitCodeOfAHungRun);
+    });
+    deadline.start(runDeadlineMs);
     return runEditor(*qApp);
 }
 
+// A name list that is not a plain file.
+enum class Special { PipeWithoutWriter, Socket, EndlessDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Special)
 
 class StartupTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VERIFY_MODAL_ANSWERS_SETTLED(); }
+
     void missingNameListIsReportedBeforeTheWindowAndStartUpGoesOn()
     {
         TempWorkingDir dir;
@@ -97,20 +118,66 @@ private slots:
     {
         TempWorkingDir dir;
         dir.write("Data.txt", "zero\r\none\ntwo");
-        bool boxShown = false;
-        auto *watch = new QTimer;
-        QObject::connect(watch, &QTimer::timeout, watch, [&] { boxShown |= QApplication::activeModalWidget() != nullptr; });
-        watch->start(5);
+        UnexpectedModalWatch watch;
 
         QStringList lines;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
             lines = form1.nameList().lines();
             click(&form1, "Button2");
         });
-        delete watch;
 
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
-        QVERIFY(!boxShown);
+        QCOMPARE(watch.closed(), QStringList());
+        QCOMPARE(exitCode, 0);
+    }
+
+    // Start-up must not freeze on a name list that is a pipe nobody writes
+    // to, a socket or a device that never ends.
+    void specialNameListsDoNotHoldStartUp_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe without a writer: an empty list") << Special::PipeWithoutWriter << QString();
+        QTest::newRow("UNIX socket") << Special::Socket << "Cannot open file Data.txt.";
+        QTest::newRow("device that never ends: an empty list") << Special::EndlessDevice << QString();
+    }
+
+    void specialNameListsDoNotHoldStartUp()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QString, message);
+        TempWorkingDir dir;
+        const QString name = dir.filePath("Data.txt");
+        if (kind == Special::PipeWithoutWriter)
+            makePipe(name);
+        else if (kind == Special::Socket)
+            makeSocketFile(name);
+        else
+            makeEndlessDevice(name);
+        ErrorBoxSeen seen;
+        std::optional<UnexpectedModalWatch> noBox;
+        if (message.isEmpty())
+            noBox.emplace();
+        else
+            readAndCloseNextErrorBox(seen);
+
+        const HangWatchdog watchdog(30);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 untilShown = -1;
+        qsizetype lines = -1;
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            untilShown = clock.elapsed();
+            lines = form1.nameList().count();
+            click(&form1, "Button2");
+        });
+
+        QVERIFY2(untilShown >= 0 && untilShown < 5000, qPrintable(QString::number(untilShown) + " ms"));
+        if (noBox)
+            QCOMPARE(noBox->closed(), QStringList());
+        else
+            QCOMPARE(seen.text, message);
+        QCOMPARE(lines, 0);
         QCOMPARE(exitCode, 0);
     }
 
@@ -127,8 +194,9 @@ private slots:
         bool aboutCameToFront = false;
         bool mainActiveAgain = false;
 
+        bool aboutHiddenAtStart = false;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
-            QVERIFY(!topLevel("Form2")->isVisible());
+            aboutHiddenAtStart = !topLevel("Form2")->isVisible();
             click(&form1, "Button1");
             QWidget *about = topLevel("Form2");
             aboutCameToFront = QTest::qWaitForWindowActive(about);
@@ -152,6 +220,7 @@ private slots:
             click(&form1, "Button2");
         });
 
+        QVERIFY(aboutHiddenAtStart);
         QVERIFY(aboutCameToFront);
         QVERIFY(mainActiveAgain);
         QCOMPARE(firstPlace.topLeft(), QPoint(197, 138));

@@ -1,6 +1,6 @@
 #include "ui/Unit1.h"
 
-#include "app/ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 #include "lists/CodedLists.h"
 #include "record/ItemFile.h"
 #include "record/RecordFields.h"

@@ -1,7 +1,9 @@
 #include "ui/Unit2.h"
 
-#include "app/ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/WindowSetup.h"
+
+#include "ProjectInfo.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,20 +17,29 @@ using K = ControlKind;
 // Labels other than the long description are as wide as their texts (the
 // motto once its own font is set); the description wraps inside its box.
 constexpr auto aboutControls = std::to_array<ControlSpec>({
-    {"Button1", K::Button, 8, 176, 409, 25, "Yeah, okay.", 0},
-    {"Panel1", K::Panel, 8, 8, 409, 161},
-    {"Label3", K::Label, 8, 8, 0, 13, "This is :", -1, "Panel1"},
-    {"Label2", K::Label, 72, 8, 329, 33,
-     "Cool Vorlokk Marrowgate Item Editor. Use it on MGI files. U can extract and import MGI filez with Quillon "
-     "Vorlokk Trainer.",
-     -1, "Panel1"},
-    {"Label5", K::Label, 8, 40, 0, 13, "Made By:", -1, "Panel1"},
-    {"Label4", K::Label, 72, 40, 0, 13, "Ada Brightwire (bwire) - bwire@example.org", -1, "Panel1"},
-    {"Label6", K::Label, 8, 64, 0, 13, "Version:", -1, "Panel1"},
-    {"Label7", K::Label, 72, 64, 0, 13, "v0.8b", -1, "Panel1"},
-    {"Label8", K::Label, 8, 88, 0, 13, "Greetingz 2:", -1, "Panel1"},
-    {"Label9", K::Label, 72, 88, 0, 13, "Everybody. ", -1, "Panel1"},
-    {"Label1", K::Label, 40, 128, 0, 24, "Forward Forever, Backward Never !", -1, "Panel1"},
+    {.name = "Button1", .kind = K::Button, .left = 8, .top = 176, .width = 409, .height = 25,
+     .text = "Yeah, okay.", .tab = 0},
+    {.name = "Panel1", .kind = K::Panel, .left = 8, .top = 8, .width = 409, .height = 161},
+    {.name = "Label3", .kind = K::Label, .left = 8, .top = 8, .width = 0, .height = 13, .text = "This is :",
+     .parent = "Panel1"},
+    {.name = "Label2", .kind = K::Label, .left = 72, .top = 8, .width = 329, .height = 33,
+     .text = "Cool Vorlokk Marrowgate Item Editor. Use it on MGI files. U can extract and import MGI filez with "
+             "Quillon Vorlokk Trainer.",
+     .parent = "Panel1"},
+    {.name = "Label5", .kind = K::Label, .left = 8, .top = 40, .width = 0, .height = 13, .text = "Made By:",
+     .parent = "Panel1"},
+    {.name = "Label4", .kind = K::Label, .left = 72, .top = 40, .width = 0, .height = 13,
+     .text = ProjectInfo::author, .parent = "Panel1"},
+    {.name = "Label6", .kind = K::Label, .left = 8, .top = 64, .width = 0, .height = 13, .text = "Version:",
+     .parent = "Panel1"},
+    {.name = "Label7", .kind = K::Label, .left = 72, .top = 64, .width = 0, .height = 13, .text = "v0.8b",
+     .parent = "Panel1"},
+    {.name = "Label8", .kind = K::Label, .left = 8, .top = 88, .width = 0, .height = 13, .text = "Greetingz 2:",
+     .parent = "Panel1"},
+    {.name = "Label9", .kind = K::Label, .left = 72, .top = 88, .width = 0, .height = 13, .text = "Everybody. ",
+     .parent = "Panel1"},
+    {.name = "Label1", .kind = K::Label, .left = 40, .top = 128, .width = 0, .height = 24,
+     .text = "Forward Forever, Backward Never !", .parent = "Panel1"},
 });
 
 const WindowSpec aboutWindow{"Form2", "About", QRect(197, 138, 435, 234), aboutControls};

@@ -1,6 +1,7 @@
-// Start-up benchmark: launches the probed editor and the bare Qt window in
-// turn, each run with the launch time handed in, and compares the time to the
-// first exposed window and the peak resident memory of both. Plain C++ and
+// Start-up benchmark: launches the probed editor, the bare Qt window and the
+// bare window with one label in turn, each run with the launch time handed
+// in, and compares the editor's time to the first exposed window and its peak
+// resident memory with both floors. Plain C++ and
 // POSIX, so the driver itself loads nothing the two programs could share.
 
 #include "tests/bench/BenchStatistics.h"
@@ -27,8 +28,12 @@ extern char **environ;
 
 namespace {
 
+// Against the bare window, and against the window with text, which must also
+// find and load its fonts.
 constexpr double startupTarget = 1.5;
 constexpr double memoryTarget = 1.3;
+constexpr double startupTargetWithText = 1.1;
+constexpr double memoryTargetWithText = 1.05;
 constexpr int reportTimeoutMs = 30'000;
 
 struct Program
@@ -198,6 +203,7 @@ struct Options
     int runs = 20;
     Program editor{"editor", "", "Form1"};
     Program bare{"bare window", "", "BareWindow"};
+    Program label{"window with text", "", "LabelWindow"};
     std::string workingDir = ".";
     bool judged = true; // false: the targets are for another platform
 };
@@ -214,6 +220,8 @@ Options parseOptions(int argc, char *argv[])
             options.editor.path = value;
         else if (name == "--bare")
             options.bare.path = value;
+        else if (name == "--label")
+            options.label.path = value;
         else if (name == "--dir")
             options.workingDir = value;
         else if (name == "--judge")
@@ -221,12 +229,14 @@ Options parseOptions(int argc, char *argv[])
         else
             throw std::runtime_error("unknown option " + name);
     }
-    if (options.runs < 1 || options.editor.path.empty() || options.bare.path.empty())
-        throw std::runtime_error("usage: bench-startup --editor PATH --bare PATH [--dir DIR] [--runs N] [--judge no]");
+    if (options.runs < 1 || options.editor.path.empty() || options.bare.path.empty() || options.label.path.empty())
+        throw std::runtime_error(
+            "usage: bench-startup --editor PATH --bare PATH --label PATH [--dir DIR] [--runs N] [--judge no]");
     // The programs start in the working directory, where a relative path
     // would no longer lead to them.
     options.editor.path = absolutePath(options.editor.path);
     options.bare.path = absolutePath(options.bare.path);
+    options.label.path = absolutePath(options.label.path);
     return options;
 }
 
@@ -240,31 +250,41 @@ int main(int argc, char *argv[])
         // file cache and a running display server.
         runOnce(options.editor, options.workingDir);
         runOnce(options.bare, options.workingDir);
+        runOnce(options.label, options.workingDir);
 
-        std::vector<double> editorMs, bareMs, editorMiB, bareMiB;
+        std::vector<double> editorMs, bareMs, labelMs, editorMiB, bareMiB, labelMiB;
         for (int run = 0; run < options.runs; ++run) {
-            // Alternating, so that a slow spell of the machine hits both alike.
+            // In turn, so that a slow spell of the machine hits all alike.
             const RunResult editor = runOnce(options.editor, options.workingDir);
             const RunResult bare = runOnce(options.bare, options.workingDir);
+            const RunResult label = runOnce(options.label, options.workingDir);
             editorMs.push_back(editor.exposeMs);
             bareMs.push_back(bare.exposeMs);
+            labelMs.push_back(label.exposeMs);
             editorMiB.push_back(editor.peakRssMiB);
             bareMiB.push_back(bare.peakRssMiB);
+            labelMiB.push_back(label.peakRssMiB);
         }
 
         std::printf("Start-up: launch to first exposed window, on %s\n", platformDescription().c_str());
-        std::printf("  %d runs of each, alternating, working directory %s\n", options.runs,
+        std::printf("  %d runs of each, in turn, working directory %s\n", options.runs,
                     options.workingDir.c_str());
         printRow("editor   start-up", editorMs, "ms");
         printRow("bare     start-up", bareMs, "ms");
+        printRow("text     start-up", labelMs, "ms");
         printRow("editor   peak memory", editorMiB, "MiB");
         printRow("bare     peak memory", bareMiB, "MiB");
-        const double startupRatio = medianOf(editorMs) / medianOf(bareMs);
-        const double memoryRatio = medianOf(editorMiB) / medianOf(bareMiB);
-        std::printf("  start-up    editor / bare = %.2f   (target <= %.1f)  %s\n", startupRatio, startupTarget,
-                    verdict(startupRatio, startupTarget, options.judged));
-        std::printf("  peak memory editor / bare = %.2f   (target <= %.1f)  %s\n", memoryRatio, memoryTarget,
-                    verdict(memoryRatio, memoryTarget, options.judged));
+        printRow("text     peak memory", labelMiB, "MiB");
+        const auto judge = [&](const char *what, const std::vector<double> &editor, const std::vector<double> &floor,
+                               const char *floorName, double target) {
+            const double ratio = medianOf(editor) / medianOf(floor);
+            std::printf("  %-11s editor / %-4s = %.3f  (target <= %.2f)  %s\n", what, floorName, ratio, target,
+                        verdict(ratio, target, options.judged));
+        };
+        judge("start-up", editorMs, bareMs, "bare", startupTarget);
+        judge("peak memory", editorMiB, bareMiB, "bare", memoryTarget);
+        judge("start-up", editorMs, labelMs, "text", startupTargetWithText);
+        judge("peak memory", editorMiB, labelMiB, "text", memoryTargetWithText);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench-startup: %s\n", error.what());

@@ -4,11 +4,7 @@ set(MGIEDIT_FUZZ_TARGETS texttoint namelist record)
 
 function(add_fuzz_program executable target)
   set(dir ${PROJECT_SOURCE_DIR}/tests/fuzz)
-  add_executable(${executable} ${dir}/fuzz_${target}.cpp ${dir}/FuzzInput.cpp ${ARGN})
-  if(target STREQUAL "record")
-    target_sources(${executable} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ItemBytes.cpp)
-  endif()
-  target_link_libraries(${executable} PRIVATE mgilists mgirecord Qt6::Core)
-  target_compile_definitions(${executable} PRIVATE
-    MGIEDIT_DEFAULT_NAME_LIST="${PROJECT_SOURCE_DIR}/data/Data.txt")
+  qt_add_executable(${executable} ${dir}/fuzz_${target}.cpp ${dir}/FuzzInput.cpp ${ARGN})
+  # The test support they share is the part that needs no window.
+  target_link_libraries(${executable} PRIVATE mgitestcore mgilists mgirecord Qt6::Core)
 endfunction()

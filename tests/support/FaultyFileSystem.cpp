@@ -11,6 +11,7 @@ void FaultyFileSystem::failCall(Call call, int errorNumber, int nth, int times)
 
 bool FaultyFileSystem::failsNow(Call call)
 {
+    m_order.append(call);
     const int count = ++m_counts[call];
     const auto fault = m_faults.constFind(call);
     if (fault == m_faults.constEnd() || count < fault->firstCount || count > fault->lastCount)
@@ -73,6 +74,13 @@ int FaultyFileSystem::close(int fd)
     return FileSystemCalls::close(fd);
 }
 
+int FaultyFileSystem::fcntl(int fd, int command, int argument)
+{
+    if (failsNow(Call::Fcntl))
+        return -1;
+    return FileSystemCalls::fcntl(fd, command, argument);
+}
+
 int FaultyFileSystem::stat(const char *path, struct stat *info)
 {
     if (failsNow(Call::Stat))
@@ -99,4 +107,11 @@ int FaultyFileSystem::unlink(const char *path)
     if (failsNow(Call::Unlink))
         return -1;
     return FileSystemCalls::unlink(path);
+}
+
+char *FaultyFileSystem::realpath(const char *path, char *resolved)
+{
+    if (failsNow(Call::Realpath))
+        return nullptr;
+    return FileSystemCalls::realpath(path, resolved);
 }

@@ -11,7 +11,7 @@
 class FaultyFileSystem : public FileSystemCalls
 {
 public:
-    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink };
+    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink, Fcntl, Realpath };
 
     // The nth call of that kind from now on (1 for the next), and the ones
     // after it up to `times` in all, fail with the error number without
@@ -31,6 +31,8 @@ public:
     }
 
     int callCount(Call call) const { return m_counts.value(call); }
+    // Every call of the kinds above, in order, failed ones too.
+    const QList<Call> &callOrder() const { return m_order; }
 
     struct Opened
     {
@@ -45,10 +47,12 @@ public:
     ssize_t write(int fd, const void *buffer, size_t size) override;
     int fsync(int fd) override;
     int close(int fd) override;
+    int fcntl(int fd, int command, int argument) override;
     int stat(const char *path, struct stat *info) override;
     int canWrite(const char *path) override;
     int rename(const char *from, const char *to) override;
     int unlink(const char *path) override;
+    char *realpath(const char *path, char *resolved) override;
 
 private:
     // Counts the call; true when it is the one to fail (errno is then set).
@@ -63,6 +67,7 @@ private:
     QHash<Call, int> m_counts;
     QHash<Call, Fault> m_faults;
     QList<Opened> m_opened;
+    QList<Call> m_order;
     qsizetype m_writeLimit = -1;
     FullDisk m_fullDisk = FullDisk::Refuses;
     qsizetype m_written = 0;

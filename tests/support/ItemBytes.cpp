@@ -20,6 +20,22 @@ ItemRecord recordOf(const QByteArray &bytes)
     return record;
 }
 
+ItemRecord untouched()
+{
+    ItemRecord record;
+    for (int i = 0; i < itemRecordSize; ++i)
+        record[i] = 1000 + i;
+    return record;
+}
+
+QString firstDifference(const ItemRecord &actual, const ItemRecord &expected)
+{
+    for (int i = 0; i < itemRecordSize; ++i)
+        if (actual[i] != expected[i])
+            return QStringLiteral("entry %1 is %2, expected %3").arg(i).arg(actual[i]).arg(expected[i]);
+    return QString();
+}
+
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);

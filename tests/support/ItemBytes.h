@@ -13,6 +13,14 @@ QByteArray patternBytes(int size, quint32 seed);
 // The record a Load of these 400 bytes gives.
 ItemRecord recordOf(const QByteArray &bytes);
 
+// Entries that no load can give (1000 and up): a store that touches one
+// shows, even when it writes the byte that was already there.
+ItemRecord untouched();
+
+// Names the first entry that differs ("entry 84 is 2, expected 0"), empty
+// when the records are equal, so that a failure points at the byte.
+QString firstDifference(const ItemRecord &actual, const ItemRecord &expected);
+
 // The whole file, or "<unreadable>".
 QByteArray contentsOf(const QString &path);
 

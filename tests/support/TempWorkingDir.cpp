@@ -26,5 +26,5 @@ void TempWorkingDir::write(const QString &name, const QByteArray &bytes) const
 
 QString defaultNameListPath()
 {
-    return QString::fromLocal8Bit(qgetenv("MGIEDIT_SOURCE_DIR")) + QStringLiteral("/data/Data.txt");
+    return QStringLiteral(MGIEDIT_DEFAULT_NAME_LIST);
 }

@@ -1,6 +1,6 @@
-#include "app/ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 
-#include "app/ApplicationTitle.h"
+#include "ui/ApplicationTitle.h"
 #include "record/EditorError.h"
 
 #include <QMessageBox>
