@@ -1,11 +1,13 @@
 #include "app/Startup.h"
 
+#include "ui/ErrorDisplay.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 
@@ -17,17 +19,23 @@ namespace {
 
 } // namespace
 
-int runEditor(QApplication &application)
+int runEditor(QApplication &application, const StartOptions &options)
 {
     application.setWindowIcon(QIcon(QPixmap(mgiedit_xpm)));
     // The About dialog may still be open: closing the main window alone ends the run.
     application.setQuitOnLastWindowClosed(false);
 
-    TForm1 form1; // reads the name list; a failure is shown before any window
+    TForm1 form1(nullptr, options.nameListFile); // reads the name list; a failure is shown before any window
     TForm2 form2;
     form1.setAboutDialog(&form2);
     QObject::connect(&form1, &TForm1::closed, &application, &QCoreApplication::quit);
 
     form1.show();
+    if (!options.itemFile.isEmpty()) {
+        // Queued, so that the window is on the screen behind any error box.
+        QTimer::singleShot(0, &form1, [&form1, path = options.itemFile] {
+            ErrorDisplay::guard([&] { form1.loadItem(path); });
+        });
+    }
     return application.exec();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/StartOptions.h"
+
 class QApplication;
 
 // Creates the windows in their order, runs the message loop until the main
 // window closes, destroys the windows in reverse order and returns the
-// process's exit code.
-int runEditor(QApplication &application);
+// process's exit code. An item file of the options is loaded once the main
+// window is shown, as if picked in the Open dialog.
+int runEditor(QApplication &application, const StartOptions &options = {});

@@ -1,3 +1,4 @@
+#include "app/StartOptions.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    return runEditor(application);
+    const StartOptions options = readStartOptions(application);
+    return runEditor(application, options);
 }

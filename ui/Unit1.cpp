@@ -2,8 +2,10 @@
 
 #include "ui/ErrorDisplay.h"
 #include "ui/ComboListView.h"
+#include "ui/ControlDescriptions.h"
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
+#include "ui/ItemFileDrop.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
 #include "ui/WindowSetup.h"
@@ -19,11 +21,13 @@ const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_nameListFile(nameListFile)
 {
     m_controls = setUpWindow(this, mainWindow);
+    describeControls(m_controls, mainWindow.controls);
     keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
                                 m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
@@ -34,6 +38,7 @@ TForm1::TForm1(QWidget *parent)
     bindClick(QStringLiteral("Button2"), &TForm1::Button2Click);
 
     m_controls.widget(QStringLiteral("Edit24"))->setFocus();
+    new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
 
     ErrorDisplay::guard([this] { FormCreate(this); });
 }
@@ -67,7 +72,7 @@ void TForm1::bindClick(const QString &buttonName, void (TForm1::*handler)(QObjec
 void TForm1::FormCreate(QObject *)
 {
     // The list exists even when the file cannot be read: it is then empty.
-    m_session.readNameList(QString::fromLatin1(nameListFileName));
+    m_session.readNameList(m_nameListFile);
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -84,10 +89,11 @@ void TForm1::BitBtn1Click(QObject *)
 
 void TForm1::loadItem(const QString &path)
 {
+    // A file named by other means counts as picked: a failed load leaves its
+    // name in the dialog for the next Load, a good one resets it.
+    openDialog()->setFileName(path);
     m_session.readItem(path);
-    // A load that did not come through the dialog does not build it.
-    if (OpenDialog1)
-        OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     ControlFieldView fields(m_controls);
     ComboListView codedLists(m_controls);
     m_session.showItem(fields, codedLists);

@@ -20,7 +20,9 @@ class TForm1 : public QWidget
 public:
     static constexpr const char *nameListFileName = "Data.txt";
 
-    explicit TForm1(QWidget *parent = nullptr);
+    // The name list is read from nameListFile, by default "Data.txt" in the
+    // working directory.
+    explicit TForm1(QWidget *parent = nullptr, const QString &nameListFile = QString::fromLatin1(nameListFileName));
     ~TForm1() override;
 
     // The About dialog, shown by Button1; created after this window.
@@ -45,15 +47,14 @@ public:
     // one in its place.
     void setFileSystemCalls(FileSystemCalls &calls) { m_session.setFileSystemCalls(calls); }
 
-    // Load without its dialog: reads the file and shows it, or throws with
-    // the record and the controls as far as the failing step left them.
-    // Callers run it under the error guard. The open dialog, if it has been
-    // made, starts again from "*.mgi" once the file has been read.
-    void loadItem(const QString &path);
-
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
     void BitBtn1Click(QObject *sender);
+    // Every step of Load after its dialog, for a file named by other means
+    // (the command line, a drop) as if it had been picked in the dialog: it
+    // throws with the record and the controls as far as the failing step
+    // left them, so callers run it under the error guard.
+    void loadItem(const QString &path);
     void BitBtn2Click(QObject *sender);
     void Button1Click(QObject *sender);
     void Button2Click(QObject *sender);
@@ -73,6 +74,7 @@ private:
     ItemFileDialog *OpenDialog1 = nullptr;
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
+    QString m_nameListFile;
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draw the mgiedit application icon and write it as app/icon/mgiedit.xpm.
+"""Draw the mgiedit application icon: app/icon/mgiedit.xpm, and the PNGs of
+the hicolor theme in app/icon/hicolor/<size>x<size>/apps/mgiedit.png.
 
 The picture is a branching white lightning bolt with a blue outline on a
 black square, 32 x 32 pixels, no transparency.  The bolt is built from plain
@@ -9,15 +10,21 @@ when at least half of the samples fall inside a shape.  The outline is the
 ring of pixels touching the bolt: blue where a pixel shares an edge with it,
 a lighter blue where it only touches it at a corner (softens the steps).
 
-Usage: python3 app/icon/make_icon.py [output path]
+Every size is drawn from the same geometry, given in the units of the 32 x 32
+picture; the outline is one such unit wide, so it stays in proportion.
+
+Usage: python3 app/icon/make_icon.py [output path of the XPM]
 """
 
 import math
 import os
+import struct
 import sys
+import zlib
 
-SIZE = 32
+SIZE = 32  # the picture's own size: the XPM, and the unit of the geometry
 SUB = 4  # samples per pixel along each axis
+PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 BLACK, WHITE, BLUE, LIGHT = "k", "w", "b", "l"
 COLOURS = [
@@ -83,33 +90,71 @@ def in_bolt(x, y):
     return inside_polygon(x, y, MAIN_BOLT) or inside_polyline(x, y, BRANCH)
 
 
-def render():
-    grid = [[BLACK] * SIZE for _ in range(SIZE)]
-    for row in range(SIZE):
-        for col in range(SIZE):
+def render(size=SIZE):
+    unit = size / SIZE
+    grid = [[BLACK] * size for _ in range(size)]
+    for row in range(size):
+        for col in range(size):
             hits = 0
             for sy in range(SUB):
                 for sx in range(SUB):
-                    if in_bolt(col + (sx + 0.5) / SUB, row + (sy + 0.5) / SUB):
+                    if in_bolt((col + (sx + 0.5) / SUB) / unit, (row + (sy + 0.5) / SUB) / unit):
                         hits += 1
             if hits * 2 >= SUB * SUB:
                 grid[row][col] = WHITE
 
-    def white(r, c):
-        return 0 <= r < SIZE and 0 <= c < SIZE and grid[r][c] == WHITE
+    # The outline: pixels within `reach` steps of the bolt along the axes are
+    # blue, the others within `reach` in both directions (the corners) light.
+    reach = max(1, round(unit))
+    near_edge = [[grid[r][c] == WHITE for c in range(size)] for r in range(size)]
+    for _ in range(reach):
+        grown = [row[:] for row in near_edge]
+        for r in range(size):
+            for c in range(size):
+                if not near_edge[r][c] and any(
+                        0 <= r + dr < size and 0 <= c + dc < size and near_edge[r + dr][c + dc]
+                        for dr, dc in ((-1, 0), (1, 0), (0, -1), (0, 1))):
+                    grown[r][c] = True
+        near_edge = grown
+    # Growing the bolt by reach along rows and then along columns covers the square around it.
+    near_corner = [[grid[r][c] == WHITE for c in range(size)] for r in range(size)]
+    for axis in (0, 1):
+        grown = [row[:] for row in near_corner]
+        for r in range(size):
+            for c in range(size):
+                if near_corner[r][c]:
+                    for d in range(-reach, reach + 1):
+                        rr, cc = (r + d, c) if axis == 0 else (r, c + d)
+                        if 0 <= rr < size and 0 <= cc < size:
+                            grown[rr][cc] = True
+        near_corner = grown
 
     out = [line[:] for line in grid]
-    for r in range(SIZE):
-        for c in range(SIZE):
+    for r in range(size):
+        for c in range(size):
             if grid[r][c] == WHITE:
-                # the outline must fit inside the square
-                assert 0 < r < SIZE - 1 and 0 < c < SIZE - 1, (r, c)
+                # at least the first ring of the outline must fit inside the square
+                assert 0 < r < size - 1 and 0 < c < size - 1, (size, r, c)
                 continue
-            if any(white(r + dr, c + dc) for dr, dc in ((-1, 0), (1, 0), (0, -1), (0, 1))):
+            if near_edge[r][c]:
                 out[r][c] = BLUE
-            elif any(white(r + dr, c + dc) for dr in (-1, 1) for dc in (-1, 1)):
+            elif near_corner[r][c]:
                 out[r][c] = LIGHT
     return out
+
+
+def to_png(grid):
+    """An 8-bit RGB PNG with no ancillary chunks, so equal pictures give equal files."""
+    size = len(grid)
+    rgb = {ch: bytes.fromhex(value[1:]) for ch, value in COLOURS}
+    raw = b"".join(b"\0" + b"".join(rgb[ch] for ch in row) for row in grid)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
 
 
 def to_xpm(grid, name="mgiedit_xpm"):
@@ -135,6 +180,13 @@ def main():
     with open(out, "w", encoding="ascii", newline="\n") as f:
         f.write(to_xpm(grid))
     print("wrote %s" % out)
+    for size in PNG_SIZES:
+        picture = grid if size == SIZE else render(size)
+        folder = os.path.join(here, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "mgiedit.png"), "wb") as f:
+            f.write(to_png(picture))
+    print("wrote the PNGs of %s pixels" % ", ".join(map(str, PNG_SIZES)))
     for row in grid:
         print("".join(row).replace(BLACK, "."))
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+// What MgiEdit is asked to do by its arguments: MgiEdit [--names FILE] [ITEM.mgi].
+struct StartOptions
+{
+    QString nameListFile = QStringLiteral("Data.txt");
+    QString itemFile; // empty: start with the empty window
+};
+
+// Reads the arguments. --help and --version print and end the process with
+// status 0; a bad option or a second item prints one line on stderr and ends
+// it with status 1. Either happens before any window exists.
+StartOptions readStartOptions(const QCoreApplication &application);

@@ -1,0 +1,145 @@
+#include "ui/ControlDescriptions.h"
+
+#include "lists/CodedLists.h"
+#include "record/RecordFields.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QLabel>
+
+namespace {
+
+// Boxes that share the row, and so the label, of the box before them.
+struct UnlabelledBox
+{
+    const char *control;
+    const char *name;
+};
+constexpr UnlabelledBox unlabelledBoxes[] = {{"Edit30", "Price"}, {"Edit31", "UnID Price"}};
+
+QString bytesAt(int offset, int width)
+{
+    if (width == 1)
+        return QStringLiteral("byte %1").arg(offset);
+    return QStringLiteral("bytes %1 to %2 (%3 bytes, lowest first)").arg(offset).arg(offset + width - 1).arg(width);
+}
+
+QString numberRange(qint64 highest)
+{
+    const int digits = highest > 0xFFFF ? 6 : highest > 0xFF ? 4 : 2;
+    return QStringLiteral("Takes 0 to %1, in decimal or as $ hexadecimal ($%2).")
+        .arg(highest)
+        .arg(QString::number(highest, 16).toUpper().rightJustified(digits, u'0'));
+}
+
+QString storedAs(const RecordField &field, int choice)
+{
+    switch (field.kind) {
+    case FieldKind::Name:
+        return QStringLiteral("%1: the text, one character a byte, ended by a zero byte.\n"
+                              "Takes up to 63 characters.")
+            .arg(bytesAt(field.offset, 64));
+    case FieldKind::Quality:
+        return QStringLiteral("%1: 0, 1 or 2, one for each button of the group.\nThis button stores %2.")
+            .arg(bytesAt(field.offset, 1))
+            .arg(choice);
+    case FieldKind::Flag:
+        return QStringLiteral("%1: 1 when checked, 0 when not.").arg(bytesAt(field.offset, 1));
+    case FieldKind::OneByte:
+        return bytesAt(field.offset, 1) + QStringLiteral(".\n") + numberRange(0xFF);
+    case FieldKind::TwoBytes:
+        return bytesAt(field.offset, 2) + QStringLiteral(".\n") + numberRange(0xFFFF);
+    case FieldKind::ThreeBytes:
+        return bytesAt(field.offset, 3) + QStringLiteral(".\n") + numberRange(0xFFFFFF);
+    case FieldKind::SixtyFourths:
+        return bytesAt(field.offset, 2) + QStringLiteral(", in 64ths, shown whole; the fraction is saved as 0.\n")
+               + numberRange(0xFFFF / 64);
+    case FieldKind::Absorbed:
+        return bytesAt(field.offset, 4)
+               + QStringLiteral(": 0 for none, else 255 less the amount and three bytes of 255.\n")
+               + numberRange(0xFF);
+    }
+    return QString();
+}
+
+QString namingLines(const CodedList &list)
+{
+    switch (list.section) {
+    case NameListSection::MagicStuff:
+        return QStringLiteral("the lines between the last line that begins with % and the last that begins with #");
+    case NameListSection::Affix:
+        return QStringLiteral("the lines between the last line that begins with # and the last that begins with $");
+    case NameListSection::None:
+        break;
+    }
+    QString lines = QStringLiteral("lines %1 to %2").arg(list.firstLine).arg(list.lastFilled);
+    if (list.lastMatched < list.lastFilled)
+        lines += QStringLiteral(" (line %1 is offered but never shown for a loaded item)").arg(list.lastFilled);
+    return lines;
+}
+
+} // namespace
+
+QString accessibleNameFromLabel(const QString &labelText)
+{
+    QString name = labelText.trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString fieldToolTip(const RecordField &field, const QString &name, int choice)
+{
+    return QStringLiteral("%1 (%2)\n%3").arg(name, QLatin1String(field.name), storedAs(field, choice));
+}
+
+QString codedListToolTip(const CodedList &list, const QString &name)
+{
+    const QString code = list.form == CodeForm::Decimal ? QStringLiteral("0 and a decimal digit")
+                                                        : QStringLiteral("two hexadecimal digits, 0-9 and A-F");
+    return QStringLiteral("%1 (%2)\n%3: the code of the entry.\n"
+                          "Takes an entry or a text that begins with its code: %4.\n"
+                          "The entries are %5 of Data.txt, counted from 0.")
+        .arg(name, QLatin1String(list.field), bytesAt(list.offset, 1), code, namingLines(list));
+}
+
+void describeControls(const ControlSet &controls, std::span<const ControlSpec> table)
+{
+    QHash<QString, QString> names;
+    // A label names the box that follows it in the table.
+    for (size_t i = 0; i + 1 < table.size(); ++i) {
+        const ControlSpec &label = table[i];
+        const ControlSpec &box = table[i + 1];
+        const bool boxFollows = box.kind == ControlKind::Edit || box.kind == ControlKind::NameEdit
+                                || box.kind == ControlKind::ComboBox;
+        if (label.kind != ControlKind::Label || !boxFollows)
+            continue;
+        const QString boxName = QString::fromLatin1(box.name);
+        names.insert(boxName, accessibleNameFromLabel(QString::fromLatin1(label.text)));
+        controls.require<QLabel>(QString::fromLatin1(label.name))->setBuddy(controls.widget(boxName));
+    }
+    for (const UnlabelledBox &box : unlabelledBoxes)
+        names.insert(QString::fromLatin1(box.control), QString::fromLatin1(box.name));
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        controls.widget(it.key())->setAccessibleName(it.value());
+    controls.widget(QStringLiteral("Panel1"))->setAccessibleName(QStringLiteral("Quality"));
+
+    for (const RecordField &field : recordFields()) {
+        if (field.kind == FieldKind::Quality) {
+            for (int choice = 0; choice < int(std::size(qualityButtons)); ++choice) {
+                QWidget *button = controls.widget(QString::fromLatin1(qualityButtons[choice]));
+                button->setToolTip(fieldToolTip(field, QLatin1String(field.name), choice));
+            }
+            continue;
+        }
+        QWidget *control = controls.widget(QString::fromLatin1(field.control));
+        // The check box names itself.
+        const auto *button = qobject_cast<const QAbstractButton *>(control);
+        const QString name = button ? button->text() : names.value(QString::fromLatin1(field.control));
+        control->setToolTip(fieldToolTip(field, name));
+    }
+    for (const CodedList &list : codedLists()) {
+        const QString control = QString::fromLatin1(list.control);
+        controls.widget(control)->setToolTip(codedListToolTip(list, names.value(control)));
+    }
+}
