@@ -45,24 +45,7 @@ const FieldKey *findFieldKey(const QString &name)
 
 int FieldKey::width() const
 {
-    if (list)
-        return 1;
-    switch (field->kind) {
-    case FieldKind::Name:
-        return 64;
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-    case FieldKind::OneByte:
-        return 1;
-    case FieldKind::TwoBytes:
-    case FieldKind::SixtyFourths:
-        return 2;
-    case FieldKind::ThreeBytes:
-        return 3;
-    case FieldKind::Absorbed:
-        return 4;
-    }
-    return 0;
+    return list ? 1 : fieldWidth(field->kind);
 }
 
 QString FieldKey::kindName() const

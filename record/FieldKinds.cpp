@@ -96,6 +96,27 @@ void storeAbsorbed(ItemRecord &record, int offset, const QString &text)
 
 } // namespace
 
+int fieldWidth(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Name:
+        return 64;
+    case FieldKind::Quality:
+    case FieldKind::Flag:
+    case FieldKind::OneByte:
+        return 1;
+    case FieldKind::TwoBytes:
+    case FieldKind::SixtyFourths:
+        return 2;
+    case FieldKind::ThreeBytes:
+        return 3;
+    case FieldKind::Absorbed:
+        return 4;
+    }
+    Q_UNREACHABLE();
+    return 0;
+}
+
 QString showNumber(FieldKind kind, const ItemRecord &record, int offset)
 {
     switch (kind) {

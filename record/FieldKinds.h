@@ -16,6 +16,10 @@ enum class FieldKind {
     Absorbed,     // 32-bit: 0 for none, else the complement of the amount
 };
 
+// How many bytes of the record a field of the kind covers; a name's field is
+// 64 bytes, though a name without its closing zero runs on past it.
+int fieldWidth(FieldKind kind);
+
 // The number kinds. Showing reads only the low 8 bits of each entry, so it
 // gives the value that the saved file would show after a reload. Storing
 // converts the text once, before any entry changes, and throws the

@@ -509,7 +509,7 @@ private slots:
             QCOMPARE(actual.offset, expected.offset);
             QCOMPARE(QByteArray(actual.control), QByteArray(expected.control));
             QCOMPARE(actual.kind, expected.kind);
-            QCOMPARE(widthOf(actual.kind), expected.width);
+            QCOMPARE(fieldWidth(actual.kind), expected.width);
         }
     }
 
