@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
+#include "tests/support/EditorRun.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
 
@@ -20,32 +21,6 @@
 #include <functional>
 
 namespace {
-
-QWidget *topLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name))
-            return widget;
-    return nullptr;
-}
-
-// Runs the editor with the options; `steps` run once the main window is
-// shown and no box is open, and must end the program.
-int runEditorWith(const StartOptions &options, std::function<void(TForm1 &)> steps)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, steps = std::move(steps)] {
-        auto *form1 = qobject_cast<TForm1 *>(topLevel("Form1"));
-        if (!form1 || !form1->isVisible() || QApplication::activeModalWidget())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        steps(*form1);
-    });
-    poll->start();
-    return runEditor(*qApp, options);
-}
 
 void exitEditor(TForm1 &form1)
 {
@@ -162,10 +137,10 @@ private slots:
         StartOptions options;
         options.nameListFile = QStringLiteral("lists/names.txt");
         QStringList lines;
-        const int exitCode = runEditorWith(options, [&](TForm1 &form1) {
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
             lines = form1.nameList().lines();
             exitEditor(form1);
-        });
+        }, options, MainWindowReady::Shown);
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
         QCOMPARE(noBox.closed(), QStringList());
         QCOMPARE(exitCode, 0);
@@ -181,10 +156,10 @@ private slots:
         StartOptions options;
         options.nameListFile = QStringLiteral("elsewhere/names.txt");
         qsizetype lines = -1;
-        const int exitCode = runEditorWith(options, [&](TForm1 &form1) {
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
             lines = form1.nameList().count();
             exitEditor(form1);
-        });
+        }, options, MainWindowReady::Shown);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QStringLiteral("Cannot open file elsewhere/names.txt."));
         QCOMPARE(lines, 0);
@@ -202,13 +177,14 @@ private slots:
 
         QStringList shown;
         QString dialogName;
-        const int exitCode = runEditorWith(options, [&](TForm1 &form1) {
-            QTRY_VERIFY_WITH_TIMEOUT(!text(form1, "Edit24").isEmpty(), 5000);
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            // The steps only wait and record; the checks follow the run.
+            QTest::qWaitFor([&] { return !text(form1, "Edit24").isEmpty(); }, 5000);
             shown = QStringList{text(form1, "Edit24"), text(form1, "Edit30"), text(form1, "ComboBox1"),
                                 text(form1, "ComboBox3")};
             dialogName = form1.openDialog()->fileName();
             exitEditor(form1);
-        });
+        }, options, MainWindowReady::Shown);
         QCOMPARE(shown, (QStringList{"Short sword", "12345", "01 Hand", "0A Scimitar"}));
         // As after a Load through the dialog: the dialog starts afresh next time.
         QCOMPARE(dialogName, QString::fromLatin1(ItemFileDialog::initialFileName));
@@ -256,13 +232,13 @@ private slots:
                        "QMessageBox");
         readAndCloseNextErrorBox(seen);
         QString name, graphic, dialogName;
-        const int exitCode = runEditorWith(options, [&](TForm1 &form1) {
-            QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 5000);
+        const int exitCode = runEditorWith([&](TForm1 &form1) {
+            QTest::qWaitFor([&] { return seen.shown; }, 5000);
             name = text(form1, "Edit24");
             graphic = text(form1, "ComboBox3");
             dialogName = form1.openDialog()->fileName();
             exitEditor(form1);
-        });
+        }, options, MainWindowReady::Shown);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, message);
         QVERIFY(windowShownDuringBox);

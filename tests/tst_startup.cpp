@@ -3,6 +3,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/EditorRun.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
@@ -20,57 +21,9 @@
 
 namespace {
 
-QWidget *topLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name))
-            return widget;
-    return nullptr;
-}
-
-int visibleTopLevels(const char *name)
-{
-    int count = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            ++count;
-    return count;
-}
-
 void click(QWidget *window, const char *button)
 {
     QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-}
-
-// Runs `steps` once the main window is shown and active, inside the editor's
-// own message loop, and returns the editor's exit code. The steps must end
-// the program; a run that has not ended within the deadline is ended with
-// exitCodeOfAHungRun, so that no check of the exit code passes by accident.
-constexpr int exitCodeOfAHungRun = 99;
-constexpr int runDeadlineMs = 20000;
-
-int runEditorWith(std::function<void(TForm1 &)> steps)
-{
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, steps = std::move(steps)] {
-        auto *form1 = qobject_cast<TForm1 *>(topLevel("Form1"));
-        if (!form1 || !form1->isVisible() || QApplication::activeModalWidget())
-            return;
-        poll.stop();
-        if (!QTest::qWaitForWindowActive(form1))
-            qWarning("the main window did not become active");
-        steps(*form1);
-    });
-    poll.start();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, qApp, [] {
-        qWarning("the editor did not end within %d ms", runDeadlineMs);
-        QCoreApplication::exit(exitCodeOfAHungRun);
-    });
-    deadline.start(runDeadlineMs);
-    return runEditor(*qApp);
 }
 
 // A name list that is not a plain file.
