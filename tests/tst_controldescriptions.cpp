@@ -1,9 +1,10 @@
 #include "lists/CodedLists.h"
+#include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "ui/LayoutScale.h"
 #include "ui/MainWindowControls.h"
 #include "ui/Unit1.h"
-#include "tests/support/FieldWidths.h"
+#include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QAccessible>
@@ -111,8 +112,8 @@ private slots:
     {
         // The offsets and widths come from the record's layout as the tests
         // know it, not from the text's own code.
-        for (const RecordField &field : recordFields()) {
-            const int width = widthOf(field.kind);
+        for (const LayoutRow &field : recordLayout) {
+            const int width = field.width;
             const QString where = width == 1 ? QStringLiteral("byte %1").arg(field.offset)
                                              : QStringLiteral("bytes %1 to %2").arg(field.offset).arg(field.offset + width - 1);
             QStringList controls{QString::fromLatin1(field.control)};
@@ -121,7 +122,7 @@ private slots:
             for (const QString &name : controls) {
                 const QString tip = control(name)->toolTip();
                 QVERIFY2(tip.contains(where), qPrintable(name + ": " + tip));
-                QVERIFY2(tip.contains(QLatin1String(field.name)), qPrintable(name + ": " + tip));
+                QVERIFY2(tip.contains(QLatin1String(field.field)), qPrintable(name + ": " + tip));
                 const bool number = field.kind != FieldKind::Name && field.kind != FieldKind::Quality
                                     && field.kind != FieldKind::Flag;
                 if (number)
@@ -182,11 +183,11 @@ private slots:
     void describingMovesNoControl()
     {
         const LayoutScale scale = LayoutScale::forFont(m_form->font());
-        for (const ControlSpec &spec : mainWindowControls()) {
-            QWidget *widget = control(QString::fromLatin1(spec.name));
-            QVERIFY2(widget, spec.name);
-            const QRect design(spec.left, spec.top, spec.width, spec.height);
-            if (spec.width == 0) // a label as wide as its text
+        for (const ControlSpec &row : mainWindowControls()) {
+            QWidget *widget = control(QString::fromLatin1(row.name));
+            QVERIFY2(widget, row.name);
+            const QRect design(row.left, row.top, row.width, row.height);
+            if (row.width == 0) // a label as wide as its text
                 QCOMPARE(widget->pos(), scale(design).topLeft());
             else
                 QCOMPARE(widget->geometry(), scale(design));

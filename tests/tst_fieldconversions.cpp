@@ -2,7 +2,6 @@
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "tests/support/FakeFieldView.h"
-#include "tests/support/FieldWidths.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/RecordLayout.h"
 
@@ -521,7 +520,7 @@ private slots:
             owner[code] = "a coded list";
         for (const RecordField &field : recordFields()) {
             QVERIFY2(controls.insert(field.control).second, field.control);
-            for (int i = field.offset; i < field.offset + widthOf(field.kind); ++i) {
+            for (int i = field.offset; i < field.offset + fieldWidth(field.kind); ++i) {
                 QVERIFY2(i >= 0 && i < itemRecordSize, field.name);
                 QVERIFY2(owner[i].isEmpty(),
                          qPrintable(QStringLiteral("byte %1 in %2 and %3")

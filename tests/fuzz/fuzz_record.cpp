@@ -10,12 +10,12 @@
 #include "lists/LineList.h"
 #include "record/EditorError.h"
 #include "record/ItemFile.h"
+#include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "record/TextToInt.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/FakeFieldView.h"
-#include "tests/support/FieldWidths.h"
 #include "tests/support/ItemBytes.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ int storedWidth(FieldKind kind, qsizetype textLength)
 {
     if (kind == FieldKind::Name)
         return int(std::min<qsizetype>(textLength + 1, itemRecordSize));
-    return widthOf(kind);
+    return fieldWidth(kind);
 }
 
 // The record as a Load of these bytes leaves it, with the default name list.
