@@ -359,6 +359,14 @@ private slots:
         QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(combo->currentText(), QStringLiteral("0a matches nothing"));
         QCOMPARE(combo->count(), 2);
+
+        // The start of an entry is not completed to the entry.
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, QStringLiteral("0B s"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), QStringLiteral("0B s"));
+        for (QComboBox *box : form().findChildren<QComboBox *>(QRegularExpression("^ComboBox")))
+            QVERIFY2(!box->completer() && !box->lineEdit()->completer(), qPrintable(box->objectName()));
     }
 
     void enterAndEscInABoxPressNoButton_data()

@@ -1,6 +1,8 @@
 #include "ui/CodedListBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -10,6 +12,13 @@
 namespace {
 
 constexpr int visibleEntries = 8;
+
+QCompleter *standInCompleter()
+{
+    // Never completes anything: it has no model, and no line edit keeps it.
+    static QCompleter *const completer = new QCompleter(qApp);
+    return completer;
+}
 
 } // namespace
 
@@ -23,9 +32,14 @@ CodedListBox::CodedListBox(QWidget *parent)
     // as setEditable() gives it.
     auto *edit = new QLineEdit(this);
     edit->setPalette(palette());
-    setLineEdit(edit);
     // Typed text stays exactly as typed: it is never added as an entry and
-    // never completed from the entries.
+    // never completed from the entries. A box given a line edit without a
+    // completer builds one over its entries, with a proxy model of its own,
+    // which costs more than the box; handed one that is already there, it
+    // builds none. The one stand-in serves every box and is taken off again
+    // at once.
+    edit->setCompleter(standInCompleter());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(visibleEntries);
