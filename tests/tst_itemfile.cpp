@@ -1,6 +1,7 @@
 #include "record/EditorError.h"
 #include "record/FileErrors.h"
 #include "record/ItemFile.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/ItemBytes.h"
@@ -33,17 +34,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// What a failing call is expected to say, or an empty text for success.
-QString messageOf(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const EditorError &error) {
-        return error.message();
-    }
-    return QString();
 }
 
 QStringList entriesOf(const QString &folder)

@@ -4,6 +4,7 @@
 #include "lists/ItemSession.h"
 #include "record/EditorError.h"
 #include "record/ItemFile.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/FakeFieldView.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -104,16 +105,6 @@ public:
 private:
     StepLog &m_log;
 };
-
-QString messageOf(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const EditorError &error) {
-        return error.message();
-    }
-    return QString();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

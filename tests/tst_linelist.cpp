@@ -1,5 +1,6 @@
 #include "lists/LineList.h"
 #include "record/EditorError.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/SpecialFiles.h"
@@ -23,12 +24,7 @@ enum class Special { PipeWithoutWriter, PipeWhoseWriterSendsAndCloses, PipeWithA
 // The message of a failed load, or an empty text.
 QString loadMessage(LineList &list, const QString &fileName, FileSystemCalls &calls = FileSystemCalls::system())
 {
-    try {
-        list.loadFromFile(fileName, calls);
-    } catch (const EditorError &error) {
-        return error.message();
-    }
-    return QString();
+    return messageOf([&] { list.loadFromFile(fileName, calls); });
 }
 
 } // namespace
