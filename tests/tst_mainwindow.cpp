@@ -252,6 +252,17 @@ private slots:
             QVERIFY2(widget->font() == form().font(), qPrintable(widget->objectName()));
     }
 
+    // The window's font is lent to the application while the controls are
+    // made; message boxes and file dialogs opened later keep the desktop's.
+    void buildingAWindowLeavesTheApplicationFont()
+    {
+        const QFont before = QGuiApplication::font();
+        QVERIFY(before != form().font());
+        const TForm1 another;
+        QCOMPARE(QGuiApplication::font(), before);
+        QVERIFY(QGuiApplication::font() != another.font());
+    }
+
     void tabOrderWithNoRadioChecked()
     {
         QCOMPARE(tabThroughOnce(), tabOrderWithoutRadio());

@@ -2,7 +2,8 @@
 
 #include <QEvent>
 #include <QFont>
-#include <QFontInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -82,7 +83,9 @@ QFont windowFont()
     const QString designFamily = QStringLiteral("MS Sans Serif");
     QFont font(designFamily);
     font.setPixelSize(11);
-    if (QFontInfo(font).family() != designFamily) {
+    // Asked of the font list, not of a QFontInfo: that would load whatever
+    // stands in for a missing family, a face no control then uses.
+    if (!QFontDatabase::families().contains(designFamily)) {
         // The stand-in has the design's text height of 13 pixels at this size
         // but runs wider; narrowed a little, every label fits beside its box.
         font.setFamilies({QStringLiteral("DejaVu Sans")});
@@ -90,6 +93,22 @@ QFont windowFont()
     }
     return font;
 }
+
+class ApplicationFontLoan
+{
+public:
+    explicit ApplicationFontLoan(const QFont &font)
+        : m_own(QGuiApplication::font())
+    {
+        QGuiApplication::setFont(font);
+    }
+    ~ApplicationFontLoan() { QGuiApplication::setFont(m_own); }
+    ApplicationFontLoan(const ApplicationFontLoan &) = delete;
+    ApplicationFontLoan &operator=(const ApplicationFontLoan &) = delete;
+
+private:
+    QFont m_own;
+};
 
 } // namespace
 
