@@ -1,8 +1,9 @@
 // Start-up benchmark: launches the probed editor, the bare Qt window and the
 // bare window with one label in turn, each run with the launch time handed
 // in, and compares the editor's time to the first exposed window and its peak
-// resident memory with both floors. Plain C++ and
-// POSIX, so the driver itself loads nothing the two programs could share.
+// resident memory with both floors. Given the main window's controls alone,
+// it also shows how much of the editor's start-up they take. Plain C++ and
+// POSIX, so the driver itself loads nothing the programs could share.
 
 #include "tests/bench/BenchStatistics.h"
 
@@ -204,6 +205,7 @@ struct Options
     Program editor{"editor", "", "Form1"};
     Program bare{"bare window", "", "BareWindow"};
     Program label{"window with text", "", "LabelWindow"};
+    Program controls{"controls alone", "", "Form1"}; // optional
     std::string workingDir = ".";
     bool judged = true; // false: the targets are for another platform
 };
@@ -222,6 +224,8 @@ Options parseOptions(int argc, char *argv[])
             options.bare.path = value;
         else if (name == "--label")
             options.label.path = value;
+        else if (name == "--controls")
+            options.controls.path = value;
         else if (name == "--dir")
             options.workingDir = value;
         else if (name == "--judge")
@@ -231,12 +235,15 @@ Options parseOptions(int argc, char *argv[])
     }
     if (options.runs < 1 || options.editor.path.empty() || options.bare.path.empty() || options.label.path.empty())
         throw std::runtime_error(
-            "usage: bench-startup --editor PATH --bare PATH --label PATH [--dir DIR] [--runs N] [--judge no]");
+            "usage: bench-startup --editor PATH --bare PATH --label PATH [--controls PATH] [--dir DIR] [--runs N]"
+            " [--judge no]");
     // The programs start in the working directory, where a relative path
     // would no longer lead to them.
     options.editor.path = absolutePath(options.editor.path);
     options.bare.path = absolutePath(options.bare.path);
     options.label.path = absolutePath(options.label.path);
+    if (!options.controls.path.empty())
+        options.controls.path = absolutePath(options.controls.path);
     return options;
 }
 
@@ -246,25 +253,25 @@ int main(int argc, char *argv[])
 {
     try {
         const Options options = parseOptions(argc, argv);
-        // One run of each first, not counted, so that both start from a warm
+        std::vector<const Program *> programs{&options.editor, &options.bare, &options.label};
+        if (!options.controls.path.empty())
+            programs.push_back(&options.controls);
+        // One run of each first, not counted, so that all start from a warm
         // file cache and a running display server.
-        runOnce(options.editor, options.workingDir);
-        runOnce(options.bare, options.workingDir);
-        runOnce(options.label, options.workingDir);
+        for (const Program *program : programs)
+            runOnce(*program, options.workingDir);
 
-        std::vector<double> editorMs, bareMs, labelMs, editorMiB, bareMiB, labelMiB;
+        std::vector<std::vector<double>> ms(programs.size()), mib(programs.size());
         for (int run = 0; run < options.runs; ++run) {
             // In turn, so that a slow spell of the machine hits all alike.
-            const RunResult editor = runOnce(options.editor, options.workingDir);
-            const RunResult bare = runOnce(options.bare, options.workingDir);
-            const RunResult label = runOnce(options.label, options.workingDir);
-            editorMs.push_back(editor.exposeMs);
-            bareMs.push_back(bare.exposeMs);
-            labelMs.push_back(label.exposeMs);
-            editorMiB.push_back(editor.peakRssMiB);
-            bareMiB.push_back(bare.peakRssMiB);
-            labelMiB.push_back(label.peakRssMiB);
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                const RunResult result = runOnce(*programs[p], options.workingDir);
+                ms[p].push_back(result.exposeMs);
+                mib[p].push_back(result.peakRssMiB);
+            }
         }
+        const std::vector<double> &editorMs = ms[0], &bareMs = ms[1], &labelMs = ms[2];
+        const std::vector<double> &editorMiB = mib[0], &bareMiB = mib[1], &labelMiB = mib[2];
 
         std::printf("Start-up: launch to first exposed window, on %s\n", platformDescription().c_str());
         std::printf("  %d runs of each, in turn, working directory %s\n", options.runs,
@@ -272,9 +279,13 @@ int main(int argc, char *argv[])
         printRow("editor   start-up", editorMs, "ms");
         printRow("bare     start-up", bareMs, "ms");
         printRow("text     start-up", labelMs, "ms");
+        if (programs.size() > 3)
+            printRow("controls start-up", ms[3], "ms");
         printRow("editor   peak memory", editorMiB, "MiB");
         printRow("bare     peak memory", bareMiB, "MiB");
         printRow("text     peak memory", labelMiB, "MiB");
+        if (programs.size() > 3)
+            printRow("controls peak memory", mib[3], "MiB");
         const auto judge = [&](const char *what, const std::vector<double> &editor, const std::vector<double> &floor,
                                const char *floorName, double target) {
             const double ratio = medianOf(editor) / medianOf(floor);
@@ -285,6 +296,17 @@ int main(int argc, char *argv[])
         judge("peak memory", editorMiB, bareMiB, "bare", memoryTarget);
         judge("start-up", editorMs, labelMs, "text", startupTargetWithText);
         judge("peak memory", editorMiB, labelMiB, "text", memoryTargetWithText);
+        if (programs.size() > 3) {
+            // No target: what the controls take alone, and what the editor adds to them.
+            const auto share = [](const char *what, const std::vector<double> &of, const char *ofName,
+                                  const std::vector<double> &to, const char *toName) {
+                std::printf("  %-11s %-8s / %-8s = %.3f\n", what, ofName, toName, medianOf(of) / medianOf(to));
+            };
+            share("start-up", ms[3], "controls", labelMs, "text");
+            share("peak memory", mib[3], "controls", labelMiB, "text");
+            share("start-up", editorMs, "editor", ms[3], "controls");
+            share("peak memory", editorMiB, "editor", mib[3], "controls");
+        }
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench-startup: %s\n", error.what());
