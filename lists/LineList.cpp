@@ -1,7 +1,7 @@
 #include "lists/LineList.h"
 
 #include "record/EditorError.h"
-#include "record/OpenForReading.h"
+#include "record/OpenWithoutWaiting.h"
 
 #include <QFile>
 

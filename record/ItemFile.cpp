@@ -2,7 +2,7 @@
 
 #include "record/EditorError.h"
 #include "record/FileErrors.h"
-#include "record/OpenForReading.h"
+#include "record/OpenWithoutWaiting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,10 +105,11 @@ void syncFolder(const QByteArray &folder, FileSystemCalls &calls)
 }
 
 // The folder is not synced: writing in place changes no entry of it, and the
-// file's own sync stores the bytes and the size.
+// file's own sync stores the bytes and the size. A pipe that no program
+// reads is refused at once rather than waited on.
 void writeInPlace(const QByteArray &target, const QByteArray &bytes, bool regular, FileSystemCalls &calls)
 {
-    const int fd = calls.open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = openWithoutWaiting(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, calls);
     if (fd < 0)
         fail(errno);
     writeAll(fd, bytes, calls);

@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using Call = FaultyFileSystem::Call;
@@ -307,17 +306,32 @@ private slots:
     {
         const QByteArray fifo = QFile::encodeName(path("pipe.mgi"));
         QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
-        QByteArray received;
-        std::thread reader([&] {
-            QFile pipe(path("pipe.mgi"));
-            if (pipe.open(QIODevice::ReadOnly))
-                received = pipe.readAll();
-        });
+        // The reader is there before the save; 400 bytes fit in the pipe.
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
         writeItemFile(path("pipe.mgi"), recordOf(patternBytes(400, 9)));
-        reader.join();
-        QCOMPARE(received, patternBytes(400, 9));
+        QByteArray received(401, '\0');
+        const ssize_t got = ::read(reader, received.data(), received.size());
+        ::close(reader);
+        QCOMPARE(received.left(int(got)), patternBytes(400, 9));
         QVERIFY(S_ISFIFO(modeOf(path("pipe.mgi"))));
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"pipe.mgi"});
+    }
+
+    // A plain open for writing would wait for a reader that never comes.
+    void aPipeThatNoProgramReadsIsRefusedAtOnce()
+    {
+        makePipe(path("pipe.mgi"));
+        const qsizetype descriptors = openDescriptors();
+        const HangWatchdog watchdog(20);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(messageOf([&] { writeItemFile(path("pipe.mgi"), recordOf(patternBytes(400, 10))); }),
+                 QStringLiteral("File access denied"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+        QVERIFY(S_ISFIFO(modeOf(path("pipe.mgi"))));
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"pipe.mgi"});
+        QCOMPARE(openDescriptors(), descriptors);
     }
 
     void writeFailuresLeaveNothingBehind_data()

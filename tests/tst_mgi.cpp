@@ -3,6 +3,7 @@
 #include "record/ItemRecord.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiRun.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include "ProjectInfo.h"
@@ -183,6 +184,9 @@ private slots:
         QTest::newRow("import into no folder") << QStringList{"import", "a.json", "none/a.mgi"}
                                                << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
         QTest::newRow("import a folder") << QStringList{"import", "folder", "b.mgi"} << QByteArray("mgi: folder: File access denied.\n");
+        // Refused at once: waiting for a reader would never end.
+        QTest::newRow("import into a pipe that no program reads")
+            << QStringList{"import", "a.json", "pipe.mgi"} << QByteArray("mgi: pipe.mgi: File access denied.\n");
     }
 
     void fileErrorsSayWhatTheEditorSays()
@@ -193,6 +197,7 @@ private slots:
         write("a.mgi", namedRecord());
         write("a.json", "{\"format\": \"mgi-item/1\"}");
         QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        makePipe(path("pipe.mgi"));
         const MgiRun run = mgi(arguments);
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err, message);
