@@ -22,9 +22,32 @@ void reportError(const QString &where, const QString &message)
     line += message;
     if (!message.endsWith(u'.'))
         line += u'.';
-    const QByteArray bytes = (line + u'\n').toUtf8();
+    const QByteArray bytes = (withoutControls(line) + u'\n').toUtf8();
     std::fflush(stdout);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+namespace {
+
+bool isControl(char16_t u)
+{
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F);
+}
+
+QString hexEscape(char16_t u)
+{
+    return QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out += isControl(c.unicode()) ? hexEscape(c.unicode()) : QString(c);
+    return out;
 }
 
 QString quoted(const QString &text)
@@ -32,8 +55,8 @@ QString quoted(const QString &text)
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        if (isControl(u))
+            out += hexEscape(u);
         else if (u == u'\\' || u == u'"')
             out += u'\\' + QString(c);
         else

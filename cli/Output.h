@@ -13,10 +13,16 @@ void printOut(const QByteArray &utf8);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come
 // without their closing period, which is added here as the window adds it.
+// File names and lines of a name list are in it, so it is printed with its
+// control characters escaped.
 void reportError(const QString &where, const QString &message);
 
 // A text that cannot drive a terminal: control characters (C0, DEL and C1)
-// as \xHH, the backslash and the double quote escaped, in double quotes.
+// as \xHH, everything else as it is. For file names printed as headers.
+QString withoutControls(const QString &text);
+
+// The same, with the backslash and the double quote escaped too, in double
+// quotes: a value that reads back unambiguously.
 QString quoted(const QString &text);
 
 // One JSON object on one line, with a line break after it, in UTF-8.

@@ -79,7 +79,7 @@ protected:
                     session.setItemData(after);
                     const ShownRecord shownAfter = showRecord(session, withNames);
                     const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
-                    printOut(file + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
+                    printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
                     continue;
                 }
                 session.setItemData(after);

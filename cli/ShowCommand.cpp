@@ -31,7 +31,8 @@ protected:
         const bool withNames = readNames(session, parser);
         const bool json = parser.isSet(jsonOption);
         int status = exitSame;
-        for (const QString &file : files) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString &file = files.at(i);
             try {
                 session.readItem(file);
                 const ShownRecord shown = showRecord(session, withNames);
@@ -42,8 +43,8 @@ protected:
                     printOut(jsonLine(object));
                 } else {
                     if (files.size() > 1)
-                        printOut((file == files.constFirst() ? QString() : QStringLiteral("\n")) + file
-                                 + QStringLiteral(":\n"));
+                        printOut((i == 0 ? QString() : QStringLiteral("\n"))
+                                 + withoutControls(file) + QStringLiteral(":\n"));
                     printOut(recordText(shown));
                 }
             } catch (const EditorError &error) {

@@ -160,6 +160,39 @@ private slots:
         QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromLatin1("a\x1b]0;x\x07\\\"\x85\xe9"));
     }
 
+    // File names and lines of the name list reach the terminal too: in
+    // headers, in error lines and among the candidates of a name.
+    void printedNamesCannotDriveTheTerminal()
+    {
+        QByteArray names = contentsOf(defaultNameListPath());
+        QVERIFY(names.contains("01 Dagger"));
+        names.replace("01 Dagger", "01 Dag\x1b[31mger");
+        write("Data.txt", names);
+        const QString escaping = QString::fromLatin1("a\x1b[2Jb.mgi");
+        write(escaping, namedRecord());
+        write("c.mgi", namedRecord());
+        const auto noControls = [](const QByteArray &printed) {
+            for (char c : printed)
+                if (c != '\n' && (quint8(c) < 0x20 || quint8(c) == 0x7F))
+                    return false;
+            return true;
+        };
+
+        const MgiRun headers = mgi({"show", escaping, "c.mgi"});
+        QCOMPARE(headers.status, 0);
+        QVERIFY(headers.out.startsWith("a\\x1b[2Jb.mgi:\n"));
+        QVERIFY(headers.out.contains("\nc.mgi:\n"));
+        QVERIFY(noControls(headers.out));
+
+        const MgiRun missing = mgi({"show", QString::fromLatin1("x\x1b]0;t\x07.mgi")});
+        QCOMPARE(missing.err, QByteArray("mgi: x\\x1b]0;t\\x07.mgi: File not found.\n"));
+
+        const MgiRun candidates = mgi({"set", "c.mgi", "Graphic=dag"});
+        QCOMPARE(candidates.status, 2);
+        QVERIFY2(candidates.err.contains("01 Dag\\x1b[31mger"), candidates.err.constData());
+        QVERIFY(noControls(candidates.err));
+    }
+
     void showSeveralFilesReportsEachAndTheWorst()
     {
         withDefaultNames();
