@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ItemSession.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ class QCoreApplication;
 // What MgiEdit is asked to do by its arguments: MgiEdit [--names FILE] [ITEM.mgi].
 struct StartOptions
 {
-    QString nameListFile = QStringLiteral("Data.txt");
+    QString nameListFile = QString::fromLatin1(ItemSession::defaultNameListFile);
     QString itemFile; // empty: start with the empty window
 };
 

@@ -4,13 +4,6 @@
 #include "cli/ShownRecord.h"
 #include "record/EditorError.h"
 
-namespace {
-
-// The window's own name for it.
-constexpr char defaultNameList[] = "Data.txt";
-
-} // namespace
-
 QCommandLineOption namesOption()
 {
     return QCommandLineOption(QStringLiteral("names"), QStringLiteral("Takes the codes' names from this file."),
@@ -20,7 +13,7 @@ QCommandLineOption namesOption()
 bool readNames(ItemSession &session, const QCommandLineParser &parser)
 {
     const QString option = parser.value(namesOption());
-    const QString fileName = option.isEmpty() ? QString::fromLatin1(defaultNameList) : option;
+    const QString fileName = option.isEmpty() ? QString::fromLatin1(ItemSession::defaultNameListFile) : option;
     try {
         session.readNameList(fileName);
         // Whether a list can be filled and matched depends on its lines

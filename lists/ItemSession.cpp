@@ -7,7 +7,7 @@ void ItemSession::readNameList(const QString &fileName)
     // Made before the read, so that a file that cannot be read leaves an
     // empty list rather than none.
     NameList = std::make_unique<LineList>();
-    NameList->loadFromFile(fileName);
+    NameList->loadFromFile(fileName, *m_files);
 }
 
 void ItemSession::readItem(const QString &path)

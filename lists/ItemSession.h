@@ -22,12 +22,16 @@
 class ItemSession
 {
 public:
+    // The name list every front end reads unless told otherwise, from the
+    // working folder.
+    static constexpr char defaultNameListFile[] = "Data.txt";
+
     explicit ItemSession(FileSystemCalls &calls = FileSystemCalls::system())
         : m_files(&calls)
     {
     }
 
-    // Where readItem and writeItem take their file access from.
+    // Where readNameList, readItem and writeItem take their file access from.
     void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }
 
     // Replaces the name list by the file's lines. The list exists, empty,

@@ -179,7 +179,7 @@ private slots:
         QString dialogName;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
             // The steps only wait and record; the checks follow the run.
-            QTest::qWaitFor([&] { return !text(form1, "Edit24").isEmpty(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !text(form1, "Edit24").isEmpty(); }, 5000);
             shown = QStringList{text(form1, "Edit24"), text(form1, "Edit30"), text(form1, "ComboBox1"),
                                 text(form1, "ComboBox3")};
             dialogName = form1.openDialog()->fileName();
@@ -233,7 +233,7 @@ private slots:
         readAndCloseNextErrorBox(seen);
         QString name, graphic, dialogName;
         const int exitCode = runEditorWith([&](TForm1 &form1) {
-            QTest::qWaitFor([&] { return seen.shown; }, 5000);
+            (void)QTest::qWaitFor([&] { return seen.shown; }, 5000);
             name = text(form1, "Edit24");
             graphic = text(form1, "ComboBox3");
             dialogName = form1.openDialog()->fileName();

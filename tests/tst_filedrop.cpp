@@ -211,18 +211,31 @@ private slots:
         QCOMPARE(m_form->itemData()[153], 0);
     }
 
+    void aFileThatCannotBeLoadedGivesLoadsMessage_data()
+    {
+        QTest::addColumn<Drag>("drag");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a short file") << Drag::OneFile << "sword.mgi" << "Read beyond end of file.";
+        // Taken at the drag, since it was there then; gone by the drop.
+        QTest::newRow("a file gone since the drag") << Drag::MissingLocalFile << "gone.mgi" << "File not found.";
+    }
+
     void aFileThatCannotBeLoadedGivesLoadsMessage()
     {
+        QFETCH(Drag, drag);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
         m_dir->write(QStringLiteral("sword.mgi"), knownItem().left(10));
         ErrorBoxSeen seen;
         readAndCloseNextErrorBox(seen);
-        dragAndDrop(target("Edit9"), *dragOf(Drag::OneFile));
+        dragAndDrop(target("Edit9"), *dragOf(drag));
         QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 5000);
-        QCOMPARE(seen.text, QStringLiteral("Read beyond end of file."));
+        QCOMPARE(seen.text, message);
         QCOMPARE(edit("Edit24")->text(), QString());
         QCOMPARE(edit("Edit9")->text(), QString());
         // As after a Load through the dialog whose file step failed.
-        QCOMPARE(m_form->openDialog()->fileName(), m_dir->filePath(QStringLiteral("sword.mgi")));
+        QCOMPARE(m_form->openDialog()->fileName(), m_dir->filePath(file));
     }
 
     void textDroppedOnABoxIsTypedIn()

@@ -240,7 +240,7 @@ private slots:
         m_session->storeItem(fields, lists);
         m_files->failCall(Call::Write, ENOSPC);
 
-        QVERIFY(!messageOf([&] { m_session->writeItem(path("a.mgi")); }).isEmpty());
+        QCOMPARE(messageOf([&] { m_session->writeItem(path("a.mgi")); }), QStringLiteral("Disk full"));
         QCOMPARE(contentsOf(path("a.mgi")), bytes);
         QCOMPARE(m_session->itemData()[380], 200);
     }

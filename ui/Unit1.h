@@ -18,11 +18,9 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr const char *nameListFileName = "Data.txt";
-
     // The name list is read from nameListFile, by default "Data.txt" in the
     // working directory.
-    explicit TForm1(QWidget *parent = nullptr, const QString &nameListFile = QString::fromLatin1(nameListFileName));
+    explicit TForm1(QWidget *parent = nullptr, const QString &nameListFile = QString::fromLatin1(ItemSession::defaultNameListFile));
     ~TForm1() override;
 
     // The About dialog, shown by Button1; created after this window.

@@ -194,7 +194,7 @@ ListResult measure(const QString &label, const QByteArray &nameList, int rounds)
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("cannot make a temporary folder");
-    writeFile(dir.filePath(QString::fromLatin1(TForm1::nameListFileName)), nameList);
+    writeFile(dir.filePath(QString::fromLatin1(ItemSession::defaultNameListFile)), nameList);
     const QString itemPath = dir.filePath(QStringLiteral("item.mgi"));
     const QString savePath = dir.filePath(QStringLiteral("saved.mgi"));
     writeFile(itemPath, benchItemBytes());
@@ -223,7 +223,7 @@ ListResult measure(const QString &label, const QByteArray &nameList, int rounds)
             result.flushMs.push_back(msOf([&] { flushAlone(dir.filePath(QStringLiteral("flush.bin"))); }));
             result.listReadMs.push_back(msOf([] {
                 LineList list;
-                list.loadFromFile(QString::fromLatin1(TForm1::nameListFileName));
+                list.loadFromFile(QString::fromLatin1(ItemSession::defaultNameListFile));
             }));
         }
     }
