@@ -3,8 +3,8 @@
 #include "cli/ItemJson.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
-#include "cli/TextFiles.h"
 #include "record/EditorError.h"
+#include "record/ItemFile.h"
 
 #include <QJsonDocument>
 

@@ -2,8 +2,8 @@
 
 #include "cli/ItemJson.h"
 #include "cli/Output.h"
-#include "cli/TextFiles.h"
 #include "record/EditorError.h"
+#include "record/ItemFile.h"
 
 namespace {
 

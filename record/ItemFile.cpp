@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -187,7 +188,10 @@ QByteArray fileBytesOf(const ItemRecord &record)
     return bytes;
 }
 
-ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
+namespace {
+
+// A descriptor for reading the file, or the message of why there is none.
+int openToRead(const QString &path, FileSystemCalls &calls)
 {
     const int fd = openForReading(encoded(path).constData(), calls);
     if (fd < 0) {
@@ -195,6 +199,14 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
         const bool folderThere = isFolder(QFileInfo(path).absolutePath(), calls);
         fail(error, folderThere ? MissingEntry::File : MissingEntry::Folder);
     }
+    return fd;
+}
+
+} // namespace
+
+ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = openToRead(path, calls);
 
     std::array<quint8, itemRecordSize> scratch;
     size_t done = 0;
@@ -218,9 +230,34 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
     return record;
 }
 
+QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = openToRead(path, calls);
+    constexpr qsizetype chunk = 64 * 1024;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype start = bytes.size();
+        bytes.resize(start + chunk);
+        const ssize_t n = calls.read(fd, bytes.data() + start, size_t(chunk));
+        bytes.resize(start + std::max<qsizetype>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
+        if (n == 0)
+            break;
+    }
+    closeChecked(fd, calls);
+    return bytes;
+}
+
 void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls)
 {
-    const QByteArray bytes = fileBytesOf(record);
+    writeWholeFile(path, fileBytesOf(record), calls);
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)
+{
     const QByteArray target = resolvedTarget(encoded(path), calls);
 
     struct stat existing;

@@ -6,8 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Reading and writing a whole item file. Both throw an EditorError with the
-// message of the step that failed (see FileErrors).
+// Reading and writing a whole item file, and any other file a front end
+// keeps beside it. All throw an EditorError with the message of the step
+// that failed (see FileErrors).
 
 // The 400 bytes that a save of the record writes.
 QByteArray fileBytesOf(const ItemRecord &record);
@@ -26,3 +27,10 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls = FileSystem
 // target is overwritten in place; a device or pipe is always written
 // directly, never replaced.
 void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls = FileSystemCalls::system());
+
+// The same for any bytes: a text form of a record is written as safely as
+// the record.
+void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls = FileSystemCalls::system());
+
+// Every byte of the file, opened as readItemFile opens it.
+QByteArray readWholeFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());

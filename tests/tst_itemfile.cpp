@@ -240,6 +240,22 @@ private slots:
             QCOMPARE(record, recordOf(loaded));
     }
 
+    // The JSON form of mgi is read this way: to its end, zero bytes and all,
+    // however many reads that takes.
+    void wholeFilesAreReadToTheirEnd_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("zero bytes inside, longer than one read") << patternBytes(200'001, 23).replace('\x11', '\0');
+    }
+
+    void wholeFilesAreReadToTheirEnd()
+    {
+        QFETCH(QByteArray, contents);
+        writeFile(path("form.json"), contents);
+        QCOMPARE(readWholeFile(path("form.json")), contents);
+    }
+
     void readRetriesAfterAnInterruption()
     {
         writeFile(path("item.mgi"), patternBytes(400, 3));
