@@ -16,8 +16,8 @@ namespace {
 
 FieldChange nameChange(const FieldKey &key, const QString &value)
 {
-    if (value.size() > nameBoxLimit)
-        refuse(key, QStringLiteral("a name takes at most %1 characters, this one has %2").arg(nameBoxLimit).arg(value.size()));
+    if (value.size() > longestName)
+        refuse(key, QStringLiteral("a name takes at most %1 characters, this one has %2").arg(longestName).arg(value.size()));
     for (QChar c : value)
         if (c.unicode() > 0xFF || c.unicode() == 0)
             refuse(key, QStringLiteral("a name takes Latin-1 characters other than the zero only, not U+%1")

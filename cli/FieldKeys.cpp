@@ -79,24 +79,24 @@ QString FieldKey::valuesTaken() const
         return QStringLiteral("a code as its lines begin (%1) or a name from %2 of Data.txt")
             .arg(list->form == CodeForm::Decimal ? QStringLiteral("00 to 09") : QStringLiteral("00 to FF"),
                  linesOf(*list));
-    const QString integer = QStringLiteral("an integer, decimal or $hex; shows %1");
+    const auto integer = [this] {
+        return QStringLiteral("an integer, decimal or $hex; shows 0 to %1").arg(largestShown(field->kind));
+    };
     switch (field->kind) {
     case FieldKind::Name:
-        return QStringLiteral("up to %1 Latin-1 characters").arg(nameBoxLimit);
+        return QStringLiteral("up to %1 Latin-1 characters").arg(longestName);
     case FieldKind::Quality:
         return QStringLiteral("0 normal, 1 magic, 2 unique");
     case FieldKind::Flag:
         return QStringLiteral("0, 1, false, true");
     case FieldKind::OneByte:
-        return integer.arg(QStringLiteral("0 to 255"));
     case FieldKind::TwoBytes:
-        return integer.arg(QStringLiteral("0 to 65535"));
     case FieldKind::ThreeBytes:
-        return integer.arg(QStringLiteral("0 to 16777215"));
+        return integer();
     case FieldKind::SixtyFourths:
-        return integer.arg(QStringLiteral("0 to 1023, stored in 64ths"));
+        return integer() + QStringLiteral(", stored in 64ths");
     case FieldKind::Absorbed:
-        return integer.arg(QStringLiteral("0 to 255; 0 for none"));
+        return integer() + QStringLiteral("; 0 for none");
     }
     return QString();
 }

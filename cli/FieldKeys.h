@@ -30,6 +30,3 @@ std::span<const FieldKey> fieldKeys();
 // The key of that name, exactly as spelled, or null.
 const FieldKey *findFieldKey(const QString &name);
 
-// At most this many characters can be typed into a name box, so that the
-// text and its closing zero fit into the 64-byte field.
-inline constexpr int nameBoxLimit = 63;

@@ -44,21 +44,6 @@ QString typeName(const QJsonValue &value)
     refuse(QStringLiteral("%1: wants %2, not %3").arg(key, wanted, typeName(value)));
 }
 
-// The largest value each number kind shows again after it is stored.
-qint64 largestShown(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::TwoBytes:
-        return 65535;
-    case FieldKind::ThreeBytes:
-        return 16777215;
-    case FieldKind::SixtyFourths:
-        return 1023;
-    default:
-        return 255;
-    }
-}
-
 qint64 integerOf(const QString &key, const QJsonValue &value, qint64 largest)
 {
     const double number = value.toDouble();

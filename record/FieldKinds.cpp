@@ -100,7 +100,7 @@ int fieldWidth(FieldKind kind)
 {
     switch (kind) {
     case FieldKind::Name:
-        return 64;
+        return longestName + 1;
     case FieldKind::Quality:
     case FieldKind::Flag:
     case FieldKind::OneByte:
@@ -112,6 +112,29 @@ int fieldWidth(FieldKind kind)
         return 3;
     case FieldKind::Absorbed:
         return 4;
+    }
+    Q_UNREACHABLE();
+    return 0;
+}
+
+qint64 largestShown(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::OneByte:
+    case FieldKind::Absorbed:
+        return 0xFF;
+    case FieldKind::TwoBytes:
+        return 0xFFFF;
+    case FieldKind::ThreeBytes:
+        return 0xFFFFFF;
+    case FieldKind::SixtyFourths:
+        return 0xFFFF / 64;
+    case FieldKind::Quality:
+        return 2;
+    case FieldKind::Flag:
+        return 1;
+    case FieldKind::Name:
+        break;
     }
     Q_UNREACHABLE();
     return 0;

@@ -20,6 +20,14 @@ enum class FieldKind {
 // 64 bytes, though a name without its closing zero runs on past it.
 int fieldWidth(FieldKind kind);
 
+// The longest name that fits into its field with its closing zero: what a
+// name box lets the user type.
+inline constexpr int longestName = 63;
+
+// The largest value a number kind shows again after it is stored (its
+// smallest is 0). Larger ones are stored as the low bits the field holds.
+qint64 largestShown(FieldKind kind);
+
 // The number kinds. Showing reads only the low 8 bits of each entry, so it
 // gives the value that the saved file would show after a reload. Storing
 // converts the text once, before any entry changes, and throws the

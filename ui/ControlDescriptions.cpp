@@ -34,30 +34,29 @@ QString numberRange(qint64 highest)
 
 QString storedAs(const RecordField &field, int choice)
 {
+    const QString where = bytesAt(field.offset, fieldWidth(field.kind));
     switch (field.kind) {
     case FieldKind::Name:
         return QStringLiteral("%1: the text, one character a byte, ended by a zero byte.\n"
-                              "Takes up to 63 characters.")
-            .arg(bytesAt(field.offset, 64));
+                              "Takes up to %2 characters.")
+            .arg(where)
+            .arg(longestName);
     case FieldKind::Quality:
         return QStringLiteral("%1: 0, 1 or 2, one for each button of the group.\nThis button stores %2.")
-            .arg(bytesAt(field.offset, 1))
+            .arg(where)
             .arg(choice);
     case FieldKind::Flag:
-        return QStringLiteral("%1: 1 when checked, 0 when not.").arg(bytesAt(field.offset, 1));
+        return QStringLiteral("%1: 1 when checked, 0 when not.").arg(where);
     case FieldKind::OneByte:
-        return bytesAt(field.offset, 1) + QStringLiteral(".\n") + numberRange(0xFF);
     case FieldKind::TwoBytes:
-        return bytesAt(field.offset, 2) + QStringLiteral(".\n") + numberRange(0xFFFF);
     case FieldKind::ThreeBytes:
-        return bytesAt(field.offset, 3) + QStringLiteral(".\n") + numberRange(0xFFFFFF);
+        return where + QStringLiteral(".\n") + numberRange(largestShown(field.kind));
     case FieldKind::SixtyFourths:
-        return bytesAt(field.offset, 2) + QStringLiteral(", in 64ths, shown whole; the fraction is saved as 0.\n")
-               + numberRange(0xFFFF / 64);
+        return where + QStringLiteral(", in 64ths, shown whole; the fraction is saved as 0.\n")
+               + numberRange(largestShown(field.kind));
     case FieldKind::Absorbed:
-        return bytesAt(field.offset, 4)
-               + QStringLiteral(": 0 for none, else 255 less the amount and three bytes of 255.\n")
-               + numberRange(0xFF);
+        return where + QStringLiteral(": 0 for none, else 255 less the amount and three bytes of 255.\n")
+               + numberRange(largestShown(field.kind));
     }
     return QString();
 }

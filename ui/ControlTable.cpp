@@ -1,5 +1,6 @@
 #include "ui/ControlTable.h"
 
+#include "record/FieldKinds.h"
 #include "ui/CodedListBox.h"
 #include "ui/TypingLimitEdit.h"
 
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int nameTypingLimit = 63;
-
 QWidget *createControl(const ControlSpec &row, QWidget *parent)
 {
     const QString text = QString::fromLatin1(row.text);
@@ -31,7 +30,7 @@ QWidget *createControl(const ControlSpec &row, QWidget *parent)
     case ControlKind::Edit:
         return new QLineEdit(parent);
     case ControlKind::NameEdit:
-        return new TypingLimitEdit(nameTypingLimit, parent);
+        return new TypingLimitEdit(longestName, parent);
     case ControlKind::ComboBox:
         return new CodedListBox(parent);
     case ControlKind::RadioButton:
