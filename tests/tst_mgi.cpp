@@ -20,12 +20,6 @@
 
 namespace {
 
-QByteArray with(QByteArray bytes, int offset, const QByteArray &part)
-{
-    bytes.replace(offset, part.size(), part);
-    return bytes;
-}
-
 // A record whose codes all have lines in the default list.
 QByteArray namedRecord()
 {

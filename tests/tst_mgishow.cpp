@@ -19,12 +19,6 @@
 
 namespace {
 
-QByteArray with(QByteArray bytes, int offset, const QByteArray &part)
-{
-    bytes.replace(offset, part.size(), part);
-    return bytes;
-}
-
 // The code as the window's list text begins with it.
 QString codeText(const CodedList &list, int code)
 {

@@ -12,6 +12,12 @@ QByteArray patternBytes(int size, quint32 seed)
     return bytes;
 }
 
+QByteArray with(QByteArray bytes, int offset, const QByteArray &part)
+{
+    bytes.replace(offset, part.size(), part);
+    return bytes;
+}
+
 ItemRecord recordOf(const QByteArray &bytes)
 {
     ItemRecord record{};

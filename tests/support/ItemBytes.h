@@ -10,6 +10,9 @@
 // The same bytes for the same seed, on every machine.
 QByteArray patternBytes(int size, quint32 seed);
 
+// The bytes with part written over them from offset on.
+QByteArray with(QByteArray bytes, int offset, const QByteArray &part);
+
 // The record a Load of these 400 bytes gives.
 ItemRecord recordOf(const QByteArray &bytes);
 
