@@ -2,37 +2,11 @@
 
 #include "record/EditorError.h"
 #include "record/OpenWithoutWaiting.h"
+#include "record/ReadText.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <cerrno>
 
-namespace {
-
-// The bytes of the file up to its end or its first zero byte, which ends the
-// text anyway: a device that never ends, such as /dev/zero, is read at once.
-// False with errno when a read fails.
-bool readText(int fd, QByteArray &text, FileSystemCalls &calls)
-{
-    constexpr qsizetype chunk = 64 * 1024;
-    for (;;) {
-        const qsizetype start = text.size();
-        text.resize(start + chunk);
-        const ssize_t n = calls.read(fd, text.data() + start, size_t(chunk));
-        if (n < 0 && errno == EINTR) {
-            text.resize(start);
-            continue;
-        }
-        text.resize(start + std::max<qsizetype>(n, 0));
-        if (n < 0)
-            return false;
-        if (n == 0 || text.indexOf('\0', start) >= 0)
-            return true;
-    }
-}
-
-} // namespace
 
 LineList::LineList(QStringList lines)
     : m_lines(std::move(lines))

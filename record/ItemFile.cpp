@@ -3,12 +3,12 @@
 #include "record/EditorError.h"
 #include "record/FileErrors.h"
 #include "record/OpenWithoutWaiting.h"
+#include "record/ReadText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -233,22 +233,12 @@ ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
 QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
 {
     const int fd = openToRead(path, calls);
-    constexpr qsizetype chunk = 64 * 1024;
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype start = bytes.size();
-        bytes.resize(start + chunk);
-        const ssize_t n = calls.read(fd, bytes.data() + start, size_t(chunk));
-        bytes.resize(start + std::max<qsizetype>(n, 0));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            closeAndFail(fd, errno, calls);
-        if (n == 0)
-            break;
-    }
+    QByteArray text;
+    if (!readText(fd, text, calls))
+        closeAndFail(fd, errno, calls);
     closeChecked(fd, calls);
-    return bytes;
+    const qsizetype zero = text.indexOf('\0');
+    return zero < 0 ? text : text.left(zero);
 }
 
 void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCalls &calls)

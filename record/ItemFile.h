@@ -32,5 +32,7 @@ void writeItemFile(const QString &path, const ItemRecord &record, FileSystemCall
 // the record.
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls = FileSystemCalls::system());
 
-// Every byte of the file, opened as readItemFile opens it.
+// The text of the file, opened as readItemFile opens it, up to its end or
+// its first zero byte (which no text form holds), so a device that never
+// ends cannot hold the reader.
 QByteArray readWholeFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());

@@ -240,20 +240,31 @@ private slots:
             QCOMPARE(record, recordOf(loaded));
     }
 
-    // The JSON form of mgi is read this way: to its end, zero bytes and all,
-    // however many reads that takes.
+    // The JSON form of mgi is read this way: to its end however many reads
+    // that takes, or to its first zero byte, which no text holds.
     void wholeFilesAreReadToTheirEnd_data()
     {
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("zero bytes inside, longer than one read") << patternBytes(200'001, 23).replace('\x11', '\0');
+        QTest::addColumn<QByteArray>("read");
+        const QByteArray long_ = patternBytes(200'001, 23).replace('\0', 'x');
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("longer than one read") << long_ << long_;
+        QTest::newRow("a zero byte far in") << (long_ + '\0' + long_) << long_;
     }
 
     void wholeFilesAreReadToTheirEnd()
     {
         QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, read);
         writeFile(path("form.json"), contents);
-        QCOMPARE(readWholeFile(path("form.json")), contents);
+        QCOMPARE(readWholeFile(path("form.json")), read);
+    }
+
+    void aDeviceThatNeverEndsIsReadAtOnce()
+    {
+        makeEndlessDevice(path("form.json"));
+        const HangWatchdog watchdog(20);
+        QCOMPARE(readWholeFile(path("form.json")), QByteArray());
     }
 
     void readRetriesAfterAnInterruption()

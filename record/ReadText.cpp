@@ -1,0 +1,23 @@
+#include "record/ReadText.h"
+
+#include <algorithm>
+#include <cerrno>
+
+bool readText(int fd, QByteArray &text, FileSystemCalls &calls)
+{
+    constexpr qsizetype chunk = 64 * 1024;
+    for (;;) {
+        const qsizetype start = text.size();
+        text.resize(start + chunk);
+        const ssize_t n = calls.read(fd, text.data() + start, size_t(chunk));
+        if (n < 0 && errno == EINTR) {
+            text.resize(start);
+            continue;
+        }
+        text.resize(start + std::max<qsizetype>(n, 0));
+        if (n < 0)
+            return false;
+        if (n == 0 || text.indexOf('\0', start) >= 0)
+            return true;
+    }
+}
