@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-
-
 LineList::LineList(QStringList lines)
     : m_lines(std::move(lines))
 {
