@@ -52,12 +52,7 @@ qsizetype openDescriptors()
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
 }
 
-// The kinds of file a Load may be pointed at that are not plain files.
-enum class Special { PipeWithoutWriter, PipeWith400Bytes, PipeWhoseBytesComeLater, Socket, EndlessDevice };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Special)
 
 class ItemFileTest : public QObject
 {
@@ -190,46 +185,24 @@ private slots:
     // for a writer, and its reads then wait only for a writer that is there.
     void specialFilesLoadWithoutWaiting_data()
     {
-        QTest::addColumn<Special>("kind");
+        QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<QByteArray>("loaded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QByteArray() << "Read beyond end of file";
-        QTest::newRow("pipe with 400 bytes waiting")
-            << Special::PipeWith400Bytes << patternBytes(400, 17) << QString();
+        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file";
+        QTest::newRow("pipe with 400 bytes waiting") << SpecialFile::PipeWithBytes << patternBytes(400, 17) << QString();
         QTest::newRow("pipe whose writer sends the bytes a moment later")
-            << Special::PipeWhoseBytesComeLater << patternBytes(400, 18) << QString();
-        QTest::newRow("UNIX socket") << Special::Socket << QByteArray() << "File access denied";
-        QTest::newRow("device that never ends") << Special::EndlessDevice << QByteArray(400, '\0') << QString();
+            << SpecialFile::PipeWithBytesLater << patternBytes(400, 18) << QString();
+        QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << "File access denied";
+        QTest::newRow("device that never ends") << SpecialFile::EndlessDevice << QByteArray(400, '\0') << QString();
     }
 
     void specialFilesLoadWithoutWaiting()
     {
-        QFETCH(Special, kind);
+        QFETCH(SpecialFile, kind);
         QFETCH(QByteArray, loaded);
         QFETCH(QString, message);
         const QString name = path("special.mgi");
-        std::unique_ptr<PipeWriter> writer;
-        switch (kind) {
-        case Special::PipeWithoutWriter:
-            makePipe(name);
-            break;
-        case Special::PipeWith400Bytes:
-            makePipe(name);
-            writer = std::make_unique<PipeWriter>(name);
-            writer->write(loaded);
-            break;
-        case Special::PipeWhoseBytesComeLater:
-            makePipe(name);
-            writer = std::make_unique<PipeWriter>(name);
-            writer->writeLater(loaded, std::chrono::milliseconds(100), false);
-            break;
-        case Special::Socket:
-            makeSocketFile(name);
-            break;
-        case Special::EndlessDevice:
-            makeEndlessDevice(name);
-            break;
-        }
+        const std::unique_ptr<PipeWriter> writer = makeSpecialFile(kind, name, loaded);
         const HangWatchdog watchdog(20);
         QElapsedTimer clock;
         clock.start();

@@ -18,9 +18,6 @@ using Call = FaultyFileSystem::Call;
 
 namespace {
 
-// The name list as a file that is not a plain one.
-enum class Special { PipeWithoutWriter, PipeWhoseWriterSendsAndCloses, PipeWithATextEndedByZero, Socket, EndlessDevice };
-
 // The message of a failed load, or an empty text.
 QString loadMessage(LineList &list, const QString &fileName, FileSystemCalls &calls = FileSystemCalls::system())
 {
@@ -29,7 +26,6 @@ QString loadMessage(LineList &list, const QString &fileName, FileSystemCalls &ca
 
 } // namespace
 
-Q_DECLARE_METATYPE(Special)
 Q_DECLARE_METATYPE(FaultyFileSystem::Call)
 
 class LineListTest : public QObject
@@ -162,47 +158,33 @@ private slots:
     // writer that stays nor a device that never ends is read to its end.
     void specialFilesLoadWithoutWaiting_data()
     {
-        QTest::addColumn<Special>("kind");
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QStringList{} << QString();
+        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << QStringList{}
+                                               << QString();
         QTest::newRow("pipe whose writer sends the list and closes")
-            << Special::PipeWhoseWriterSendsAndCloses << QStringList{"first", "second"} << QString();
+            << SpecialFile::PipeWithBytesLaterThenClosed << QByteArray("first\r\nsecond\r\n")
+            << QStringList{"first", "second"} << QString();
         QTest::newRow("pipe whose writer stays after a zero byte")
-            << Special::PipeWithATextEndedByZero << QStringList{"first", "second"} << QString();
-        QTest::newRow("UNIX socket") << Special::Socket << QStringList{"kept"} << "Cannot open file Data.txt";
-        QTest::newRow("device that never ends") << Special::EndlessDevice << QStringList{} << QString();
+            << SpecialFile::PipeWithBytes << QByteArray("first\nsecond\n\0third\n", 20)
+            << QStringList{"first", "second"} << QString();
+        QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << QStringList{"kept"}
+                                     << "Cannot open file Data.txt";
+        QTest::newRow("device that never ends") << SpecialFile::EndlessDevice << QByteArray() << QStringList{}
+                                                << QString();
     }
 
     void specialFilesLoadWithoutWaiting()
     {
-        QFETCH(Special, kind);
+        QFETCH(SpecialFile, kind);
+        QFETCH(QByteArray, sent);
         QFETCH(QStringList, lines);
         QFETCH(QString, message);
         TempWorkingDir dir;
         const QString name = QStringLiteral("Data.txt");
-        std::unique_ptr<PipeWriter> writer;
-        switch (kind) {
-        case Special::PipeWithoutWriter:
-            makePipe(name);
-            break;
-        case Special::PipeWhoseWriterSendsAndCloses:
-            makePipe(name);
-            writer = std::make_unique<PipeWriter>(name);
-            writer->writeLater("first\r\nsecond\r\n", std::chrono::milliseconds(100), true);
-            break;
-        case Special::PipeWithATextEndedByZero:
-            makePipe(name);
-            writer = std::make_unique<PipeWriter>(name);
-            writer->write(QByteArray("first\nsecond\n\0third\n", 20));
-            break;
-        case Special::Socket:
-            makeSocketFile(name);
-            break;
-        case Special::EndlessDevice:
-            makeEndlessDevice(name);
-            break;
-        }
+        const std::unique_ptr<PipeWriter> writer = makeSpecialFile(kind, name, sent);
         // A reader that went on past the zero would fill the memory from
         // the device before the watchdog ends it: its 100th read fails.
         FaultyFileSystem calls;

@@ -39,12 +39,9 @@ QByteArray withName(QByteArray bytes, int offset, const QByteArray &name)
     return bytes;
 }
 
-// The kinds of file a Load may be pointed at that are not plain files.
-enum class Special { PipeWithoutWriter, PipeWith400Bytes, Socket, EndlessDevice };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Special)
 
 class LoadSaveTest : public QObject
 {
@@ -268,18 +265,18 @@ private slots:
     // gives its answer at once.
     void specialFilesLoadWithoutWaiting_data()
     {
-        QTest::addColumn<Special>("kind");
+        QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<QByteArray>("loaded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << Special::PipeWithoutWriter << QByteArray() << "Read beyond end of file.";
-        QTest::newRow("pipe with 400 bytes waiting") << Special::PipeWith400Bytes << patternBytes(400, 42) << QString();
-        QTest::newRow("UNIX socket") << Special::Socket << QByteArray() << "File access denied.";
-        QTest::newRow("device that never ends") << Special::EndlessDevice << QByteArray(400, '\0') << QString();
+        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file.";
+        QTest::newRow("pipe with 400 bytes waiting") << SpecialFile::PipeWithBytes << patternBytes(400, 42) << QString();
+        QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << "File access denied.";
+        QTest::newRow("device that never ends") << SpecialFile::EndlessDevice << QByteArray(400, '\0') << QString();
     }
 
     void specialFilesLoadWithoutWaiting()
     {
-        QFETCH(Special, kind);
+        QFETCH(SpecialFile, kind);
         QFETCH(QByteArray, loaded);
         QFETCH(QString, message);
         const QByteArray first = patternBytes(400, 43);
@@ -288,17 +285,7 @@ private slots:
         const QStringList shown = shownState();
 
         const QString name = path("special.mgi");
-        std::unique_ptr<PipeWriter> writer;
-        if (kind == Special::Socket)
-            makeSocketFile(name);
-        else if (kind == Special::EndlessDevice)
-            makeEndlessDevice(name);
-        else
-            makePipe(name);
-        if (kind == Special::PipeWith400Bytes) {
-            writer = std::make_unique<PipeWriter>(name);
-            writer->write(loaded);
-        }
+        const std::unique_ptr<PipeWriter> writer = makeSpecialFile(kind, name, loaded);
 
         const HangWatchdog watchdog(30);
         QElapsedTimer clock;

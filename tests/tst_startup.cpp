@@ -26,12 +26,9 @@ void click(QWidget *window, const char *button)
     QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
 }
 
-// A name list that is not a plain file.
-enum class Special { PipeWithoutWriter, Socket, EndlessDevice };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Special)
 
 class StartupTest : public QObject
 {
@@ -88,25 +85,19 @@ private slots:
     // to, a socket or a device that never ends.
     void specialNameListsDoNotHoldStartUp_data()
     {
-        QTest::addColumn<Special>("kind");
+        QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer: an empty list") << Special::PipeWithoutWriter << QString();
-        QTest::newRow("UNIX socket") << Special::Socket << "Cannot open file Data.txt.";
-        QTest::newRow("device that never ends: an empty list") << Special::EndlessDevice << QString();
+        QTest::newRow("pipe without a writer: an empty list") << SpecialFile::PipeWithoutWriter << QString();
+        QTest::newRow("UNIX socket") << SpecialFile::Socket << "Cannot open file Data.txt.";
+        QTest::newRow("device that never ends: an empty list") << SpecialFile::EndlessDevice << QString();
     }
 
     void specialNameListsDoNotHoldStartUp()
     {
-        QFETCH(Special, kind);
+        QFETCH(SpecialFile, kind);
         QFETCH(QString, message);
         TempWorkingDir dir;
-        const QString name = dir.filePath("Data.txt");
-        if (kind == Special::PipeWithoutWriter)
-            makePipe(name);
-        else if (kind == Special::Socket)
-            makeSocketFile(name);
-        else
-            makeEndlessDevice(name);
+        makeSpecialFile(kind, dir.filePath("Data.txt"));
         ErrorBoxSeen seen;
         std::optional<UnexpectedModalWatch> noBox;
         if (message.isEmpty())

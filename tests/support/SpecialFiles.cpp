@@ -87,3 +87,32 @@ void PipeWriter::writeLater(const QByteArray &bytes, std::chrono::milliseconds d
         }
     });
 }
+
+std::unique_ptr<PipeWriter> makeSpecialFile(SpecialFile kind, const QString &path, const QByteArray &bytes)
+{
+    constexpr std::chrono::milliseconds moment(100);
+    std::unique_ptr<PipeWriter> writer;
+    switch (kind) {
+    case SpecialFile::PipeWithoutWriter:
+        makePipe(path);
+        break;
+    case SpecialFile::PipeWithBytes:
+        makePipe(path);
+        writer = std::make_unique<PipeWriter>(path);
+        writer->write(bytes);
+        break;
+    case SpecialFile::PipeWithBytesLater:
+    case SpecialFile::PipeWithBytesLaterThenClosed:
+        makePipe(path);
+        writer = std::make_unique<PipeWriter>(path);
+        writer->writeLater(bytes, moment, kind == SpecialFile::PipeWithBytesLaterThenClosed);
+        break;
+    case SpecialFile::Socket:
+        makeSocketFile(path);
+        break;
+    case SpecialFile::EndlessDevice:
+        makeEndlessDevice(path);
+        break;
+    }
+    return writer;
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 // Files that are not regular files, made in a test's own folder. Each throws
@@ -39,3 +41,19 @@ private:
     int m_fd = -1;
     std::thread m_later;
 };
+
+// The kinds of file, not plain ones, that a Load or the name list's read may
+// be pointed at.
+enum class SpecialFile {
+    PipeWithoutWriter,
+    PipeWithBytes,                // the bytes wait in the pipe; the writer stays
+    PipeWithBytesLater,           // sent 100 ms after the pipe is made; the writer stays
+    PipeWithBytesLaterThenClosed, // sent 100 ms after, then the writer closes the pipe
+    Socket,
+    EndlessDevice,
+};
+Q_DECLARE_METATYPE(SpecialFile)
+
+// Makes one at path. For a pipe with a writer the writer is handed back: the
+// pipe and its bytes live as long as it does.
+std::unique_ptr<PipeWriter> makeSpecialFile(SpecialFile kind, const QString &path, const QByteArray &bytes = {});
