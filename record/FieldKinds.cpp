@@ -129,11 +129,9 @@ qint64 largestShown(FieldKind kind)
         return 0xFFFFFF;
     case FieldKind::SixtyFourths:
         return 0xFFFF / 64;
-    case FieldKind::Quality:
-        return 2;
-    case FieldKind::Flag:
-        return 1;
     case FieldKind::Name:
+    case FieldKind::Quality:
+    case FieldKind::Flag:
         break;
     }
     Q_UNREACHABLE();
