@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/ItemSession.h"
+#include "session/ItemSession.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,17 +3,17 @@
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/RecordDiff.h"
-#include "record/EditorError.h"
+#include "cli/RecordFilesCommand.h"
 
 namespace {
 
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Prints the differences as one JSON object."));
 
-class DiffCommand : public Command
+class DiffCommand : public RecordFilesCommand
 {
 public:
     DiffCommand()
-        : Command(QStringLiteral("diff"), QStringLiteral("A B [--json] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("diff"), QStringLiteral("A B [--json] [--names DATA.TXT]"),
                   QStringLiteral("Compares two records: the fields that differ, then the other bytes that differ.\n"
                                  "Exit status as diff(1): 0 the same, 1 different, 2 trouble."),
                   {jsonOption, namesOption()})
@@ -26,21 +26,14 @@ protected:
         const QStringList files = parser.positionalArguments();
         if (files.size() != 2)
             return usageError(QStringLiteral("wants two files, not %1").arg(files.size()));
-        ItemSession session;
-        const bool withNames = readNames(session, parser);
+        const auto names = readNames(parser);
         ItemRecord records[2];
         ShownRecord shown[2];
-        int status = exitSame;
-        for (int i = 0; i < 2; ++i) {
-            try {
-                session.readItem(files[i]);
-                records[i] = session.itemData();
-                shown[i] = showRecord(session, withNames);
-            } catch (const EditorError &error) {
-                reportError(files[i], error.message());
-                status = exitTrouble;
-            }
-        }
+        const int status = forEachRecord(files, [&](qsizetype i, const QString &, const ItemRecord &record) {
+            records[i] = record;
+            shown[i] = showRecord(record, names.get());
+            return int(exitSame);
+        });
         if (status == exitTrouble)
             return status;
         const RecordDiff diff = diffRecords(records[0], shown[0], records[1], shown[1]);

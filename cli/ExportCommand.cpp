@@ -3,8 +3,10 @@
 #include "cli/ItemJson.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
-#include "record/EditorError.h"
-#include "record/ItemFile.h"
+#include "base/EditorError.h"
+#include "cli/RecordFilesCommand.h"
+#include "cli/ShownRecord.h"
+#include "io/WholeFile.h"
 
 #include <QJsonDocument>
 
@@ -14,11 +16,11 @@ const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("outp
                                       QStringLiteral("Writes the JSON to this file, not to the output."),
                                       QStringLiteral("OUT.json"));
 
-class ExportCommand : public Command
+class ExportCommand : public RecordFilesCommand
 {
 public:
     ExportCommand()
-        : Command(QStringLiteral("export"), QStringLiteral("FILE [-o OUT.json] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("export"), QStringLiteral("FILE [-o OUT.json] [--names DATA.TXT]"),
                   QStringLiteral("Writes one record as JSON: its fields, its codes and all 400 bytes.\n"
                                  "`mgi import` of that JSON gives back every byte."),
                   {outputOption, namesOption()})
@@ -31,18 +33,14 @@ protected:
         const QStringList files = parser.positionalArguments();
         if (files.size() != 1)
             return usageError(QStringLiteral("wants one file, not %1").arg(files.size()));
-        const QString &file = files.constFirst();
-        ItemSession session;
-        const bool withNames = readNames(session, parser);
+        const auto names = readNames(parser);
         QByteArray json;
-        try {
-            session.readItem(file);
-            json = QJsonDocument(itemJson(session.itemData(), showRecord(session, withNames)))
-                       .toJson(QJsonDocument::Indented);
-        } catch (const EditorError &error) {
-            reportError(file, error.message());
-            return exitTrouble;
-        }
+        const int status = forEachRecord(files, [&](qsizetype, const QString &, const ItemRecord &record) {
+            json = QJsonDocument(itemJson(record, showRecord(record, names.get()))).toJson(QJsonDocument::Indented);
+            return int(exitSame);
+        });
+        if (status != exitSame)
+            return status;
         const QString out = parser.value(outputOption);
         if (out.isEmpty() || out == u"-") {
             printOut(json);

@@ -1,20 +1,20 @@
 #include "cli/FieldChange.h"
 
-#include "cli/ShownRecord.h"
+#include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/FieldKinds.h"
 #include "record/TextToInt.h"
 
 namespace {
 
 // The caller says which key and value it was.
-[[noreturn]] void refuse(const FieldKey &, const QString &why)
+[[noreturn]] void refuse(const RecordField &, const QString &why)
 {
     throw EditorError(why);
 }
 
-FieldChange nameChange(const FieldKey &key, const QString &value)
+FieldChange nameChange(const RecordField &key, const QString &value)
 {
     if (value.size() > longestName)
         refuse(key, QStringLiteral("a name takes at most %1 characters, this one has %2").arg(longestName).arg(value.size()));
@@ -25,17 +25,17 @@ FieldChange nameChange(const FieldKey &key, const QString &value)
     return {&key, value, 0};
 }
 
-FieldChange numberChange(const FieldKey &key, const QString &value)
+FieldChange numberChange(const RecordField &key, const QString &value)
 {
     // Absorbed takes "0" as it stands and converts anything else, as Save does.
-    if (!(key.field->kind == FieldKind::Absorbed && value == u"0"))
+    if (!(key.kind == FieldKind::Absorbed && value == u"0"))
         TextToInt(value); // throws the boxes' own message
     return {&key, value, 0};
 }
 
-FieldChange qualityChange(const FieldKey &key, const QString &value)
+FieldChange qualityChange(const RecordField &key, const QString &value)
 {
-    static const QStringList names{"normal", "magic", "unique"};
+    static const QStringList names{qualityNames[0], qualityNames[1], qualityNames[2]};
     const qsizetype byName = names.indexOf(value.toLower());
     if (byName >= 0)
         return {&key, {}, qint32(byName)};
@@ -44,7 +44,7 @@ FieldChange qualityChange(const FieldKey &key, const QString &value)
     refuse(key, QStringLiteral("'%1' is not 0, 1, 2, normal, magic or unique").arg(value));
 }
 
-FieldChange flagChange(const FieldKey &key, const QString &value)
+FieldChange flagChange(const RecordField &key, const QString &value)
 {
     const QString lower = value.toLower();
     if (lower == u"1" || lower == u"true")
@@ -54,7 +54,7 @@ FieldChange flagChange(const FieldKey &key, const QString &value)
     refuse(key, QStringLiteral("'%1' is not 0, 1, false or true").arg(value));
 }
 
-FieldChange codeChange(const FieldKey &key, const QString &value, const ItemSession *names)
+FieldChange codeChange(const RecordField &key, const QString &value, const Names *names)
 {
     // A code is two code digits and nothing else; any longer text is a name.
     if (value.size() == 2)
@@ -63,8 +63,8 @@ FieldChange codeChange(const FieldKey &key, const QString &value, const ItemSess
     if (!names)
         refuse(key, QStringLiteral("'%1' is not a code, and without a name list no name can be looked up").arg(value));
 
-    const LineRange range = fillRange(*key.list, names->markers());
-    const LineList &lines = names->nameList();
+    const LineRange range = fillRange(*codedListOf(key), names->shown.markers());
+    const LineList &lines = names->lines;
     QStringList exact;
     QStringList near;
     qint32 code = 0;
@@ -93,11 +93,11 @@ FieldChange codeChange(const FieldKey &key, const QString &value, const ItemSess
 
 } // namespace
 
-FieldChange checkedChange(const FieldKey &key, const QString &value, const ItemSession *names)
+FieldChange checkedChange(const RecordField &key, const QString &value, const Names *names)
 {
-    if (key.list)
+    switch (key.kind) {
+    case FieldKind::Code:
         return codeChange(key, value, names);
-    switch (key.field->kind) {
     case FieldKind::Name:
         return nameChange(key, value);
     case FieldKind::Quality:
@@ -111,21 +111,13 @@ FieldChange checkedChange(const FieldKey &key, const QString &value, const ItemS
 
 void applyChange(const FieldChange &change, ItemRecord &record)
 {
-    const FieldKey &key = *change.key;
-    if (key.list) {
-        record[key.list->offset] = change.value;
+    const RecordField &key = *change.key;
+    if (const auto number = numberKind(key.kind)) {
+        storeNumber(*number, record, key.offset, change.text);
         return;
     }
-    switch (key.field->kind) {
-    case FieldKind::Name:
-        storeName(record, key.field->offset, change.text);
-        break;
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-        record[key.field->offset] = change.value;
-        break;
-    default:
-        storeNumber(key.field->kind, record, key.field->offset, change.text);
-        break;
-    }
+    if (key.kind == FieldKind::Name)
+        storeName(record, key.offset, change.text);
+    else
+        record[key.offset] = change.value;
 }

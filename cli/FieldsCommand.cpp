@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
-#include "cli/FieldKeys.h"
+#include "cli/FieldText.h"
+#include "lists/CodedLists.h"
 #include "cli/Output.h"
 
 namespace {
@@ -24,10 +25,10 @@ protected:
                            .arg(QStringLiteral("key"), -12).arg(QStringLiteral("offset"), 6)
                            .arg(QStringLiteral("width"), 5).arg(QStringLiteral("kind"), -13)
                            .arg(QStringLiteral("values"));
-        for (const FieldKey &key : fieldKeys())
+        for (const RecordField *key : fieldsInWindowOrder())
             text += QStringLiteral("%1  %2  %3  %4  %5\n")
-                        .arg(key.name, -12).arg(key.offset(), 6).arg(key.width(), 5)
-                        .arg(key.kindName(), -13).arg(key.valuesTaken());
+                        .arg(key->name(), -12).arg(key->offset, 6).arg(key->width(), 5)
+                        .arg(kindText(*key), -13).arg(valuesTaken(*key));
         printOut(text);
         return exitSame;
     }

@@ -2,7 +2,8 @@
 
 #include "cli/ItemJson.h"
 #include "cli/Output.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
+#include "io/WholeFile.h"
 #include "record/ItemFile.h"
 
 namespace {
@@ -26,15 +27,15 @@ protected:
             return usageError(QStringLiteral("wants IN.json and FILE, not %1 arguments").arg(files.size()));
         const QString &in = files[0];
         const QString &file = files[1];
-        ItemSession session;
+        ItemRecord record;
         try {
-            session.setItemData(recordFromJson(readWholeFile(in)));
+            record = recordFromJson(readWholeFile(in));
         } catch (const EditorError &error) {
             reportError(in, error.message());
             return exitTrouble;
         }
         try {
-            session.writeItem(file);
+            writeItemFile(file, record);
         } catch (const EditorError &error) {
             reportError(file, error.message());
             return exitTrouble;

@@ -1,7 +1,7 @@
 #include "cli/ItemJson.h"
 
 #include "cli/FieldChange.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/ItemFile.h"
 
 #include <QJsonArray>
@@ -74,19 +74,17 @@ ItemRecord startingBytes(const QJsonObject &object)
     static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{800}$"));
     if (!hexDigits.match(hex).hasMatch())
         refuse(QStringLiteral("bytes: wants 800 hexadecimal digits, not %1 characters of text").arg(hex.size()));
-    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = quint8(bytes[i]);
-    return record;
+    return recordFromBytes(QByteArray::fromHex(hex.toLatin1()));
 }
 
 // The value as the text a control would hold, or empty when it is the one shown.
-std::optional<QString> fieldText(const FieldKey &key, const QJsonValue &value, const QJsonValue &shown)
+std::optional<QString> fieldText(const RecordField &key, const QJsonValue &value, const QJsonValue &shown)
 {
-    switch (key.field->kind) {
+    const QString name = key.name();
+    switch (key.kind) {
     case FieldKind::Name:
         if (!value.isString())
-            wrongType(key.name, QStringLiteral("a string"), value);
+            wrongType(name, QStringLiteral("a string"), value);
         break;
     case FieldKind::Quality:
         if (value.isNull()) {
@@ -95,14 +93,15 @@ std::optional<QString> fieldText(const FieldKey &key, const QJsonValue &value, c
                 refuse(QStringLiteral("Quality: null only where the bytes hold no quality 0 to 2"));
             return std::nullopt;
         }
-        integerOf(key.name, value, 2);
+        integerOf(name, value, qualityChoices - 1);
         break;
     case FieldKind::Flag:
         if (!value.isBool())
-            wrongType(key.name, QStringLiteral("true or false"), value);
+            wrongType(name, QStringLiteral("true or false"), value);
         break;
     default:
-        integerOf(key.name, value, largestShown(key.field->kind));
+        if (const auto number = numberKind(key.kind))
+            integerOf(name, value, largestShown(*number));
         break;
     }
     if (value == shown)
@@ -148,9 +147,7 @@ ItemRecord recordFromJson(const QByteArray &json)
                         format.isString() ? u'"' + format.toString() + u'"' : typeName(format)));
 
     ItemRecord record = startingBytes(object);
-    ItemSession session;
-    session.setItemData(record);
-    const ShownRecord shown = showRecord(session, false);
+    const ShownRecord shown = showRecord(record, nullptr);
 
     // Every value is checked before the first is stored.
     QList<FieldChange> changes;
@@ -162,30 +159,31 @@ ItemRecord recordFromJson(const QByteArray &json)
             wrongType(QLatin1String(section), QStringLiteral("an object"), value);
         const QJsonObject members = value.toObject();
         for (auto it = members.begin(); it != members.end(); ++it) {
-            const FieldKey *key = findFieldKey(it.key());
-            const bool inItsSection = key && (key->field != nullptr) == (section == QLatin1String("fields"));
+            const RecordField *key = findRecordField(it.key());
+            const bool inItsSection = key && (key->kind != FieldKind::Code) == (section == QLatin1String("fields"));
             if (!inItsSection)
                 refuse(QStringLiteral("%1: unknown key \"%2\"").arg(QLatin1String(section), it.key()));
-            if (key->field) {
+            const QString name = key->name();
+            if (key->kind != FieldKind::Code) {
                 if (const auto text = fieldText(*key, it.value(), shown.value(*key))) {
                     try {
                         changes.append(checkedChange(*key, *text, nullptr));
                     } catch (const EditorError &error) {
-                        refuse(key->name + QStringLiteral(": ") + error.message());
+                        refuse(name + QStringLiteral(": ") + error.message());
                     }
                 }
                 continue;
             }
             if (!it.value().isObject())
-                wrongType(key->name, QStringLiteral("an object {\"code\": N, \"name\": ...}"), it.value());
+                wrongType(name, QStringLiteral("an object {\"code\": N, \"name\": ...}"), it.value());
             const QJsonObject code = it.value().toObject();
-            checkMembers(code, key->name + QStringLiteral(": "), {"code", "name"});
-            const QJsonValue name = code.value("name");
-            if (!name.isUndefined() && !name.isNull() && !name.isString())
-                wrongType(key->name + QStringLiteral(".name"), QStringLiteral("a string or null"), name);
+            checkMembers(code, name + QStringLiteral(": "), {"code", "name"});
+            const QJsonValue lineName = code.value("name");
+            if (!lineName.isUndefined() && !lineName.isNull() && !lineName.isString())
+                wrongType(name + QStringLiteral(".name"), QStringLiteral("a string or null"), lineName);
             if (!code.contains("code"))
-                refuse(QStringLiteral("%1: wants a \"code\"").arg(key->name));
-            const qint64 number = integerOf(key->name + QStringLiteral(".code"), code.value("code"), 255);
+                refuse(QStringLiteral("%1: wants a \"code\"").arg(name));
+            const qint64 number = integerOf(name + QStringLiteral(".code"), code.value("code"), 255);
             if (number != shown.value(*key).toObject().value("code").toInt())
                 changes.append(FieldChange{key, {}, qint32(number)});
         }

@@ -1,8 +1,8 @@
 #include "cli/NameSource.h"
 
+#include "base/EditorError.h"
 #include "cli/Output.h"
-#include "cli/ShownRecord.h"
-#include "record/EditorError.h"
+#include "session/ItemSession.h"
 
 QCommandLineOption namesOption()
 {
@@ -10,20 +10,18 @@ QCommandLineOption namesOption()
                               QStringLiteral("DATA.TXT"));
 }
 
-bool readNames(ItemSession &session, const QCommandLineParser &parser)
+std::unique_ptr<const Names> readNames(const QCommandLineParser &parser)
 {
     const QString option = parser.value(namesOption());
     const QString fileName = option.isEmpty() ? QString::fromLatin1(ItemSession::defaultNameListFile) : option;
     try {
-        session.readNameList(fileName);
+        LineList lines;
+        lines.loadFromFile(fileName);
         // Whether a list can be filled and matched depends on its lines
-        // alone, so one trial on a blank record tells for every record.
-        ItemSession trial;
-        trial.setNameList(session.nameList());
-        showRecord(trial, true);
+        // alone, so this tells for every record.
+        return std::make_unique<const Names>(std::move(lines));
     } catch (const EditorError &error) {
         reportError(fileName, error.message() + QStringLiteral("; codes are shown without names"));
-        return false;
     }
-    return true;
+    return nullptr;
 }

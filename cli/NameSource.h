@@ -1,15 +1,34 @@
 #pragma once
 
-#include "lists/ItemSession.h"
+#include "lists/CodedLists.h"
+#include "lists/LineList.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+#include <memory>
+
+// A name list with what each coded list shows for every code, worked out
+// once for all the records a command shows.
+struct Names
+{
+    explicit Names(LineList list)
+        : lines(std::move(list))
+        , shown(lines)
+    {
+    }
+    Names(const Names &) = delete;
+    Names &operator=(const Names &) = delete;
+
+    const LineList lines;
+    const ShownLines shown; // points into lines
+};
 
 // Where the codes' names come from: the file of --names, else "Data.txt" in
 // the working folder, where the window reads it.
 QCommandLineOption namesOption();
 
-// Reads that list into the session. A list that cannot be read, or whose
-// lines the coded lists cannot be filled and matched from, gives one warning
-// line and false: the codes are then shown without names. Never an error.
-bool readNames(ItemSession &session, const QCommandLineParser &parser);
+// Reads that list. A list that cannot be read, or whose lines the coded
+// lists cannot be filled and matched from, gives one warning line and null:
+// the codes are then shown without names. Never an error.
+std::unique_ptr<const Names> readNames(const QCommandLineParser &parser);

@@ -1,6 +1,7 @@
 #include "cli/RecordDiff.h"
 
 #include "cli/RecordText.h"
+#include "lists/CodedLists.h"
 
 #include <QJsonArray>
 
@@ -9,9 +10,9 @@
 namespace {
 
 // The bytes a field's shown value stands for: a name's text and its zero.
-int extentOf(const FieldKey &key, const ShownRecord &a, const ShownRecord &b)
+int extentOf(const RecordField &key, const ShownRecord &a, const ShownRecord &b)
 {
-    if (key.field && key.field->kind == FieldKind::Name)
+    if (key.kind == FieldKind::Name)
         return int(std::max(a.value(key).toString().size(), b.value(key).toString().size())) + 1;
     return key.width();
 }
@@ -22,12 +23,12 @@ RecordDiff diffRecords(const ItemRecord &a, const ShownRecord &shownA, const Ite
 {
     RecordDiff diff;
     std::array<bool, itemRecordSize> explained{};
-    for (const FieldKey &key : fieldKeys()) {
-        if (shownA.value(key) == shownB.value(key))
+    for (const RecordField *key : fieldsInWindowOrder()) {
+        if (shownA.value(*key) == shownB.value(*key))
             continue;
-        diff.keys.append(&key);
-        const int end = std::min(key.offset() + extentOf(key, shownA, shownB), itemRecordSize);
-        for (int i = key.offset(); i < end; ++i)
+        diff.keys.append(key);
+        const int end = std::min(key->offset + extentOf(*key, shownA, shownB), itemRecordSize);
+        for (int i = key->offset; i < end; ++i)
             explained[i] = true;
     }
     for (int i = 0; i < itemRecordSize; ++i) {
@@ -46,11 +47,11 @@ QString diffText(const RecordDiff &diff, const ShownRecord &shownA, const ShownR
     QString text;
     const int width = keyColumnWidth();
     qsizetype valueWidth = 0;
-    for (const FieldKey *key : diff.keys)
+    for (const RecordField *key : diff.keys)
         valueWidth = std::max(valueWidth, valueText(*key, shownA.value(*key)).size());
-    for (const FieldKey *key : diff.keys)
+    for (const RecordField *key : diff.keys)
         text += QStringLiteral("%1  %2  ->  %3\n")
-                    .arg(key->name, -width)
+                    .arg(key->name(), -width)
                     .arg(valueText(*key, shownA.value(*key)), -int(valueWidth))
                     .arg(valueText(*key, shownB.value(*key)));
     if (!diff.otherBytes.isEmpty()) {
@@ -65,8 +66,8 @@ QString diffText(const RecordDiff &diff, const ShownRecord &shownA, const ShownR
 QJsonObject diffJson(const RecordDiff &diff, const ShownRecord &shownA, const ShownRecord &shownB)
 {
     QJsonArray fields;
-    for (const FieldKey *key : diff.keys)
-        fields.append(QJsonObject{{"key", key->name}, {"a", shownA.value(*key)}, {"b", shownB.value(*key)}});
+    for (const RecordField *key : diff.keys)
+        fields.append(QJsonObject{{"key", key->name()}, {"a", shownA.value(*key)}, {"b", shownB.value(*key)}});
     QJsonArray bytes;
     for (const auto &[first, last] : diff.otherBytes)
         bytes.append(QJsonArray{first, last});

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/FieldKeys.h"
 #include "cli/ShownRecord.h"
 #include "record/ItemRecord.h"
 
@@ -13,7 +12,7 @@
 struct RecordDiff
 {
     // The keys whose shown values differ, in the window's order.
-    QList<const FieldKey *> keys;
+    QList<const RecordField *> keys;
     // The bytes that differ outside every field listed above: bytes no
     // control shows, the bytes after a name's zero, the fraction bits of
     // the 64ths, the upper bytes of an absorbed amount. First and last

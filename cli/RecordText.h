@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/FieldKeys.h"
+#include "cli/FieldText.h"
 #include "cli/ShownRecord.h"
 
 #include <QJsonValue>
@@ -12,10 +12,7 @@
 // A number as the box shows it, a name quoted and escaped, Quality as
 // "1 (magic)" or "none", Identified "true" or "false", a code as its list's
 // lines begin ("0A", "03") and then its quoted name when a line has it.
-QString valueText(const FieldKey &key, const QJsonValue &value);
+QString valueText(const RecordField &key, const QJsonValue &value);
 
 // One line a field, keys aligned, in the window's order.
 QString recordText(const ShownRecord &shown);
-
-// How many characters the longest key has.
-int keyColumnWidth();

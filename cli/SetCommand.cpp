@@ -4,7 +4,11 @@
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/RecordDiff.h"
-#include "record/EditorError.h"
+#include "cli/RecordFilesCommand.h"
+#include "cli/ShownRecord.h"
+#include "lists/CodedLists.h"
+#include "record/ItemFile.h"
+#include "base/EditorError.h"
 
 #include <QFileInfo>
 
@@ -13,11 +17,11 @@ namespace {
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change and writes nothing."));
 
-class SetCommand : public Command
+class SetCommand : public RecordFilesCommand
 {
 public:
     SetCommand()
-        : Command(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run]"),
+        : RecordFilesCommand(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run]"),
                   QStringLiteral("Sets fields of every file; every other byte stays as it was.\n"
                                  "All values are checked before any file is touched; each file is then\n"
                                  "written as Save writes it. `mgi fields` lists the keys and their values."),
@@ -29,11 +33,11 @@ protected:
     int run(const QCommandLineParser &parser) override
     {
         QStringList files;
-        QList<QPair<const FieldKey *, QString>> assignments;
+        QList<QPair<const RecordField *, QString>> assignments;
         int status = exitSame;
         for (const QString &argument : parser.positionalArguments()) {
             const qsizetype equals = argument.indexOf(u'=');
-            const FieldKey *key = equals > 0 ? findFieldKey(argument.left(equals)) : nullptr;
+            const RecordField *key = equals > 0 ? findRecordField(argument.left(equals)) : nullptr;
             if (key) {
                 assignments.append({key, argument.mid(equals + 1)});
             } else if (equals > 0 && !QFileInfo::exists(argument)) {
@@ -46,50 +50,38 @@ protected:
         if (files.isEmpty() || assignments.isEmpty())
             return usageError(QStringLiteral("wants at least one file and one KEY=VALUE"));
 
-        ItemSession session;
         const bool dryRun = parser.isSet(dryRunOption);
         bool needNames = dryRun;
         for (const auto &assignment : assignments)
-            needNames = needNames || assignment.first->list;
-        const bool withNames = needNames && readNames(session, parser);
-        if (withNames)
-            session.scanMarkers();
+            needNames = needNames || assignment.first->kind == FieldKind::Code;
+        const auto names = needNames ? readNames(parser) : nullptr;
 
         QList<FieldChange> changes;
         for (const auto &[key, value] : assignments) {
             try {
-                changes.append(checkedChange(*key, value, withNames ? &session : nullptr));
+                changes.append(checkedChange(*key, value, names.get()));
             } catch (const EditorError &error) {
-                reportError(key->name + u'=' + value, error.message());
+                reportError(key->name() + u'=' + value, error.message());
                 status = exitTrouble;
             }
         }
         if (status == exitTrouble)
             return status;
 
-        for (const QString &file : files) {
-            try {
-                session.readItem(file);
-                const ItemRecord before = session.itemData();
-                ItemRecord after = before;
-                for (const FieldChange &change : changes)
-                    applyChange(change, after);
-                if (dryRun) {
-                    const ShownRecord shownBefore = showRecord(session, withNames);
-                    session.setItemData(after);
-                    const ShownRecord shownAfter = showRecord(session, withNames);
-                    const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
-                    printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
-                    continue;
-                }
-                session.setItemData(after);
-                session.writeItem(file);
-            } catch (const EditorError &error) {
-                reportError(file, error.message());
-                status = exitTrouble;
+        return forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &before) {
+            ItemRecord after = before;
+            for (const FieldChange &change : changes)
+                applyChange(change, after);
+            if (dryRun) {
+                const ShownRecord shownBefore = showRecord(before, names.get());
+                const ShownRecord shownAfter = showRecord(after, names.get());
+                const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
+                printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
+            } else {
+                writeItemFile(file, after);
             }
-        }
-        return status;
+            return int(exitSame);
+        });
     }
 };
 

@@ -3,18 +3,19 @@
 #include "cli/ItemJson.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
+#include "cli/RecordFilesCommand.h"
 #include "cli/RecordText.h"
-#include "record/EditorError.h"
+#include "cli/ShownRecord.h"
 
 namespace {
 
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Prints one JSON object a file, one a line."));
 
-class ShowCommand : public Command
+class ShowCommand : public RecordFilesCommand
 {
 public:
     ShowCommand()
-        : Command(QStringLiteral("show"), QStringLiteral("FILE... [--json] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("show"), QStringLiteral("FILE... [--json] [--names DATA.TXT]"),
                   QStringLiteral("Shows every field as the editor's window shows it after a Load.\n"
                                  "Coded lists show their code and the name of the line that has it."),
                   {jsonOption, namesOption()})
@@ -27,32 +28,23 @@ protected:
         const QStringList files = parser.positionalArguments();
         if (files.isEmpty())
             return usageError(QStringLiteral("no file given"));
-        ItemSession session;
-        const bool withNames = readNames(session, parser);
+        const auto names = readNames(parser);
         const bool json = parser.isSet(jsonOption);
-        int status = exitSame;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const QString &file = files.at(i);
-            try {
-                session.readItem(file);
-                const ShownRecord shown = showRecord(session, withNames);
-                // The text and the JSON are read by scripts and by git's
-                // textconv: their form is kept stable.
-                if (json) {
-                    QJsonObject object{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}};
-                    printOut(jsonLine(object));
-                } else {
-                    if (files.size() > 1)
-                        printOut((i == 0 ? QString() : QStringLiteral("\n"))
-                                 + withoutControls(file) + QStringLiteral(":\n"));
-                    printOut(recordText(shown));
-                }
-            } catch (const EditorError &error) {
-                reportError(file, error.message());
-                status = exitTrouble;
+        return forEachRecord(files, [&](qsizetype i, const QString &file, const ItemRecord &record) {
+            const ShownRecord shown = showRecord(record, names.get());
+            // The text and the JSON are read by scripts and by git's
+            // textconv: their form is kept stable.
+            if (json) {
+                QJsonObject object{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}};
+                printOut(jsonLine(object));
+            } else {
+                if (files.size() > 1)
+                    printOut((i == 0 ? QString() : QStringLiteral("\n")) + withoutControls(file)
+                             + QStringLiteral(":\n"));
+                printOut(recordText(shown));
             }
-        }
-        return status;
+            return int(exitSame);
+        });
     }
 };
 

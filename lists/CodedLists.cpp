@@ -1,7 +1,8 @@
 #include "lists/CodedLists.h"
 
 #include "lists/ListCodes.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
+#include "lists/NameListLayout.h"
 #include "record/TextToInt.h"
 
 #include <algorithm>
@@ -13,25 +14,22 @@ using S = NameListSection;
 using F = CodeForm;
 
 constexpr CodedList lists[] = {
-    {.control = "ComboBox1", .field = "EquipPlace", .offset = 217, .form = F::Decimal, .section = S::None,
+    {.field = Field::EquipPlace, .form = F::Decimal, .section = S::None,
      .firstLine = 2, .lastFilled = 8, .lastMatched = 8, .matchRank = 2},
-    {.control = "ComboBox2", .field = "ItemClass", .offset = 218, .form = F::Decimal, .section = S::None,
+    {.field = Field::ItemClass, .form = F::Decimal, .section = S::None,
      .firstLine = 10, .lastFilled = 13, .lastMatched = 13, .matchRank = 1},
-    {.control = "ComboBox3", .field = "Graphic", .offset = 220, .form = F::Hexadecimal, .section = S::None,
+    {.field = Field::Graphic, .form = F::Hexadecimal, .section = S::None,
      .firstLine = 40, .lastFilled = 265, .lastMatched = 265, .matchRank = 10},
-    {.control = "ComboBox4", .field = "Prefix", .offset = 360, .form = F::Hexadecimal, .section = S::Affix,
-     .matchRank = 8},
-    {.control = "ComboBox5", .field = "Suffix", .offset = 361, .form = F::Hexadecimal, .section = S::Affix,
-     .matchRank = 9},
-    {.control = "ComboBox6", .field = "MagicStuff", .offset = 248, .form = F::Hexadecimal, .section = S::MagicStuff,
-     .matchRank = 7},
-    {.control = "ComboBox7", .field = "Spell", .offset = 252, .form = F::Hexadecimal, .section = S::None,
+    {.field = Field::Prefix, .form = F::Hexadecimal, .section = S::Affix, .matchRank = 8},
+    {.field = Field::Suffix, .form = F::Hexadecimal, .section = S::Affix, .matchRank = 9},
+    {.field = Field::MagicStuff, .form = F::Hexadecimal, .section = S::MagicStuff, .matchRank = 7},
+    {.field = Field::Spell, .form = F::Hexadecimal, .section = S::None,
      .firstLine = 267, .lastFilled = 318, .lastMatched = 317, .matchRank = 6},
-    {.control = "ComboBox8", .field = "MagicSpec", .offset = 245, .form = F::Hexadecimal, .section = S::None,
+    {.field = Field::MagicSpec, .form = F::Hexadecimal, .section = S::None,
      .firstLine = 15, .lastFilled = 18, .lastMatched = 18, .matchRank = 5},
-    {.control = "ComboBox9", .field = "CombatSpec", .offset = 246, .form = F::Hexadecimal, .section = S::None,
+    {.field = Field::CombatSpec, .form = F::Hexadecimal, .section = S::None,
      .firstLine = 20, .lastFilled = 26, .lastMatched = 26, .matchRank = 4},
-    {.control = "ComboBox10", .field = "AdditDamage", .offset = 320, .form = F::Decimal, .section = S::None,
+    {.field = Field::AdditDamage, .form = F::Decimal, .section = S::None,
      .firstLine = 28, .lastFilled = 31, .lastMatched = 31, .matchRank = 3},
 };
 
@@ -78,18 +76,6 @@ bool codeMatches(const WantedCode &wanted, const QString &line)
     return line.size() >= 2 && QStringView(line).left(2) == wanted.hex;
 }
 
-// The component names as QStrings, made once rather than at every Load.
-const QString &controlOf(const CodedList &list)
-{
-    static const auto names = [] {
-        std::array<QString, listCount> made;
-        for (std::size_t i = 0; i < listCount; ++i)
-            made[i] = QString::fromLatin1(lists[i].control);
-        return made;
-    }();
-    return names[std::size_t(&list - lists)];
-}
-
 } // namespace
 
 std::span<const CodedList> codedLists()
@@ -130,7 +116,7 @@ void fillCodedLists(const LineList &nameList, const NameListMarkers &markers, Co
         entries.reserve(qsizetype(std::max<qint64>(0, lastPresent - range.first + 1)));
         for (qint64 i = range.first; i <= lastPresent; ++i)
             entries.append(nameList.line(i));
-        view.setEntries(controlOf(list), entries);
+        view.setEntries(list.recordField(), entries);
         if (!range.isEmpty() && range.last > lastPresent)
             nameList.line(std::max(range.first, lastPresent + 1)); // throws "List index out of bounds"
     }
@@ -141,7 +127,7 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
 {
     for (const CodedList *list : matchOrder) {
         const LineRange range = matchRange(*list, markers);
-        const qint32 value = record[list->offset];
+        const qint32 value = record[list->offset()];
         const WantedCode wanted{list->form, value, list->form == CodeForm::Hexadecimal ? CodeToHex(value) : QString()};
         // Every line is looked at and the last one that matches wins. The box
         // is given only that one: setting a box's text searches its entries,
@@ -150,7 +136,7 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
         const QString *lastMatch = nullptr;
         const auto showLastMatch = [&] {
             if (lastMatch)
-                view.setText(controlOf(*list), *lastMatch);
+                view.setText(list->recordField(), *lastMatch);
         };
         try {
             for (qint64 i = range.first; i <= range.last; ++i) {
@@ -170,7 +156,115 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
 void storeCodes(const CodedListView &view, ItemRecord &record)
 {
     for (const CodedList &list : lists) {
-        if (const auto code = HexToCode(view.text(controlOf(list))))
-            record[list.offset] = *code;
+        if (const auto code = HexToCode(view.text(list.recordField())))
+            record[list.offset()] = *code;
     }
+}
+
+const CodedList *codedListOf(const RecordField &field)
+{
+    for (const CodedList &list : lists)
+        if (list.field == field.id)
+            return &list;
+    return nullptr;
+}
+
+std::span<const RecordField *const> fieldsInWindowOrder()
+{
+    static const auto order = [] {
+        std::array<const RecordField *, fieldCount> made{};
+        std::size_t at = 0;
+        for (const RecordField *field : fieldsInShowOrder())
+            made[at++] = field;
+        for (const CodedList &list : lists)
+            made[at++] = &list.recordField();
+        Q_ASSERT(at == made.size());
+        return made;
+    }();
+    return order;
+}
+
+QString CodedList::linesInWords() const
+{
+    switch (section) {
+    case NameListSection::MagicStuff:
+        return QStringLiteral("the lines between the last line that begins with % and the last that begins with #");
+    case NameListSection::Affix:
+        return QStringLiteral("the lines between the last line that begins with # and the last that begins with $");
+    case NameListSection::None:
+        break;
+    }
+    return QStringLiteral("lines %1 to %2").arg(firstLine).arg(lastFilled);
+}
+
+QString CodedList::codesInWords() const
+{
+    return form == CodeForm::Decimal ? QStringLiteral("00 to 09") : QStringLiteral("00 to FF");
+}
+
+QString CodedList::codeText(int code) const
+{
+    if (form == CodeForm::Decimal)
+        return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+    return CodeToHex(code);
+}
+
+QString nameOfLine(const QString &line)
+{
+    qsizetype at = std::min<qsizetype>(2, line.size());
+    while (at < line.size() && line[at] == u' ')
+        ++at;
+    return line.mid(at);
+}
+
+namespace {
+
+// Records what the lists would be given, by field.
+class ShownLineCollector : public CodedListView
+{
+public:
+    void setEntries(const RecordField &, const QStringList &) override {}
+    QString text(const RecordField &) const override { return {}; }
+    void setText(const RecordField &, const QString &) override {}
+};
+
+// The code a line stands for in a list of the form, or none when it stands
+// for none; a decimal line whose second character is no digit throws the
+// conversion error, as matching it does.
+std::optional<qint32> lineCode(CodeForm form, const QString &line)
+{
+    if (form == CodeForm::Decimal) {
+        if (line.size() >= 2 && line[1] >= u'0' && line[1] <= u'9')
+            return line[1].unicode() - u'0';
+        const qint32 value = TextToInt(line.mid(1, 1));
+        if (value >= 0 && value <= 255)
+            return value;
+        return std::nullopt;
+    }
+    return HexToCode(line);
+}
+
+} // namespace
+
+ShownLines::ShownLines(const LineList &nameList)
+{
+    ::scanMarkers(nameList, m_markers);
+    // Filling is what fails on a short list; its entries are not kept.
+    ShownLineCollector collector;
+    ::fillCodedLists(nameList, m_markers, collector);
+    for (const CodedList *list : matchOrder) {
+        const LineRange range = matchRange(*list, m_markers);
+        auto &lines = m_lines[std::size_t(list - lists)];
+        // The last line with a code wins, as in a Load.
+        for (qint64 i = range.first; i <= range.last; ++i) {
+            const QString &line = nameList.line(i);
+            if (const auto code = lineCode(list->form, line))
+                lines[std::size_t(*code)] = &line;
+        }
+    }
+}
+
+const QString *ShownLines::line(const CodedList &list, quint8 code) const
+{
+    return m_lines[std::size_t(&list - lists)][code];
 }

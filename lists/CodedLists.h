@@ -3,10 +3,12 @@
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
 #include "record/ItemRecord.h"
+#include "record/RecordFields.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <span>
 
 // How an entry line's leading code is read when a record is matched. On
@@ -18,19 +20,26 @@ enum class CodeForm
     Hexadecimal // the first two characters, upper-case digits
 };
 
-// One coded property of the record, edited in a combo box whose entries are
-// lines of the name list.
+// One coded field of the record, edited in a list whose entries are lines of
+// the name list.
 struct CodedList
 {
-    const char *control;
-    const char *field;
-    int offset;
+    Field field;
     CodeForm form;
     NameListSection section; // None: the fixed lines below; a section takes its lines from the markers
     int firstLine = 0;
     int lastFilled = 0;
     int lastMatched = 0; // Spell offers line 318 but never matches it
     int matchRank = 0;   // 1 is matched first
+
+    const RecordField &recordField() const { return ::recordField(field); }
+    int offset() const { return recordField().offset; }
+    // The lines the list takes its entries from, in words ("lines 40 to 265").
+    QString linesInWords() const;
+    // The codes its lines begin with, in words ("00 to 09").
+    QString codesInWords() const;
+    // The code as the list's lines write it: "03" for a decimal list, "0A" for a hexadecimal one.
+    QString codeText(int code) const;
 };
 
 // The ten lists in fill and store order.
@@ -39,6 +48,13 @@ std::span<const CodedList> codedLists();
 // The same ten lists in match order.
 std::span<const CodedList *const> codedListsInMatchOrder();
 
+// The list of a code field, or null for any other field.
+const CodedList *codedListOf(const RecordField &field);
+
+// Every field in the order front ends list them: the shown fields in show
+// order, then the coded ones in fill order.
+std::span<const RecordField *const> fieldsInWindowOrder();
+
 // The lines a list offers. A section offers the lines between its markers.
 LineRange fillRange(const CodedList &list, const NameListMarkers &markers);
 
@@ -46,15 +62,15 @@ LineRange fillRange(const CodedList &list, const NameListMarkers &markers);
 // closing marker line, which never matches.
 LineRange matchRange(const CodedList &list, const NameListMarkers &markers);
 
-// What the coded-list steps need of the combo boxes, by component name.
+// What the coded-list steps need of a front end's lists, by their fields.
 class CodedListView
 {
 public:
     virtual ~CodedListView() = default;
     // Replaces every entry by the lines and leaves the text empty.
-    virtual void setEntries(const QString &control, const QStringList &lines) = 0;
-    virtual QString text(const QString &control) const = 0;
-    virtual void setText(const QString &control, const QString &text) = 0;
+    virtual void setEntries(const RecordField &field, const QStringList &lines) = 0;
+    virtual QString text(const RecordField &field) const = 0;
+    virtual void setText(const RecordField &field, const QString &text) = 0;
 };
 
 // Clears and fills each list from its lines, in fill order. A line beyond the
@@ -71,3 +87,27 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
 // Stores the code at the start of each list's text, in store order. A text
 // that does not begin with a code leaves its field as it was.
 void storeCodes(const CodedListView &view, ItemRecord &record);
+
+// The name a line gives its code: the line without its two code digits and
+// the blanks after them.
+QString nameOfLine(const QString &line);
+
+// What each list shows for every code after a Load, worked out once for a
+// name list: matching depends on the lines alone, so a front end that shows
+// many records asks here instead of matching each one again.
+class ShownLines
+{
+public:
+    // Scans the markers and fills and matches every list as a Load does;
+    // throws what that Load would throw.
+    explicit ShownLines(const LineList &nameList);
+
+    const NameListMarkers &markers() const { return m_markers; }
+    // The line the field's list shows for the code, or null when no line of
+    // its range has it.
+    const QString *line(const CodedList &list, quint8 code) const;
+
+private:
+    NameListMarkers m_markers;
+    std::array<std::array<const QString *, 256>, 10> m_lines{};
+};

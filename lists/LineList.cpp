@@ -1,8 +1,8 @@
 #include "lists/LineList.h"
 
-#include "record/EditorError.h"
-#include "record/OpenWithoutWaiting.h"
-#include "record/ReadText.h"
+#include "base/EditorError.h"
+#include "io/OpenWithoutWaiting.h"
+#include "io/ReadText.h"
 
 #include <QFile>
 

@@ -9,18 +9,13 @@ int byteAt(const ItemRecord &record, int offset)
     return fileByteOf(record[offset]);
 }
 
-QString decimal(qint64 value)
-{
-    return QString::number(value);
-}
-
 // Wider numbers are split by division truncated toward zero, so a negative
 // value puts its sign into every entry, and each entry is cut to 8 bits on its
 // own when written. That is why -257 reloads as 65535 in a two-byte field.
 
-QString showOneByte(const ItemRecord &record, int offset)
+qint64 shownOneByte(const ItemRecord &record, int offset)
 {
-    return decimal(byteAt(record, offset));
+    return byteAt(record, offset);
 }
 
 void storeOneByte(ItemRecord &record, int offset, qint32 value)
@@ -28,9 +23,9 @@ void storeOneByte(ItemRecord &record, int offset, qint32 value)
     record[offset] = value;
 }
 
-QString showTwoBytes(const ItemRecord &record, int offset)
+qint64 shownTwoBytes(const ItemRecord &record, int offset)
 {
-    return decimal(byteAt(record, offset) + 256 * byteAt(record, offset + 1));
+    return byteAt(record, offset) + 256 * byteAt(record, offset + 1);
 }
 
 void storeTwoBytes(ItemRecord &record, int offset, qint32 value)
@@ -40,9 +35,9 @@ void storeTwoBytes(ItemRecord &record, int offset, qint32 value)
     record[offset] = value - high * 256;
 }
 
-QString showThreeBytes(const ItemRecord &record, int offset)
+qint64 shownThreeBytes(const ItemRecord &record, int offset)
 {
-    return decimal(byteAt(record, offset) + 256 * byteAt(record, offset + 1) + 65536 * byteAt(record, offset + 2));
+    return byteAt(record, offset) + 256 * byteAt(record, offset + 1) + 65536 * byteAt(record, offset + 2);
 }
 
 void storeThreeBytes(ItemRecord &record, int offset, qint32 value)
@@ -56,9 +51,9 @@ void storeThreeBytes(ItemRecord &record, int offset, qint32 value)
 }
 
 // The six fraction bits are not kept: every store writes them as 0.
-QString showSixtyFourths(const ItemRecord &record, int offset)
+qint64 shownSixtyFourths(const ItemRecord &record, int offset)
 {
-    return decimal(byteAt(record, offset) / 64 + 4 * byteAt(record, offset + 1));
+    return byteAt(record, offset) / 64 + 4 * byteAt(record, offset + 1);
 }
 
 void storeSixtyFourths(ItemRecord &record, int offset, qint32 value)
@@ -71,11 +66,11 @@ void storeSixtyFourths(ItemRecord &record, int offset, qint32 value)
 // Only the first two bytes are looked at when showing. Storing compares the
 // text with "0" as it stands: any other way of writing zero stores the
 // complement of 0, four bytes of 255, which also means no absorption.
-QString showAbsorbed(const ItemRecord &record, int offset)
+qint64 shownAbsorbed(const ItemRecord &record, int offset)
 {
     if (byteAt(record, offset + 1) == 255)
-        return decimal(255 - byteAt(record, offset));
-    return QStringLiteral("0");
+        return 255 - byteAt(record, offset);
+    return 0;
 }
 
 void storeAbsorbed(ItemRecord &record, int offset, const QString &text)
@@ -96,89 +91,117 @@ void storeAbsorbed(ItemRecord &record, int offset, const QString &text)
 
 } // namespace
 
-int fieldWidth(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Name:
-        return longestName + 1;
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-    case FieldKind::OneByte:
-        return 1;
-    case FieldKind::TwoBytes:
-    case FieldKind::SixtyFourths:
-        return 2;
-    case FieldKind::ThreeBytes:
-        return 3;
-    case FieldKind::Absorbed:
-        return 4;
-    }
-    Q_UNREACHABLE();
-    return 0;
-}
-
-qint64 largestShown(FieldKind kind)
+std::optional<NumberKind> numberKind(FieldKind kind)
 {
     switch (kind) {
     case FieldKind::OneByte:
-    case FieldKind::Absorbed:
-        return 0xFF;
     case FieldKind::TwoBytes:
-        return 0xFFFF;
     case FieldKind::ThreeBytes:
-        return 0xFFFFFF;
     case FieldKind::SixtyFourths:
-        return 0xFFFF / 64;
+    case FieldKind::Absorbed:
+        return NumberKind(int(kind));
     case FieldKind::Name:
     case FieldKind::Quality:
     case FieldKind::Flag:
+    case FieldKind::Code:
         break;
     }
-    Q_UNREACHABLE();
-    return 0;
+    return std::nullopt;
 }
 
-QString showNumber(FieldKind kind, const ItemRecord &record, int offset)
+QString kindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::OneByte:
-        return showOneByte(record, offset);
-    case FieldKind::TwoBytes:
-        return showTwoBytes(record, offset);
-    case FieldKind::ThreeBytes:
-        return showThreeBytes(record, offset);
-    case FieldKind::SixtyFourths:
-        return showSixtyFourths(record, offset);
-    case FieldKind::Absorbed:
-        return showAbsorbed(record, offset);
     case FieldKind::Name:
+        return QStringLiteral("name");
     case FieldKind::Quality:
+        return QStringLiteral("quality");
     case FieldKind::Flag:
-        break;
+        return QStringLiteral("flag");
+    case FieldKind::OneByte:
+        return QStringLiteral("1 byte");
+    case FieldKind::TwoBytes:
+        return QStringLiteral("2 bytes");
+    case FieldKind::ThreeBytes:
+        return QStringLiteral("3 bytes");
+    case FieldKind::SixtyFourths:
+        return QStringLiteral("64ths");
+    case FieldKind::Absorbed:
+        return QStringLiteral("absorbed");
+    case FieldKind::Code:
+        return QStringLiteral("code");
     }
-    Q_UNREACHABLE();
     return QString();
 }
 
-void storeNumber(FieldKind kind, ItemRecord &record, int offset, const QString &text)
+qint64 largestShown(NumberKind kind)
 {
     switch (kind) {
-    case FieldKind::OneByte:
-        return storeOneByte(record, offset, TextToInt(text));
-    case FieldKind::TwoBytes:
-        return storeTwoBytes(record, offset, TextToInt(text));
-    case FieldKind::ThreeBytes:
-        return storeThreeBytes(record, offset, TextToInt(text));
-    case FieldKind::SixtyFourths:
-        return storeSixtyFourths(record, offset, TextToInt(text));
-    case FieldKind::Absorbed:
-        return storeAbsorbed(record, offset, text);
-    case FieldKind::Name:
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-        break;
+    case NumberKind::OneByte:
+    case NumberKind::Absorbed:
+        return 0xFF;
+    case NumberKind::TwoBytes:
+        return 0xFFFF;
+    case NumberKind::ThreeBytes:
+        return 0xFFFFFF;
+    case NumberKind::SixtyFourths:
+        return 0xFFFF / 64;
     }
-    Q_UNREACHABLE();
+    return 0;
+}
+
+qint64 shownNumber(NumberKind kind, const ItemRecord &record, int offset)
+{
+    switch (kind) {
+    case NumberKind::OneByte:
+        return shownOneByte(record, offset);
+    case NumberKind::TwoBytes:
+        return shownTwoBytes(record, offset);
+    case NumberKind::ThreeBytes:
+        return shownThreeBytes(record, offset);
+    case NumberKind::SixtyFourths:
+        return shownSixtyFourths(record, offset);
+    case NumberKind::Absorbed:
+        return shownAbsorbed(record, offset);
+    }
+    return 0;
+}
+
+QString showNumber(NumberKind kind, const ItemRecord &record, int offset)
+{
+    return QString::number(shownNumber(kind, record, offset));
+}
+
+void storeNumber(NumberKind kind, ItemRecord &record, int offset, const QString &text)
+{
+    switch (kind) {
+    case NumberKind::OneByte:
+        return storeOneByte(record, offset, TextToInt(text));
+    case NumberKind::TwoBytes:
+        return storeTwoBytes(record, offset, TextToInt(text));
+    case NumberKind::ThreeBytes:
+        return storeThreeBytes(record, offset, TextToInt(text));
+    case NumberKind::SixtyFourths:
+        return storeSixtyFourths(record, offset, TextToInt(text));
+    case NumberKind::Absorbed:
+        return storeAbsorbed(record, offset, text);
+    }
+}
+
+std::optional<int> shownQuality(const ItemRecord &record, int offset)
+{
+    const int value = byteAt(record, offset);
+    if (value < qualityChoices)
+        return value;
+    return std::nullopt;
+}
+
+std::optional<bool> shownFlag(const ItemRecord &record, int offset)
+{
+    const int value = byteAt(record, offset);
+    if (value == 0 || value == 1)
+        return value == 1;
+    return std::nullopt;
 }
 
 QString showName(const ItemRecord &record, int offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <array>
@@ -16,3 +18,9 @@ inline quint8 fileByteOf(qint32 entry)
 {
     return static_cast<quint8>(static_cast<quint32>(entry) & 0xFFu);
 }
+
+// The two ways between a record and its bytes, used wherever one meets the
+// other: the 400 bytes that a save of the record writes, and the record that
+// 400 bytes load as (each entry its byte, 0 to 255).
+QByteArray fileBytesOf(const ItemRecord &record);
+ItemRecord recordFromBytes(QByteArrayView bytes);

@@ -1,86 +1,99 @@
 #include "record/RecordFields.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
+using F = Field;
 using K = FieldKind;
 
 // Offsets are bytes from the start of the file.
 constexpr RecordField fields[] = {
-    {.name = "UnidName", .offset = 89, .kind = K::Name, .control = "Edit25"},
-    {.name = "ItemName", .offset = 153, .kind = K::Name, .control = "Edit24"},
-    {.name = "Quality", .offset = 88, .kind = K::Quality, .control = "RadioButton1"},
-    {.name = "Identified", .offset = 84, .kind = K::Flag, .control = "CheckBox1"},
-    {.name = "Strength", .offset = 380, .kind = K::OneByte, .control = "Edit2"},
-    {.name = "Magic", .offset = 381, .kind = K::OneByte, .control = "Edit3"},
-    {.name = "Dexterity", .offset = 382, .kind = K::OneByte, .control = "Edit4"},
-    {.name = "PlusStrength", .offset = 284, .kind = K::OneByte, .control = "Edit5"},
-    {.name = "PlusMagic", .offset = 288, .kind = K::OneByte, .control = "Edit6"},
-    {.name = "PlusDex", .offset = 292, .kind = K::OneByte, .control = "Edit7"},
-    {.name = "PlusVitality", .offset = 296, .kind = K::OneByte, .control = "Edit8"},
-    {.name = "MinDmg", .offset = 232, .kind = K::TwoBytes, .control = "Edit9"},
-    {.name = "MaxDmg", .offset = 236, .kind = K::TwoBytes, .control = "Edit10"},
-    {.name = "Dur", .offset = 264, .kind = K::TwoBytes, .control = "Edit11"},
-    {.name = "MaxDur", .offset = 268, .kind = K::TwoBytes, .control = "Edit12"},
-    {.name = "Charges", .offset = 256, .kind = K::TwoBytes, .control = "Edit13"},
-    {.name = "MaxCharges", .offset = 260, .kind = K::TwoBytes, .control = "Edit14"},
-    {.name = "Armor", .offset = 240, .kind = K::TwoBytes, .control = "Edit15"},
-    {.name = "ResistFire", .offset = 300, .kind = K::TwoBytes, .control = "Edit16"},
-    {.name = "ResistLit", .offset = 304, .kind = K::TwoBytes, .control = "Edit17"},
-    {.name = "ResistMag", .offset = 308, .kind = K::TwoBytes, .control = "Edit18"},
-    {.name = "PlusMana", .offset = 312, .kind = K::SixtyFourths, .control = "Edit19"},
-    {.name = "PlusHealth", .offset = 316, .kind = K::SixtyFourths, .control = "Edit20"},
-    {.name = "PctToDmg", .offset = 272, .kind = K::TwoBytes, .control = "Edit1"},
-    {.name = "PctToHit", .offset = 276, .kind = K::TwoBytes, .control = "Edit21"},
-    {.name = "PctToArmor", .offset = 280, .kind = K::TwoBytes, .control = "Edit22"},
-    {.name = "Light", .offset = 328, .kind = K::TwoBytes, .control = "Edit23"},
-    {.name = "MinAddDmg", .offset = 348, .kind = K::TwoBytes, .control = "Edit27"},
-    {.name = "MaxAddDmg", .offset = 352, .kind = K::TwoBytes, .control = "Edit28"},
-    {.name = "Byte388", .offset = 388, .kind = K::OneByte, .control = "Edit26"},
-    {.name = "Price", .offset = 228, .kind = K::ThreeBytes, .control = "Edit30"},
-    {.name = "UnidPrice", .offset = 224, .kind = K::ThreeBytes, .control = "Edit31"},
-    {.name = "PlusSpellLv", .offset = 332, .kind = K::OneByte, .control = "Edit29"},
-    {.name = "DmgAbsorbed", .offset = 324, .kind = K::Absorbed, .control = "Edit32"},
+    {F::Identified, "Identified", 84, K::Flag},
+    {F::Quality, "Quality", 88, K::Quality},
+    {F::UnidName, "UnidName", 89, K::Name},
+    {F::ItemName, "ItemName", 153, K::Name},
+    {F::EquipPlace, "EquipPlace", 217, K::Code},
+    {F::ItemClass, "ItemClass", 218, K::Code},
+    {F::Graphic, "Graphic", 220, K::Code},
+    {F::UnidPrice, "UnidPrice", 224, K::ThreeBytes},
+    {F::Price, "Price", 228, K::ThreeBytes},
+    {F::MinDmg, "MinDmg", 232, K::TwoBytes},
+    {F::MaxDmg, "MaxDmg", 236, K::TwoBytes},
+    {F::Armor, "Armor", 240, K::TwoBytes},
+    {F::MagicSpec, "MagicSpec", 245, K::Code},
+    {F::CombatSpec, "CombatSpec", 246, K::Code},
+    {F::MagicStuff, "MagicStuff", 248, K::Code},
+    {F::Spell, "Spell", 252, K::Code},
+    {F::Charges, "Charges", 256, K::TwoBytes},
+    {F::MaxCharges, "MaxCharges", 260, K::TwoBytes},
+    {F::Dur, "Dur", 264, K::TwoBytes},
+    {F::MaxDur, "MaxDur", 268, K::TwoBytes},
+    {F::PctToDmg, "PctToDmg", 272, K::TwoBytes},
+    {F::PctToHit, "PctToHit", 276, K::TwoBytes},
+    {F::PctToArmor, "PctToArmor", 280, K::TwoBytes},
+    {F::PlusStrength, "PlusStrength", 284, K::OneByte},
+    {F::PlusMagic, "PlusMagic", 288, K::OneByte},
+    {F::PlusDex, "PlusDex", 292, K::OneByte},
+    {F::PlusVitality, "PlusVitality", 296, K::OneByte},
+    {F::ResistFire, "ResistFire", 300, K::TwoBytes},
+    {F::ResistLit, "ResistLit", 304, K::TwoBytes},
+    {F::ResistMag, "ResistMag", 308, K::TwoBytes},
+    {F::PlusMana, "PlusMana", 312, K::SixtyFourths},
+    {F::PlusHealth, "PlusHealth", 316, K::SixtyFourths},
+    {F::AdditDamage, "AdditDamage", 320, K::Code},
+    {F::DmgAbsorbed, "DmgAbsorbed", 324, K::Absorbed},
+    {F::Light, "Light", 328, K::TwoBytes},
+    {F::PlusSpellLv, "PlusSpellLv", 332, K::OneByte},
+    {F::MinAddDmg, "MinAddDmg", 348, K::TwoBytes},
+    {F::MaxAddDmg, "MaxAddDmg", 352, K::TwoBytes},
+    {F::Prefix, "Prefix", 360, K::Code},
+    {F::Suffix, "Suffix", 361, K::Code},
+    {F::Strength, "Strength", 380, K::OneByte},
+    {F::Magic, "Magic", 381, K::OneByte},
+    {F::Dexterity, "Dexterity", 382, K::OneByte},
+    {F::Byte388, "Byte388", 388, K::OneByte},
+};
+static_assert(std::size(fields) == fieldCount);
+
+constexpr bool rowsInIdOrder()
+{
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (int(fields[i].id) != int(i) || (i > 0 && fields[i].offset < fields[i - 1].offset + fields[i - 1].width()))
+            return false;
+    return true;
+}
+static_assert(rowsInIdOrder(), "rows are in the order of their ids, by offset, and do not overlap");
+
+constexpr const RecordField *row(Field id)
+{
+    return &fields[int(id)];
+}
+
+constexpr const RecordField *showOrder[] = {
+    row(F::UnidName), row(F::ItemName), row(F::Quality), row(F::Identified),
+    row(F::Strength), row(F::Magic), row(F::Dexterity), row(F::PlusStrength), row(F::PlusMagic), row(F::PlusDex),
+    row(F::PlusVitality), row(F::MinDmg), row(F::MaxDmg), row(F::Dur), row(F::MaxDur), row(F::Charges),
+    row(F::MaxCharges), row(F::Armor), row(F::ResistFire), row(F::ResistLit), row(F::ResistMag), row(F::PlusMana),
+    row(F::PlusHealth), row(F::PctToDmg), row(F::PctToHit), row(F::PctToArmor), row(F::Light), row(F::MinAddDmg),
+    row(F::MaxAddDmg), row(F::Byte388), row(F::Price), row(F::UnidPrice), row(F::PlusSpellLv), row(F::DmgAbsorbed),
 };
 
-QString nameOf(const char *control)
+constexpr bool everyShownFieldOnce()
 {
-    return QString::fromLatin1(control);
+    int shown = 0;
+    for (const RecordField &field : fields) {
+        int times = 0;
+        for (const RecordField *entry : showOrder)
+            times += entry == &field ? 1 : 0;
+        if (times != (field.kind == K::Code ? 0 : 1))
+            return false;
+        shown += times;
+    }
+    return shown == int(std::size(showOrder));
 }
-
-// The component names as QStrings, made once rather than at every Load and Save.
-const QString &controlOf(const RecordField &field)
-{
-    static const auto names = [] {
-        std::array<QString, std::size(fields)> made;
-        for (std::size_t i = 0; i < std::size(fields); ++i)
-            made[i] = nameOf(fields[i].control);
-        return made;
-    }();
-    return names[std::size_t(&field - fields)];
-}
-
-void showQuality(qint32 value, FieldView &view)
-{
-    // Any other value leaves the buttons as the previous record set them.
-    if (value >= 0 && value < int(std::size(qualityButtons)))
-        view.setChecked(nameOf(qualityButtons[value]), true);
-}
-
-void storeQuality(const FieldView &view, qint32 &entry)
-{
-    // With no button checked the byte keeps its value.
-    for (int choice = 0; choice < int(std::size(qualityButtons)); ++choice)
-        if (view.isChecked(nameOf(qualityButtons[choice])))
-            entry = choice;
-}
-
-void showFlag(qint32 value, FieldView &view, const QString &control)
-{
-    if (value == 0 || value == 1)
-        view.setChecked(control, value == 1);
-}
+static_assert(everyShownFieldOnce(), "every field but the codes is shown once");
 
 } // namespace
 
@@ -89,22 +102,44 @@ std::span<const RecordField> recordFields()
     return fields;
 }
 
+const RecordField &recordField(Field id)
+{
+    return *row(id);
+}
+
+const RecordField *findRecordField(QStringView key)
+{
+    for (const RecordField &field : fields)
+        if (key == QLatin1StringView(field.key))
+            return &field;
+    return nullptr;
+}
+
+std::span<const RecordField *const> fieldsInShowOrder()
+{
+    return showOrder;
+}
+
 void ShowFields(const ItemRecord &record, FieldView &view)
 {
-    for (const RecordField &field : fields) {
-        const QString &control = controlOf(field);
-        switch (field.kind) {
+    for (const RecordField *field : showOrder) {
+        switch (field->kind) {
         case K::Name:
-            view.setText(control, showName(record, field.offset));
+            view.setText(*field, showName(record, field->offset));
             break;
         case K::Quality:
-            showQuality(fileByteOf(record[field.offset]), view);
+            if (const auto choice = shownQuality(record, field->offset))
+                view.setChoice(*field, *choice);
             break;
         case K::Flag:
-            showFlag(fileByteOf(record[field.offset]), view, control);
+            if (const auto checked = shownFlag(record, field->offset))
+                view.setChoice(*field, *checked ? 1 : 0);
+            break;
+        case K::Code:
             break;
         default:
-            view.setText(control, showNumber(field.kind, record, field.offset));
+            if (const auto number = numberKind(field->kind))
+                view.setText(*field, showNumber(*number, record, field->offset));
             break;
         }
     }
@@ -112,20 +147,24 @@ void ShowFields(const ItemRecord &record, FieldView &view)
 
 void StoreFields(const FieldView &view, ItemRecord &record)
 {
-    for (const RecordField &field : fields) {
-        const QString &control = controlOf(field);
-        switch (field.kind) {
+    for (const RecordField *field : showOrder) {
+        switch (field->kind) {
         case K::Name:
-            storeName(record, field.offset, view.text(control));
+            storeName(record, field->offset, view.text(*field));
             break;
         case K::Quality:
-            storeQuality(view, record[field.offset]);
+            // With no choice made the byte keeps its value.
+            if (const int choice = view.choice(*field); choice >= 0 && choice < qualityChoices)
+                record[field->offset] = choice;
             break;
         case K::Flag:
-            record[field.offset] = view.isChecked(control) ? 1 : 0;
+            record[field->offset] = view.choice(*field) == 1 ? 1 : 0;
+            break;
+        case K::Code:
             break;
         default:
-            storeNumber(field.kind, record, field.offset, view.text(control));
+            if (const auto number = numberKind(field->kind))
+                storeNumber(*number, record, field->offset, view.text(*field));
             break;
         }
     }

@@ -4,44 +4,66 @@
 #include "record/ItemRecord.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <span>
 
-// One field of the item record that has a control of its own on the main
-// window (the coded lists are kept apart, with the name list).
-struct RecordField
-{
-    const char *name;
-    int offset;
-    FieldKind kind;
-    const char *control; // for Quality, the first of its radio buttons
+// Every field of the record, in the order of its offset.
+enum class Field {
+    Identified, Quality, UnidName, ItemName, EquipPlace, ItemClass, Graphic, UnidPrice, Price, MinDmg, MaxDmg,
+    Armor, MagicSpec, CombatSpec, MagicStuff, Spell, Charges, MaxCharges, Dur, MaxDur, PctToDmg, PctToHit,
+    PctToArmor, PlusStrength, PlusMagic, PlusDex, PlusVitality, ResistFire, ResistLit, ResistMag, PlusMana,
+    PlusHealth, AdditDamage, DmgAbsorbed, Light, PlusSpellLv, MinAddDmg, MaxAddDmg, Prefix, Suffix, Strength,
+    Magic, Dexterity, Byte388,
 };
 
-// The names and flags, then the thirty number boxes, in the order in which
-// they are shown and stored. The order decides which bad box a failing store
-// reports: the first one.
+inline constexpr int fieldCount = int(Field::Byte388) + 1;
+
+// One field of the record: the name that every front end calls it by, where
+// its bytes start, and how they are shown and stored. This table is the one
+// place that says what the record's fields are.
+struct RecordField
+{
+    Field id;
+    const char *key;
+    int offset;
+    FieldKind kind;
+
+    constexpr int width() const { return fieldWidth(kind); }
+    QString name() const { return QString::fromLatin1(key); }
+};
+
+// All 44 fields, by offset.
 std::span<const RecordField> recordFields();
+const RecordField &recordField(Field id);
 
-// Quality 0, 1 and 2, one radio button each; they form one group.
-inline constexpr const char *qualityButtons[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
+// The field of that key, exactly as spelled, or null.
+const RecordField *findRecordField(QStringView key);
 
-// What the field conversions need of the controls, by component name.
-// Checking a radio button clears the others of its group.
+// The fields that are not codes, in the order in which they are shown and
+// stored: the names and flags, then the thirty numbers. The order decides
+// which bad box a failing store reports: the first one.
+std::span<const RecordField *const> fieldsInShowOrder();
+
+// What the field conversions need of a front end, field by field: the text
+// of a name's or a number's box, and the choice of Quality (0 to 2, or -1
+// with no choice made) and of Identified (1 checked, 0 not).
 class FieldView
 {
 public:
     virtual ~FieldView() = default;
-    virtual QString text(const QString &control) const = 0;
-    virtual void setText(const QString &control, const QString &text) = 0;
-    virtual bool isChecked(const QString &control) const = 0;
-    virtual void setChecked(const QString &control, bool checked) = 0;
+    virtual QString text(const RecordField &field) const = 0;
+    virtual void setText(const RecordField &field, const QString &text) = 0;
+    virtual int choice(const RecordField &field) const = 0;
+    virtual void setChoice(const RecordField &field, int choice) = 0;
 };
 
-// Fills the controls from the record. A Quality other than 0 to 2 and an
-// Identified other than 0 or 1 leave their controls as they were.
+// Fills the view from the record, in show order. A Quality other than 0 to 2
+// and an Identified other than 0 or 1 leave their choices as they were.
 void ShowFields(const ItemRecord &record, FieldView &view);
 
-// Stores the controls into the record, field by field in table order. Throws
-// the conversion error at the first number box that holds no integer; the
-// fields before it are stored by then, the others keep their entries.
+// Stores the view into the record, field by field in show order. Throws the
+// conversion error at the first number that holds no integer; the fields
+// before it are stored by then, the others keep their entries. Quality with
+// no choice made keeps its byte.
 void StoreFields(const FieldView &view, ItemRecord &record);

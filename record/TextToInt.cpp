@@ -1,6 +1,6 @@
 #include "record/TextToInt.h"
 
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 
 #include <optional>
 

@@ -2,13 +2,15 @@
 #include "lists/LineList.h"
 #include "lists/ListCodes.h"
 #include "lists/NameListLayout.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/ItemBytes.h"
 
 #include <QMap>
 #include <QTest>
+
+#include <set>
 
 #include <limits>
 
@@ -23,8 +25,8 @@ using S = NameListSection;
 // Line number -> text that replaces the fixture's line there.
 using Lines = QMap<int, QString>;
 
-const QStringList matchOrder = {"ComboBox2", "ComboBox1", "ComboBox10", "ComboBox9", "ComboBox8",
-                                "ComboBox7", "ComboBox6", "ComboBox4",  "ComboBox5", "ComboBox3"};
+const QStringList matchOrder = {"ItemClass", "EquipPlace", "AdditDamage", "CombatSpec", "MagicSpec",
+                                "Spell", "MagicStuff", "Prefix",  "Suffix", "Graphic"};
 
 const QString outOfBounds = QStringLiteral("List index out of bounds");
 
@@ -78,7 +80,7 @@ LineRange filledLines(const CodedListLayout &row, LineRange magicStuff, LineRang
 const CodedList *programList(const char *control)
 {
     for (const CodedList &list : codedLists())
-        if (qstrcmp(list.control, control) == 0)
+        if (qstrcmp(list.recordField().key, control) == 0)
             return &list;
     return nullptr;
 }
@@ -89,7 +91,7 @@ FakeCodedListView viewAsBefore()
 {
     FakeCodedListView view;
     for (const CodedListLayout &row : codedListLayout) {
-        const QString control = QString::fromLatin1(row.control);
+        const QString control = QString::fromLatin1(row.field);
         view.boxes[control] = Box{{"old " + control + " a", "old " + control + " b"}, "old " + control + " text"};
     }
     return view;
@@ -324,18 +326,18 @@ private slots:
 
         Boxes expected;
         for (const CodedListLayout &row : codedListLayout)
-            expected[row.control] = Box{slice(lines, filledLines(row, magicStuff, affix)), {}};
+            expected[row.field] = Box{slice(lines, filledLines(row, magicStuff, affix)), {}};
         const QString difference = firstDifference(view.boxes, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         // The closing marker line belongs to the lines looked in, though it
         // can never match, so only the range itself shows it.
-        for (const char *control : {"ComboBox4", "ComboBox5"}) {
+        for (const char *control : {"Prefix", "Suffix"}) {
             const CodedList *list = programList(control);
             QVERIFY2(list, control);
             QCOMPARE(numbersIn(matchRange(*list, markers)), numbersIn(affixMatched));
         }
-        const CodedList *magicStuffList = programList("ComboBox6");
+        const CodedList *magicStuffList = programList("MagicStuff");
         QVERIFY(magicStuffList);
         QCOMPARE(numbersIn(matchRange(*magicStuffList, markers)), numbersIn(magicStuffMatched));
     }
@@ -353,23 +355,23 @@ private slots:
             QTest::newRow(name) << count << Lines{} << QString::fromLatin1(stopsAt) << stoppedWith << noLines
                                 << noLines;
         };
-        row("0 lines: EquipPlace gets none", 0, "ComboBox1", noLines);
-        row("2 lines: EquipPlace gets none", 2, "ComboBox1", noLines);
-        row("8 lines: EquipPlace gets 2..7", 8, "ComboBox1", {2, 7});
-        row("9 lines: EquipPlace full, ItemClass gets none", 9, "ComboBox2", noLines);
-        row("10 lines: ItemClass gets none", 10, "ComboBox2", noLines);
-        row("13 lines: ItemClass gets 10..12", 13, "ComboBox2", {10, 12});
-        row("14 lines: ItemClass full, Graphic gets none", 14, "ComboBox3", noLines);
-        row("20 lines: Graphic gets none", 20, "ComboBox3", noLines);
-        row("40 lines: Graphic gets none", 40, "ComboBox3", noLines);
-        row("41 lines: Graphic gets 40", 41, "ComboBox3", {40, 40});
-        row("265 lines: Graphic gets 40..264", 265, "ComboBox3", {40, 264});
-        row("266 lines: Graphic full, the empty sections filled, Spell gets none", 266, "ComboBox7", noLines);
-        row("267 lines: Spell gets none", 267, "ComboBox7", noLines);
-        row("318 lines: Spell gets 267..317", 318, "ComboBox7", {267, 317});
+        row("0 lines: EquipPlace gets none", 0, "EquipPlace", noLines);
+        row("2 lines: EquipPlace gets none", 2, "EquipPlace", noLines);
+        row("8 lines: EquipPlace gets 2..7", 8, "EquipPlace", {2, 7});
+        row("9 lines: EquipPlace full, ItemClass gets none", 9, "ItemClass", noLines);
+        row("10 lines: ItemClass gets none", 10, "ItemClass", noLines);
+        row("13 lines: ItemClass gets 10..12", 13, "ItemClass", {10, 12});
+        row("14 lines: ItemClass full, Graphic gets none", 14, "Graphic", noLines);
+        row("20 lines: Graphic gets none", 20, "Graphic", noLines);
+        row("40 lines: Graphic gets none", 40, "Graphic", noLines);
+        row("41 lines: Graphic gets 40", 41, "Graphic", {40, 40});
+        row("265 lines: Graphic gets 40..264", 265, "Graphic", {40, 264});
+        row("266 lines: Graphic full, the empty sections filled, Spell gets none", 266, "Spell", noLines);
+        row("267 lines: Spell gets none", 267, "Spell", noLines);
+        row("318 lines: Spell gets 267..317", 318, "Spell", {267, 317});
         row("319 lines: every list is filled", 319, "", noLines);
         QTest::newRow("318 lines, markers in 32..39: the sections are filled before Spell stops")
-            << 318 << Lines{{32, "%"}, {35, "#"}, {39, "$"}} << "ComboBox7" << LineRange{267, 317}
+            << 318 << Lines{{32, "%"}, {35, "#"}, {39, "$"}} << "Spell" << LineRange{267, 317}
             << LineRange{33, 34} << LineRange{36, 38};
     }
 
@@ -399,11 +401,11 @@ private slots:
         // was, the later ones are exactly as they were.
         Boxes expected = viewAsBefore().boxes;
         for (const CodedListLayout &row : codedListLayout) {
-            if (stopsAt == QLatin1StringView(row.control)) {
-                expected[row.control] = Box{slice(lines, stoppedWith), {}};
+            if (stopsAt == QLatin1StringView(row.field)) {
+                expected[row.field] = Box{slice(lines, stoppedWith), {}};
                 break;
             }
-            expected[row.control] = Box{slice(lines, filledLines(row, magicStuff, affix)), {}};
+            expected[row.field] = Box{slice(lines, filledLines(row, magicStuff, affix)), {}};
         }
         const QString difference = firstDifference(view.boxes, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -420,7 +422,7 @@ private slots:
 
         Boxes expected;
         for (const CodedListLayout &row : codedListLayout)
-            expected[row.control] = Box{slice(lines, filledLines(row, {321, 324}, {326, 329})), {}};
+            expected[row.field] = Box{slice(lines, filledLines(row, {321, 324}, {326, 329})), {}};
         const QString difference = firstDifference(view.boxes, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -496,11 +498,37 @@ private slots:
 
     // ---- matching -------------------------------------------------------
 
+    void listsFollowTheLayout()
+    {
+        const auto lists = codedLists();
+        QCOMPARE(lists.size(), std::size(codedListLayout));
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const CodedList &list = lists[i];
+            const CodedListLayout &row = codedListLayout[i];
+            QCOMPARE(QByteArray(list.recordField().key), QByteArray(row.field));
+            QCOMPARE(list.offset(), row.offset);
+            QCOMPARE(list.recordField().kind, FieldKind::Code);
+            QCOMPARE(list.form == CodeForm::Decimal, row.decimal);
+            QCOMPARE(list.section, row.section);
+            if (row.section == NameListSection::None)
+                QCOMPARE((QList<int>{list.firstLine, list.lastFilled, list.lastMatched}),
+                         (QList<int>{row.first, row.lastFilled, row.lastMatched}));
+            QCOMPARE(codedListOf(list.recordField()), &list);
+        }
+        // Every field once in the order front ends list them, codes last.
+        std::set<const RecordField *> listed;
+        for (const RecordField *field : fieldsInWindowOrder())
+            QVERIFY2(listed.insert(field).second, field->key);
+        QCOMPARE(listed.size(), recordFields().size());
+        for (const RecordField &field : recordFields())
+            QCOMPARE(codedListOf(field) != nullptr, field.kind == FieldKind::Code);
+    }
+
     void matchesInTheLayoutsOrder()
     {
         QStringList order;
         for (const CodedList *list : codedListsInMatchOrder())
-            order << QString::fromLatin1(list->control);
+            order << QString::fromLatin1(list->recordField().key);
         QCOMPARE(order, matchOrder);
     }
 
@@ -514,61 +542,61 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("matchedLine"); // -1: none
 
-        QTest::newRow("EquipPlace: 0 is line 2") << Lines{} << 217 << 0 << "ComboBox1" << 2;
-        QTest::newRow("EquipPlace: 6 is line 8") << Lines{} << 217 << 6 << "ComboBox1" << 8;
-        QTest::newRow("ItemClass: 0 is line 10") << Lines{} << 218 << 0 << "ComboBox2" << 10;
-        QTest::newRow("ItemClass: 3 is line 13") << Lines{} << 218 << 3 << "ComboBox2" << 13;
-        QTest::newRow("Graphic: 00 is line 40") << Lines{} << 220 << 0 << "ComboBox3" << 40;
-        QTest::newRow("Graphic: E1 is line 265") << Lines{} << 220 << 0xE1 << "ComboBox3" << 265;
-        QTest::newRow("Prefix: 00 is line 326, the first affix") << Lines{} << 360 << 0 << "ComboBox4" << 326;
-        QTest::newRow("Prefix: 03 is line 329, the last affix") << Lines{} << 360 << 3 << "ComboBox4" << 329;
-        QTest::newRow("Suffix: 00 is line 326, the same as Prefix") << Lines{} << 361 << 0 << "ComboBox5" << 326;
-        QTest::newRow("Suffix: 03 is line 329, the same as Prefix") << Lines{} << 361 << 3 << "ComboBox5" << 329;
+        QTest::newRow("EquipPlace: 0 is line 2") << Lines{} << 217 << 0 << "EquipPlace" << 2;
+        QTest::newRow("EquipPlace: 6 is line 8") << Lines{} << 217 << 6 << "EquipPlace" << 8;
+        QTest::newRow("ItemClass: 0 is line 10") << Lines{} << 218 << 0 << "ItemClass" << 10;
+        QTest::newRow("ItemClass: 3 is line 13") << Lines{} << 218 << 3 << "ItemClass" << 13;
+        QTest::newRow("Graphic: 00 is line 40") << Lines{} << 220 << 0 << "Graphic" << 40;
+        QTest::newRow("Graphic: E1 is line 265") << Lines{} << 220 << 0xE1 << "Graphic" << 265;
+        QTest::newRow("Prefix: 00 is line 326, the first affix") << Lines{} << 360 << 0 << "Prefix" << 326;
+        QTest::newRow("Prefix: 03 is line 329, the last affix") << Lines{} << 360 << 3 << "Prefix" << 329;
+        QTest::newRow("Suffix: 00 is line 326, the same as Prefix") << Lines{} << 361 << 0 << "Suffix" << 326;
+        QTest::newRow("Suffix: 03 is line 329, the same as Prefix") << Lines{} << 361 << 3 << "Suffix" << 329;
         QTest::newRow("MagicStuff: 00 is line 321, not the affix 326 after the #")
-            << Lines{} << 248 << 0 << "ComboBox6" << 321;
-        QTest::newRow("MagicStuff: 03 is line 324, the last before the #") << Lines{} << 248 << 3 << "ComboBox6"
+            << Lines{} << 248 << 0 << "MagicStuff" << 321;
+        QTest::newRow("MagicStuff: 03 is line 324, the last before the #") << Lines{} << 248 << 3 << "MagicStuff"
                                                                            << 324;
-        QTest::newRow("Spell: 00 is line 267") << Lines{} << 252 << 0 << "ComboBox7" << 267;
-        QTest::newRow("Spell: 32 is line 317") << Lines{} << 252 << 0x32 << "ComboBox7" << 317;
-        QTest::newRow("ComboBox8: 00 is line 15") << Lines{} << 245 << 0 << "ComboBox8" << 15;
-        QTest::newRow("ComboBox8: 03 is line 18") << Lines{} << 245 << 3 << "ComboBox8" << 18;
-        QTest::newRow("ComboBox9: 00 is line 20") << Lines{} << 246 << 0 << "ComboBox9" << 20;
-        QTest::newRow("ComboBox9: 06 is line 26") << Lines{} << 246 << 6 << "ComboBox9" << 26;
-        QTest::newRow("AdditDamage: 0 is line 28") << Lines{} << 320 << 0 << "ComboBox10" << 28;
-        QTest::newRow("AdditDamage: 3 is line 31") << Lines{} << 320 << 3 << "ComboBox10" << 31;
+        QTest::newRow("Spell: 00 is line 267") << Lines{} << 252 << 0 << "Spell" << 267;
+        QTest::newRow("Spell: 32 is line 317") << Lines{} << 252 << 0x32 << "Spell" << 317;
+        QTest::newRow("ComboBox8: 00 is line 15") << Lines{} << 245 << 0 << "MagicSpec" << 15;
+        QTest::newRow("ComboBox8: 03 is line 18") << Lines{} << 245 << 3 << "MagicSpec" << 18;
+        QTest::newRow("ComboBox9: 00 is line 20") << Lines{} << 246 << 0 << "CombatSpec" << 20;
+        QTest::newRow("ComboBox9: 06 is line 26") << Lines{} << 246 << 6 << "CombatSpec" << 26;
+        QTest::newRow("AdditDamage: 0 is line 28") << Lines{} << 320 << 0 << "AdditDamage" << 28;
+        QTest::newRow("AdditDamage: 3 is line 31") << Lines{} << 320 << 3 << "AdditDamage" << 31;
 
-        QTest::newRow("Spell: line 318 is offered but never matched") << Lines{} << 252 << 0x33 << "ComboBox7"
+        QTest::newRow("Spell: line 318 is offered but never matched") << Lines{} << 252 << 0x33 << "Spell"
                                                                       << -1;
         QTest::newRow("Spell: line 318 does not replace an earlier match")
-            << Lines{{318, "03 offered only"}} << 252 << 3 << "ComboBox7" << 270;
+            << Lines{{318, "03 offered only"}} << 252 << 3 << "Spell" << 270;
         QTest::newRow("hex: lower-case 'ab' is not matched") << Lines{{211, "ab lower"}} << 220 << 0xAB
-                                                             << "ComboBox3" << -1;
-        QTest::newRow("hex: '0a' never matches 10") << Lines{{50, "0a ten"}} << 220 << 10 << "ComboBox3" << -1;
+                                                             << "Graphic" << -1;
+        QTest::newRow("hex: '0a' never matches 10") << Lines{{50, "0a ten"}} << 220 << 10 << "Graphic" << -1;
         QTest::newRow("hex: of two lines with the code the later wins") << Lines{{100, "05 again"}} << 220 << 5
-                                                                        << "ComboBox3" << 100;
-        QTest::newRow("hex: a bare code is a whole line") << Lines{{211, "AB"}} << 220 << 0xAB << "ComboBox3"
+                                                                        << "Graphic" << 100;
+        QTest::newRow("hex: a bare code is a whole line") << Lines{{211, "AB"}} << 220 << 0xAB << "Graphic"
                                                           << 211;
-        QTest::newRow("hex: an empty line is passed over") << Lines{{44, ""}} << 220 << 5 << "ComboBox3" << 45;
+        QTest::newRow("hex: an empty line is passed over") << Lines{{44, ""}} << 220 << 5 << "Graphic" << 45;
         QTest::newRow("hex: 256 matches neither '00' nor a line '0'") << Lines{{100, "0"}} << 220 << 256
-                                                                      << "ComboBox3" << -1;
+                                                                      << "Graphic" << -1;
         QTest::newRow("hex: one-character line '1' never matches 257") << Lines{{100, "1"}} << 220 << 257
-                                                                       << "ComboBox3" << -1;
-        QTest::newRow("hex: -1 is not 'FF'") << Lines{{100, "FF x"}} << 220 << -1 << "ComboBox3" << -1;
+                                                                       << "Graphic" << -1;
+        QTest::newRow("hex: -1 is not 'FF'") << Lines{{100, "FF x"}} << 220 << -1 << "Graphic" << -1;
         QTest::newRow("MagicStuff: the line before the % is not looked at")
-            << Lines{{319, "0F before"}} << 248 << 0x0F << "ComboBox6" << -1;
+            << Lines{{319, "0F before"}} << 248 << 0x0F << "MagicStuff" << -1;
         QTest::newRow("Prefix: the line after the $ is not looked at") << Lines{{331, "03 after"}} << 360 << 3
-                                                                       << "ComboBox4" << 329;
+                                                                       << "Prefix" << 329;
         QTest::newRow("decimal: 10 is never matched, not even by '10'") << Lines{{8, "10 ten"}} << 217 << 10
-                                                                        << "ComboBox1" << -1;
+                                                                        << "EquipPlace" << -1;
         QTest::newRow("decimal: 12 is never matched, not even by '12'") << Lines{{31, "12 x"}} << 320 << 12
-                                                                        << "ComboBox10" << -1;
-        QTest::newRow("decimal: 259 is not 3") << Lines{} << 218 << 259 << "ComboBox2" << -1;
+                                                                        << "AdditDamage" << -1;
+        QTest::newRow("decimal: 259 is not 3") << Lines{} << 218 << 259 << "ItemClass" << -1;
         QTest::newRow("decimal: '13' is matched by 3, and being later wins")
-            << Lines{{8, "13 thirteen"}} << 217 << 3 << "ComboBox1" << 8;
+            << Lines{{8, "13 thirteen"}} << 217 << 3 << "EquipPlace" << 8;
         QTest::newRow("decimal: the first character is not read") << Lines{{12, "x1 odd"}} << 218 << 1
-                                                                  << "ComboBox2" << 12;
+                                                                  << "ItemClass" << 12;
         QTest::newRow("decimal: of two lines with the code the later wins") << Lines{{31, "01 again"}} << 320 << 1
-                                                                            << "ComboBox10" << 31;
+                                                                            << "AdditDamage" << 31;
     }
 
     void matchesTheRecordCode()
@@ -600,9 +628,9 @@ private slots:
         FakeCodedListView view;
         fillCodedLists(nameList, codedMarkers, view);
         for (const CodedListLayout &row : codedListLayout)
-            view.setText(row.control, QStringLiteral("typed into %1").arg(row.control));
+            view.boxes[row.field].text = (QStringLiteral("typed into %1").arg(row.field));
         Boxes expected = view.boxes;
-        expected["ComboBox3"].text = lines.at(45);
+        expected["Graphic"].text = lines.at(45);
 
         ItemRecord record = unmatchedRecord();
         record[220] = 5;
@@ -664,7 +692,7 @@ private slots:
         Boxes expected = view.boxes;
         for (int i = 0; i < shownLines.size(); ++i)
             if (shownLines[i] >= 0)
-                expected[codedListLayout[i].control].text = lines.at(shownLines[i]);
+                expected[codedListLayout[i].field].text = lines.at(shownLines[i]);
 
         ItemRecord record = unmatchedRecord();
         for (const Pick &pick : picks)
@@ -707,8 +735,8 @@ private slots:
             // The other lists hold no code, so whatever changes is this list's doing.
             FakeCodedListView view;
             for (const CodedListLayout &other : codedListLayout)
-                view.setText(other.control, QString());
-            view.setText(row.control, text);
+                view.boxes[other.field].text = QString();
+            view.boxes[row.field].text = (text);
             ItemRecord record = untouched();
             storeCodes(view, record);
 
@@ -716,7 +744,7 @@ private slots:
             if (code >= 0)
                 expected[row.offset] = code;
             const QString difference = firstDifference(record, expected);
-            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(row.control, difference)));
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(row.field, difference)));
         }
     }
 

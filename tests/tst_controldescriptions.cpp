@@ -4,6 +4,7 @@
 #include "ui/LayoutScale.h"
 #include "ui/MainWindowControls.h"
 #include "ui/Unit1.h"
+#include "tests/support/CodedListLayout.h"
 #include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
 
@@ -123,15 +124,14 @@ private slots:
                 const QString tip = control(name)->toolTip();
                 QVERIFY2(tip.contains(where), qPrintable(name + ": " + tip));
                 QVERIFY2(tip.contains(QLatin1String(field.field)), qPrintable(name + ": " + tip));
-                const bool number = field.kind != FieldKind::Name && field.kind != FieldKind::Quality
-                                    && field.kind != FieldKind::Flag;
-                if (number)
+                if (numberKind(field.kind))
                     QVERIFY2(tip.contains(QStringLiteral("decimal or as $ hexadecimal")), qPrintable(name + ": " + tip));
             }
         }
-        for (const CodedList &list : codedLists()) {
+        for (const CodedListLayout &list : codedListLayout) {
             const QString tip = control(QString::fromLatin1(list.control))->toolTip();
             QVERIFY2(tip.contains(QStringLiteral("byte %1:").arg(list.offset)), qPrintable(tip));
+            QVERIFY2(tip.contains(QLatin1String(list.field)), qPrintable(tip));
             QVERIFY2(tip.contains(QStringLiteral("of Data.txt")), qPrintable(tip));
         }
     }

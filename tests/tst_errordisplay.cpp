@@ -1,6 +1,6 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorDisplay.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "tests/support/FakeFieldView.h"
@@ -101,6 +101,14 @@ FakeFieldView viewWithValidBoxes()
     return view;
 }
 
+const LayoutRow *layoutRowOfControl(const QString &control)
+{
+    for (const LayoutRow &row : recordLayout)
+        if (control == QLatin1StringView(row.control))
+            return &row;
+    return nullptr;
+}
+
 const LayoutRow *layoutRowOf(const QString &field)
 {
     for (const LayoutRow &row : recordLayout)
@@ -157,7 +165,7 @@ private slots:
         // Bytes around the field that would change the figure if they were read.
         ItemRecord record = filled(0xAB);
         put(record, sampleOffset(kind), bytes);
-        QCOMPARE(showNumber(kind, record, sampleOffset(kind)), text);
+        QCOMPARE(showNumber(*numberKind(kind), record, sampleOffset(kind)), text);
     }
 
     void storeThenReload_data()
@@ -258,7 +266,7 @@ private slots:
         QFETCH(QString, reloadsAs);
         const int offset = sampleOffset(kind);
         ItemRecord record = untouched();
-        storeNumber(kind, record, offset, text);
+        storeNumber(*numberKind(kind), record, offset, text);
 
         QCOMPARE(fileBytes(record, offset, bytes.size()), bytes);
         ItemRecord expected = untouched();
@@ -266,7 +274,7 @@ private slots:
             expected[offset + i] = record[offset + i];
         const QString stray = firstDifference(record, expected);
         QVERIFY2(stray.isEmpty(), qPrintable(stray));
-        QCOMPARE(showNumber(kind, reloaded(record), offset), reloadsAs);
+        QCOMPARE(showNumber(*numberKind(kind), reloaded(record), offset), reloadsAs);
     }
 
     // Load followed by Save with the box left as it was shown.
@@ -306,7 +314,7 @@ private slots:
         const int offset = sampleOffset(kind);
         ItemRecord record = filled(0xAB);
         put(record, offset, loaded);
-        storeNumber(kind, record, offset, showNumber(kind, record, offset));
+        storeNumber(*numberKind(kind), record, offset, showNumber(*numberKind(kind), record, offset));
         QCOMPARE(fileBytes(record, offset, saved.size()), saved);
     }
 
@@ -336,7 +344,7 @@ private slots:
             for (int i = 1; i < 4; ++i)
                 expected[offset + i] = 255;
         try {
-            storeNumber(kind, record, offset, text);
+            storeNumber(*numberKind(kind), record, offset, text);
             QFAIL("a text that is no integer was stored");
         } catch (const EditorError &error) {
             QCOMPARE(error.message(), rejection(text));
@@ -499,34 +507,44 @@ private slots:
 
     void fieldTableFollowsTheRecordLayout()
     {
-        const auto fields = recordFields();
-        QCOMPARE(fields.size(), std::size(recordLayout));
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const RecordField &actual = fields[i];
+        const auto shown = fieldsInShowOrder();
+        QCOMPARE(shown.size(), std::size(recordLayout));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const RecordField &actual = *shown[i];
             const LayoutRow &expected = recordLayout[i];
-            QCOMPARE(QByteArray(actual.name), QByteArray(expected.field));
+            QCOMPARE(QByteArray(actual.key), QByteArray(expected.field));
             QCOMPARE(actual.offset, expected.offset);
-            QCOMPARE(QByteArray(actual.control), QByteArray(expected.control));
             QCOMPARE(actual.kind, expected.kind);
-            QCOMPARE(fieldWidth(actual.kind), expected.width);
+            QCOMPARE(actual.width(), expected.width);
+            QCOMPARE(findRecordField(actual.name()), &actual);
         }
+        // The rest of the table are the code bytes, one byte each.
+        std::set<int> codes;
+        for (const RecordField &field : recordFields())
+            if (field.kind == K::Code) {
+                QCOMPARE(field.width(), 1);
+                codes.insert(field.offset);
+            }
+        QCOMPARE(codes, std::set<int>(std::begin(codeBytes), std::end(codeBytes)));
+        QCOMPARE(recordFields().size(), shown.size() + codes.size());
     }
 
     void fieldsAreDistinctAndInsideTheRecord()
     {
-        std::set<QByteArray> controls;
+        std::set<QByteArray> keys;
         std::array<QByteArray, itemRecordSize> owner;
-        for (int code : codeBytes)
-            owner[code] = "a coded list";
+        int previous = -1;
         for (const RecordField &field : recordFields()) {
-            QVERIFY2(controls.insert(field.control).second, field.control);
-            for (int i = field.offset; i < field.offset + fieldWidth(field.kind); ++i) {
-                QVERIFY2(i >= 0 && i < itemRecordSize, field.name);
+            QVERIFY2(keys.insert(field.key).second, field.key);
+            QVERIFY2(field.offset > previous, field.key); // by offset
+            previous = field.offset;
+            for (int i = field.offset; i < field.offset + field.width(); ++i) {
+                QVERIFY2(i >= 0 && i < itemRecordSize, field.key);
                 QVERIFY2(owner[i].isEmpty(),
                          qPrintable(QStringLiteral("byte %1 in %2 and %3")
                                         .arg(i)
-                                        .arg(QString::fromLatin1(field.name), QString::fromLatin1(owner[i]))));
-                owner[i] = field.name;
+                                        .arg(QString::fromLatin1(field.key), QString::fromLatin1(owner[i]))));
+                owner[i] = field.key;
             }
         }
     }
@@ -537,12 +555,12 @@ private slots:
     {
         FakeFieldView view;
         for (const LayoutRow &row : recordLayout)
-            view.setText(row.control, "stale");
+            view.texts[row.field] = "stale";
         ShowFields(filled(0), view);
         for (const LayoutRow &row : recordLayout) {
             if (row.kind == K::Quality || row.kind == K::Flag)
                 continue;
-            QCOMPARE(view.text(row.control), row.kind == K::Name ? QString() : QStringLiteral("0"));
+            QCOMPARE(view.texts.value(row.field), row.kind == K::Name ? QString() : QStringLiteral("0"));
         }
     }
 
@@ -566,11 +584,11 @@ private slots:
         QFETCH(int, checkedAfter);
         FakeFieldView view;
         if (checkedBefore >= 0)
-            view.setChecked(radioButtons[checkedBefore], true);
+            view.choices["Quality"] = checkedBefore;
         ItemRecord record = filled(0);
         record[qualityAt] = quality;
         ShowFields(record, view);
-        QCOMPARE(view.checkedRadio(), checkedAfter);
+        QCOMPARE(view.choice(recordField(Field::Quality)), checkedAfter);
     }
 
     void showIdentified_data()
@@ -591,11 +609,11 @@ private slots:
         QFETCH(bool, tickedBefore);
         QFETCH(bool, tickedAfter);
         FakeFieldView view;
-        view.setChecked("CheckBox1", tickedBefore);
+        view.choices["Identified"] = tickedBefore ? 1 : 0;
         ItemRecord record = filled(0);
         record[identifiedAt] = identified;
         ShowFields(record, view);
-        QCOMPARE(view.isChecked("CheckBox1"), tickedAfter);
+        QCOMPARE(view.choice(recordField(Field::Identified)), tickedAfter ? 1 : 0);
     }
 
     void storeQuality_data()
@@ -618,7 +636,7 @@ private slots:
         QFETCH(int, entryAfter);
         FakeFieldView view = viewWithValidBoxes();
         if (checked >= 0)
-            view.setChecked(radioButtons[checked], true);
+            view.choices["Quality"] = checked;
         ItemRecord record = filled(0);
         record[qualityAt] = entryBefore;
         StoreFields(view, record);
@@ -642,7 +660,7 @@ private slots:
         QFETCH(int, entryBefore);
         QFETCH(int, entryAfter);
         FakeFieldView view = viewWithValidBoxes();
-        view.setChecked("CheckBox1", ticked);
+        view.choices["Identified"] = ticked ? 1 : 0;
         ItemRecord record = filled(0);
         record[identifiedAt] = entryBefore;
         StoreFields(view, record);
@@ -701,7 +719,7 @@ private slots:
         FakeFieldView view;
         ShowFields(shown, view);
         for (int i = 0; i < badBoxes.size(); ++i)
-            view.setText(badBoxes[i], badTexts[i]);
+            view.texts[QLatin1StringView(layoutRowOfControl(badBoxes[i])->field)] = badTexts[i];
 
         ItemRecord record = untouched();
         try {
@@ -755,7 +773,7 @@ private slots:
         putText(record, itemNameAt, QLatin1StringView("Sword"));
         FakeFieldView view;
         ShowFields(record, view);
-        view.setText("Edit24", "Axe");
+        view.texts["ItemName"] = "Axe";
         StoreFields(view, record);
         QCOMPARE(fileBytes(record, itemNameAt, 6), (QList<int>{'A', 'x', 'e', 0, 'd', 0}));
         QCOMPARE(fileByteOf(record[itemNameAt - 1]), quint8('a' + (itemNameAt - 1) % 26));

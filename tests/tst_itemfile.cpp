@@ -1,5 +1,6 @@
-#include "record/EditorError.h"
-#include "record/FileErrors.h"
+#include "base/EditorError.h"
+#include "io/FileErrors.h"
+#include "io/WholeFile.h"
 #include "record/ItemFile.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"

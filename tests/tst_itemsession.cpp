@@ -1,8 +1,8 @@
 // The editing core without a window: the steps of Load and Save in their
 // order, and what a step that fails half-way leaves behind.
 
-#include "lists/ItemSession.h"
-#include "record/EditorError.h"
+#include "session/ItemSession.h"
+#include "base/EditorError.h"
 #include "record/ItemFile.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FakeCodedListView.h"
@@ -38,25 +38,25 @@ class LoggingFieldView : public FakeFieldView
 {
 public:
     explicit LoggingFieldView(StepLog &log) : m_log(log) {}
-    QString text(const QString &control) const override
+    QString text(const RecordField &field) const override
     {
         m_log.add(QStringLiteral("read boxes"));
-        return FakeFieldView::text(control);
+        return FakeFieldView::text(field);
     }
-    void setText(const QString &control, const QString &text) override
+    void setText(const RecordField &field, const QString &text) override
     {
         m_log.add(QStringLiteral("show fields"));
-        FakeFieldView::setText(control, text);
+        FakeFieldView::setText(field, text);
     }
-    bool isChecked(const QString &control) const override
+    int choice(const RecordField &field) const override
     {
         m_log.add(QStringLiteral("read boxes"));
-        return FakeFieldView::isChecked(control);
+        return FakeFieldView::choice(field);
     }
-    void setChecked(const QString &control, bool on) override
+    void setChoice(const RecordField &field, int choice) override
     {
         m_log.add(QStringLiteral("show fields"));
-        FakeFieldView::setChecked(control, on);
+        FakeFieldView::setChoice(field, choice);
     }
 
 private:
@@ -67,20 +67,20 @@ class LoggingListView : public FakeCodedListView
 {
 public:
     explicit LoggingListView(StepLog &log) : m_log(log) {}
-    void setEntries(const QString &control, const QStringList &lines) override
+    void setEntries(const RecordField &field, const QStringList &lines) override
     {
         m_log.add(QStringLiteral("fill lists"));
-        FakeCodedListView::setEntries(control, lines);
+        FakeCodedListView::setEntries(field, lines);
     }
-    QString text(const QString &control) const override
+    QString text(const RecordField &field) const override
     {
         m_log.add(QStringLiteral("read lists"));
-        return FakeCodedListView::text(control);
+        return FakeCodedListView::text(field);
     }
-    void setText(const QString &control, const QString &text) override
+    void setText(const RecordField &field, const QString &text) override
     {
         m_log.add(QStringLiteral("match lists"));
-        FakeCodedListView::setText(control, text);
+        FakeCodedListView::setText(field, text);
     }
 
 private:
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(fileBytesOf(m_session->itemData()), bytes);
         // The default list's "%", "#" and "$" lines, counted from 0.
         QCOMPARE(m_session->markers(), (NameListMarkers{319, 360, 452}));
-        QCOMPARE(fields.text("Edit2"), QString::number(quint8(bytes[380])));
+        QCOMPARE(fields.texts.value("Strength"), QString::number(quint8(bytes[380])));
     }
 
     void saveStoresFieldsThenCodesThenWrites()
@@ -157,8 +157,8 @@ private slots:
         LoggingFieldView fields(m_log);
         LoggingListView lists(m_log);
         m_session->showItem(fields, lists);
-        lists.setText("ComboBox3", "0A Whatever");
-        fields.setText("Edit2", "77");
+        lists.boxes["Graphic"].text = "0A Whatever";
+        fields.texts["Strength"] = "77";
         m_log = StepLog();
 
         m_session->storeItem(fields, lists);
@@ -190,7 +190,8 @@ private slots:
     // record and the fields are the new ones, no list has been matched.
     void shortNameListStopsLoadAfterTheFields()
     {
-        m_session->setNameList(LineList(QStringList(100, QStringLiteral("05 Filler"))));
+        writeFile(path("short.txt"), QByteArray("05 Filler\n").repeated(100));
+        m_session->readNameList(path("short.txt"));
         const QByteArray bytes = patternBytes(400, 7);
         writeFile(path("a.mgi"), bytes);
         LoggingFieldView fields(m_log);
@@ -200,10 +201,10 @@ private slots:
 
         QCOMPARE(m_log.entries, QStringList({"read file", "show fields", "fill lists"}));
         QCOMPARE(fileBytesOf(m_session->itemData()), bytes);
-        QCOMPARE(lists.boxes.value("ComboBox1").entries.size(), 7);
+        QCOMPARE(lists.boxes.value("EquipPlace").entries.size(), 7);
         // Graphic wants lines 40 to 265: it holds those up to the end.
-        QCOMPARE(lists.boxes.value("ComboBox3").entries.size(), 60);
-        QVERIFY(!lists.boxes.contains("ComboBox4"));
+        QCOMPARE(lists.boxes.value("Graphic").entries.size(), 60);
+        QVERIFY(!lists.boxes.contains("Prefix"));
     }
 
     // A bad box ends Save before the file layer is asked anything; the
@@ -216,9 +217,9 @@ private slots:
         LoggingListView lists(m_log);
         m_session->readItem(path("a.mgi"));
         m_session->showItem(fields, lists);
-        fields.setText("Edit2", "12");   // Strength, stored first of the numbers
-        fields.setText("Edit11", "x1");  // Dur
-        fields.setText("Edit12", "34");  // MaxDur, after it
+        fields.texts["Strength"] = "12";   // Strength, stored first of the numbers
+        fields.texts["Dur"] = "x1";  // Dur
+        fields.texts["MaxDur"] = "34";  // MaxDur, after it
         const int opensBefore = int(m_files->opened().size());
 
         QCOMPARE(messageOf([&] { m_session->storeItem(fields, lists); }), QString("'x1' is not a valid integer value"));
@@ -236,7 +237,7 @@ private slots:
         LoggingListView lists(m_log);
         m_session->readItem(path("a.mgi"));
         m_session->showItem(fields, lists);
-        fields.setText("Edit2", "200");
+        fields.texts["Strength"] = "200";
         m_session->storeItem(fields, lists);
         m_files->failCall(Call::Write, ENOSPC);
 

@@ -1,5 +1,5 @@
 #include "lists/LineList.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"

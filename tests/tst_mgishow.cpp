@@ -42,7 +42,7 @@ private slots:
         QByteArray named = with(patternBytes(400, 7), 89, QByteArray("Old \x01 rag\0", 10));
         named = with(named, 153, QByteArray("R\xe9union\0", 9));
         for (const CodedList &list : codedLists())
-            named[list.offset] = list.form == CodeForm::Decimal ? 2 : 3;
+            named[list.offset()] = list.form == CodeForm::Decimal ? 2 : 3;
         named[88] = 2;
         named[84] = 1;
         QTest::newRow("every code named") << named;
@@ -68,39 +68,38 @@ private slots:
         const QJsonObject codes = shown.value("codes").toObject();
         const QString text = QString::fromUtf8(runMgi({"show", "item.mgi"}, dir.path()).out);
 
-        const ControlSet &controls = form.controls();
-        for (const RecordField &field : recordFields()) {
-            const QString key = QString::fromLatin1(field.name);
-            const QString control = QString::fromLatin1(field.control);
+        const FieldControls &controls = form.fieldControls();
+        for (const RecordField *field : fieldsInShowOrder()) {
+            const QString key = field->name();
             const QJsonValue value = fields.value(key);
-            switch (field.kind) {
+            switch (field->kind) {
             case FieldKind::Name:
-                QCOMPARE(value.toString(), controls.require<QLineEdit>(control)->text());
+                QCOMPARE(value.toString(), controls.box(*field)->text());
                 break;
             case FieldKind::Quality: {
                 QJsonValue checked = QJsonValue::Null;
                 for (int i = 0; i < 3; ++i)
-                    if (controls.require<QAbstractButton>(QString::fromLatin1(qualityButtons[i]))->isChecked())
+                    if (controls.choices()[i]->isChecked())
                         checked = i;
                 QCOMPARE(value, checked);
                 break;
             }
             case FieldKind::Flag:
-                QCOMPARE(value, QJsonValue(controls.require<QAbstractButton>(control)->isChecked()));
+                QCOMPARE(value, QJsonValue(controls.check(*field)->isChecked()));
                 break;
             default:
                 QVERIFY2(value.isDouble(), qPrintable(key));
-                QCOMPARE(QString::number(value.toInt()), controls.require<QLineEdit>(control)->text());
+                QCOMPARE(QString::number(value.toInt()), controls.box(*field)->text());
                 // The text form shows the box's text as it stands.
-                QVERIFY2(text.contains(QStringLiteral("\n%1  %2\n").arg(key, -12).arg(controls.require<QLineEdit>(control)->text())),
+                QVERIFY2(text.contains(QStringLiteral("\n%1  %2\n").arg(key, -12).arg(controls.box(*field)->text())),
                          qPrintable(key));
                 break;
             }
         }
         for (const CodedList &list : codedLists()) {
-            const QJsonObject code = codes.value(QString::fromLatin1(list.field)).toObject();
-            QCOMPARE(code.value("code").toInt(), quint8(bytes[list.offset]));
-            const QString boxText = controls.require<QComboBox>(QString::fromLatin1(list.control))->currentText();
+            const QJsonObject code = codes.value(list.recordField().name()).toObject();
+            QCOMPARE(code.value("code").toInt(), quint8(bytes[list.offset()]));
+            const QString boxText = controls.list(list.recordField())->currentText();
             if (boxText.isEmpty())
                 QCOMPARE(code.value("name"), QJsonValue(QJsonValue::Null));
             else

@@ -1,4 +1,4 @@
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/TextToInt.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
-void ComboListView::setEntries(const QString &control, const QStringList &lines)
+void ComboListView::setEntries(const RecordField &field, const QStringList &lines)
 {
-    QComboBox *combo = m_controls.require<QComboBox>(control);
+    QComboBox *combo = m_controls.list(field);
     combo->clear();
     combo->addItems(lines);
     // An empty box selects the first entry it is given; a freshly filled
@@ -13,14 +13,14 @@ void ComboListView::setEntries(const QString &control, const QStringList &lines)
     combo->clearEditText();
 }
 
-QString ComboListView::text(const QString &control) const
+QString ComboListView::text(const RecordField &field) const
 {
-    return m_controls.require<QComboBox>(control)->currentText();
+    return m_controls.list(field)->currentText();
 }
 
-void ComboListView::setText(const QString &control, const QString &text)
+void ComboListView::setText(const RecordField &field, const QString &text)
 {
-    QComboBox *combo = m_controls.require<QComboBox>(control);
+    QComboBox *combo = m_controls.list(field);
     // Selecting the entry that holds the text, when there is one, lets the
     // drop-down open on it; the text is the same either way.
     const int entry = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);

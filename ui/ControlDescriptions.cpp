@@ -34,7 +34,9 @@ QString numberRange(qint64 highest)
 
 QString storedAs(const RecordField &field, int choice)
 {
-    const QString where = bytesAt(field.offset, fieldWidth(field.kind));
+    const QString where = bytesAt(field.offset, field.width());
+    const auto number = numberKind(field.kind);
+    const QString range = number ? numberRange(largestShown(*number)) : QString();
     switch (field.kind) {
     case FieldKind::Name:
         return QStringLiteral("%1: the text, one character a byte, ended by a zero byte.\n"
@@ -50,29 +52,21 @@ QString storedAs(const RecordField &field, int choice)
     case FieldKind::OneByte:
     case FieldKind::TwoBytes:
     case FieldKind::ThreeBytes:
-        return where + QStringLiteral(".\n") + numberRange(largestShown(field.kind));
+        return where + QStringLiteral(".\n") + range;
     case FieldKind::SixtyFourths:
-        return where + QStringLiteral(", in 64ths, shown whole; the fraction is saved as 0.\n")
-               + numberRange(largestShown(field.kind));
+        return where + QStringLiteral(", in 64ths, shown whole; the fraction is saved as 0.\n") + range;
     case FieldKind::Absorbed:
-        return where + QStringLiteral(": 0 for none, else 255 less the amount and three bytes of 255.\n")
-               + numberRange(largestShown(field.kind));
+        return where + QStringLiteral(": 0 for none, else 255 less the amount and three bytes of 255.\n") + range;
+    case FieldKind::Code:
+        return where + QStringLiteral(": the code of the entry.");
     }
     return QString();
 }
 
 QString namingLines(const CodedList &list)
 {
-    switch (list.section) {
-    case NameListSection::MagicStuff:
-        return QStringLiteral("the lines between the last line that begins with % and the last that begins with #");
-    case NameListSection::Affix:
-        return QStringLiteral("the lines between the last line that begins with # and the last that begins with $");
-    case NameListSection::None:
-        break;
-    }
-    QString lines = QStringLiteral("lines %1 to %2").arg(list.firstLine).arg(list.lastFilled);
-    if (list.lastMatched < list.lastFilled)
+    QString lines = list.linesInWords();
+    if (list.section == NameListSection::None && list.lastMatched < list.lastFilled)
         lines += QStringLiteral(" (line %1 is offered but never shown for a loaded item)").arg(list.lastFilled);
     return lines;
 }
@@ -89,7 +83,7 @@ QString accessibleNameFromLabel(const QString &labelText)
 
 QString fieldToolTip(const RecordField &field, const QString &name, int choice)
 {
-    return QStringLiteral("%1 (%2)\n%3").arg(name, QLatin1String(field.name), storedAs(field, choice));
+    return QStringLiteral("%1 (%2)\n%3").arg(name, QLatin1String(field.key), storedAs(field, choice));
 }
 
 QString codedListToolTip(const CodedList &list, const QString &name)
@@ -99,10 +93,10 @@ QString codedListToolTip(const CodedList &list, const QString &name)
     return QStringLiteral("%1 (%2)\n%3: the code of the entry.\n"
                           "Takes an entry or a text that begins with its code: %4.\n"
                           "The entries are %5 of Data.txt, counted from 0.")
-        .arg(name, QLatin1String(list.field), bytesAt(list.offset, 1), code, namingLines(list));
+        .arg(name, QLatin1String(list.recordField().key), bytesAt(list.offset(), 1), code, namingLines(list));
 }
 
-void describeControls(const ControlSet &controls, std::span<const ControlSpec> table)
+void describeControls(const ControlSet &controls, std::span<const ControlSpec> table, const FieldControls &fields)
 {
     QHash<QString, QString> names;
     // A label names the box that follows it in the table.
@@ -121,24 +115,23 @@ void describeControls(const ControlSet &controls, std::span<const ControlSpec> t
         names.insert(QString::fromLatin1(box.control), QString::fromLatin1(box.name));
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         controls.widget(it.key())->setAccessibleName(it.value());
-    controls.widget(QStringLiteral("Panel1"))->setAccessibleName(QStringLiteral("Quality"));
+    fields.control(recordField(Field::Quality))->setAccessibleName(QStringLiteral("Quality"));
 
     for (const RecordField &field : recordFields()) {
         if (field.kind == FieldKind::Quality) {
-            for (int choice = 0; choice < int(std::size(qualityButtons)); ++choice) {
-                QWidget *button = controls.widget(QString::fromLatin1(qualityButtons[choice]));
-                button->setToolTip(fieldToolTip(field, QLatin1String(field.name), choice));
-            }
+            const auto buttons = fields.choices();
+            for (std::size_t choice = 0; choice < buttons.size(); ++choice)
+                buttons[choice]->setToolTip(fieldToolTip(field, QLatin1String(field.key), int(choice)));
             continue;
         }
-        QWidget *control = controls.widget(QString::fromLatin1(field.control));
+        QWidget *control = fields.control(field);
+        if (const CodedList *list = codedListOf(field)) {
+            control->setToolTip(codedListToolTip(*list, names.value(control->objectName())));
+            continue;
+        }
         // The check box names itself.
         const auto *button = qobject_cast<const QAbstractButton *>(control);
-        const QString name = button ? button->text() : names.value(QString::fromLatin1(field.control));
+        const QString name = button ? button->text() : names.value(control->objectName());
         control->setToolTip(fieldToolTip(field, name));
-    }
-    for (const CodedList &list : codedLists()) {
-        const QString control = QString::fromLatin1(list.control);
-        controls.widget(control)->setToolTip(codedListToolTip(list, names.value(control)));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ControlTable.h"
+#include "ui/FieldBindings.h"
 
 #include <QString>
 
@@ -28,4 +29,4 @@ QString codedListToolTip(const CodedList &list, const QString &name);
 // Gives every box and list of the table its label as buddy and accessible
 // name, the quality panel its name, and every control that stands for a
 // field its tooltip. Neither changes a control's place or size.
-void describeControls(const ControlSet &controls, std::span<const ControlSpec> table);
+void describeControls(const ControlSet &controls, std::span<const ControlSpec> table, const FieldControls &fields);

@@ -1,24 +1,34 @@
 #include "ui/ControlFieldView.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
-
-QString ControlFieldView::text(const QString &control) const
+QString ControlFieldView::text(const RecordField &field) const
 {
-    return m_controls.require<QLineEdit>(control)->text();
+    return m_controls.box(field)->text();
 }
 
-void ControlFieldView::setText(const QString &control, const QString &text)
+void ControlFieldView::setText(const RecordField &field, const QString &text)
 {
-    m_controls.require<QLineEdit>(control)->setText(text);
+    m_controls.box(field)->setText(text);
 }
 
-bool ControlFieldView::isChecked(const QString &control) const
+int ControlFieldView::choice(const RecordField &field) const
 {
-    return m_controls.require<QAbstractButton>(control)->isChecked();
+    if (QCheckBox *check = m_controls.check(field))
+        return check->isChecked() ? 1 : 0;
+    const auto buttons = m_controls.choices();
+    for (std::size_t choice = 0; choice < buttons.size(); ++choice)
+        if (buttons[choice]->isChecked())
+            return int(choice);
+    return -1;
 }
 
-void ControlFieldView::setChecked(const QString &control, bool checked)
+void ControlFieldView::setChoice(const RecordField &field, int choice)
 {
-    m_controls.require<QAbstractButton>(control)->setChecked(checked);
+    if (QCheckBox *check = m_controls.check(field)) {
+        check->setChecked(choice == 1);
+        return;
+    }
+    // The buttons are one group: checking one clears the others.
+    const auto buttons = m_controls.choices();
+    if (choice >= 0 && std::size_t(choice) < buttons.size())
+        buttons[std::size_t(choice)]->setChecked(true);
 }

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "record/RecordFields.h"
-#include "ui/ControlTable.h"
+#include "ui/FieldBindings.h"
 
 // The record's fields as the main window's controls hold them.
 class ControlFieldView : public FieldView
 {
 public:
-    explicit ControlFieldView(const ControlSet &controls)
+    explicit ControlFieldView(const FieldControls &controls)
         : m_controls(controls)
     {
     }
 
-    QString text(const QString &control) const override;
-    void setText(const QString &control, const QString &text) override;
-    bool isChecked(const QString &control) const override;
-    void setChecked(const QString &control, bool checked) override;
+    QString text(const RecordField &field) const override;
+    void setText(const RecordField &field, const QString &text) override;
+    int choice(const RecordField &field) const override;
+    void setChoice(const RecordField &field, int choice) override;
 
 private:
-    const ControlSet &m_controls;
+    const FieldControls &m_controls;
 };

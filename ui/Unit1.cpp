@@ -24,20 +24,20 @@ const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8
 TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_controls(setUpWindow(this, mainWindow))
+    , m_ui(findMainControls(m_controls))
+    , m_fields(m_ui)
     , m_nameListFile(nameListFile)
 {
-    m_controls = setUpWindow(this, mainWindow);
-    describeControls(m_controls, mainWindow.controls);
-    keepTabStopOnCheckedButton({m_controls.get<QRadioButton>(QStringLiteral("RadioButton1")),
-                                m_controls.get<QRadioButton>(QStringLiteral("RadioButton2")),
-                                m_controls.get<QRadioButton>(QStringLiteral("RadioButton3"))});
+    describeControls(m_controls, mainWindow.controls, m_fields);
+    keepTabStopOnCheckedButton({m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3});
 
-    bindClick(QStringLiteral("BitBtn1"), &TForm1::BitBtn1Click);
-    bindClick(QStringLiteral("BitBtn2"), &TForm1::BitBtn2Click);
-    bindClick(QStringLiteral("Button1"), &TForm1::Button1Click);
-    bindClick(QStringLiteral("Button2"), &TForm1::Button2Click);
+    bindClick(m_ui.BitBtn1, &TForm1::BitBtn1Click);
+    bindClick(m_ui.BitBtn2, &TForm1::BitBtn2Click);
+    bindClick(m_ui.Button1, &TForm1::Button1Click);
+    bindClick(m_ui.Button2, &TForm1::Button2Click);
 
-    m_controls.widget(QStringLiteral("Edit24"))->setFocus();
+    m_ui.Edit24->setFocus();
     new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
 
     ErrorDisplay::guard([this] { FormCreate(this); });
@@ -62,9 +62,8 @@ ItemFileDialog *TForm1::saveDialog()
     return SaveDialog1;
 }
 
-void TForm1::bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *))
+void TForm1::bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *))
 {
-    auto *button = m_controls.get<QAbstractButton>(buttonName);
     connect(button, &QAbstractButton::clicked, this,
             [this, button, handler] { ErrorDisplay::guard([&] { (this->*handler)(button); }); });
 }
@@ -94,8 +93,8 @@ void TForm1::loadItem(const QString &path)
     openDialog()->setFileName(path);
     m_session.readItem(path);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    ControlFieldView fields(m_controls);
-    ComboListView codedLists(m_controls);
+    ControlFieldView fields(m_fields);
+    ComboListView codedLists(m_fields);
     m_session.showItem(fields, codedLists);
 }
 
@@ -105,7 +104,7 @@ void TForm1::BitBtn2Click(QObject *)
         return;
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
-    m_session.storeItem(ControlFieldView(m_controls), ComboListView(m_controls));
+    m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
     m_session.writeItem(SaveDialog1->fileName());
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }

@@ -1,15 +1,19 @@
 #pragma once
 
-#include "lists/ItemSession.h"
+#include "session/ItemSession.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
-#include "record/FileSystemCalls.h"
+#include "io/FileSystemCalls.h"
 #include "record/ItemRecord.h"
+#include "session/ItemSession.h"
 #include "ui/ControlTable.h"
+#include "ui/FieldBindings.h"
+#include "ui/MainControls.h"
 
 #include <QWidget>
 
 class ItemFileDialog;
+class QAbstractButton;
 
 // The main window: every control of the item, the four commands and the two
 // file dialogs.
@@ -26,7 +30,12 @@ public:
     // The About dialog, shown by Button1; created after this window.
     void setAboutDialog(QWidget *form2) { m_form2 = form2; }
 
+    // Every control by its component name, for those who find controls as
+    // scripts and accessibility tools do.
     const ControlSet &controls() const { return m_controls; }
+    // The controls the window works with, and the control of each field.
+    const MainControls &mainControls() const { return m_ui; }
+    const FieldControls &fieldControls() const { return m_fields; }
     // Made when first asked for: a file dialog costs as much to build as
     // the rest of the window, and many sessions never open one of them.
     ItemFileDialog *openDialog();
@@ -66,9 +75,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void bindClick(const QString &buttonName, void (TForm1::*handler)(QObject *));
+    void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
 
     ControlSet m_controls;
+    MainControls m_ui;
+    FieldControls m_fields;
     ItemFileDialog *OpenDialog1 = nullptr;
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;

@@ -8,7 +8,7 @@
 #include "tests/bench/GeneratedNameList.h"
 
 #include "lists/CodedLists.h"
-#include "lists/ItemSession.h"
+#include "session/ItemSession.h"
 #include "lists/ListCodes.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"

@@ -3,10 +3,9 @@
 // record whose export reads back to the same record and shows every field
 // and code the input gave with the value the input gave it.
 
-#include "cli/FieldKeys.h"
 #include "cli/ItemJson.h"
 #include "cli/ShownRecord.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/ItemFile.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -16,16 +15,14 @@ namespace {
 
 QJsonObject exportOf(const ItemRecord &record)
 {
-    ItemSession session;
-    session.setItemData(record);
-    return itemJson(record, showRecord(session, false));
+    return itemJson(record, showRecord(record, nullptr));
 }
 
 // A name with no zero in its 64 bytes runs on into the fields after it, so
 // storing those changes what it shows; such a name is not held to its input.
-bool runsOn(const FieldKey &key, const QJsonValue &value)
+bool runsOn(const RecordField &key, const QJsonValue &value)
 {
-    return key.field && key.field->kind == FieldKind::Name && value.toString().size() >= 64;
+    return key.kind == FieldKind::Name && value.toString().size() >= 64;
 }
 
 void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
@@ -34,13 +31,13 @@ void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
         const QJsonObject given = input.value(QLatin1String(section)).toObject();
         const QJsonObject shown = exported.value(QLatin1String(section)).toObject();
         for (auto it = given.begin(); it != given.end(); ++it) {
-            const FieldKey *key = findFieldKey(it.key());
+            const RecordField *key = findRecordField(it.key());
             if (!key)
                 fuzzFailure("an unknown key was taken", it.key());
             const QJsonValue now = shown.value(it.key());
             if (runsOn(*key, it.value()) || runsOn(*key, now))
                 continue;
-            const bool same = key->list ? it.value().toObject().value("code") == now.toObject().value("code")
+            const bool same = key->kind == FieldKind::Code ? it.value().toObject().value("code") == now.toObject().value("code")
                                         : it.value() == now;
             if (!same)
                 fuzzFailure("a given value does not show after the import", it.key());

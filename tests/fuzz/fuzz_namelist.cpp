@@ -7,7 +7,7 @@
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/FakeCodedListView.h"
 
@@ -112,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QSet<QString> known(lines.begin(), lines.end());
     for (const CodedList &list : codedLists()) {
-        const QString control = QString::fromLatin1(list.control);
-        const Box box = view.boxes.value(control);
+        const Box box = view.boxes.value(list.recordField().name());
         if (!box.text.isEmpty() && !known.contains(box.text))
             fuzzFailure("a list shows a text that is no line of the name list", box.text);
         for (const QString &entry : box.entries)
@@ -125,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     storeCodes(view, *record);
     QSet<int> codeOffsets;
     for (const CodedList &list : codedLists())
-        codeOffsets.insert(list.offset);
+        codeOffsets.insert(list.offset());
     for (int i = 0; i < itemRecordSize; ++i) {
         if ((*record)[i] == before[i])
             continue;

@@ -6,9 +6,8 @@
 // integer fails with its own text in the message.
 
 #include "lists/CodedLists.h"
-#include "lists/ItemSession.h"
 #include "lists/LineList.h"
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/ItemFile.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
@@ -42,23 +41,37 @@ int storedWidth(FieldKind kind, qsizetype textLength)
     return fieldWidth(kind);
 }
 
-// The record as a Load of these bytes leaves it, with the default name list.
-// On the heap, the record last in it, so a store past the end is caught.
-std::unique_ptr<ItemSession> sessionWith(const QByteArray &bytes)
+// The record as a Load of these bytes leaves it, with the default name
+// list, and the steps of Load and Save over it. On the heap, the record by
+// itself, so a store past the end is caught.
+struct LoadedRecord
 {
-    auto session = std::make_unique<ItemSession>();
-    session->setNameList(defaultList());
-    ItemRecord record;
-    for (int i = 0; i < itemRecordSize; ++i)
-        record[i] = quint8(bytes[i]);
-    session->setItemData(record);
-    return session;
-}
+    NameListMarkers markers;
+    std::unique_ptr<ItemRecord> record;
+
+    explicit LoadedRecord(const QByteArray &bytes)
+        : record(std::make_unique<ItemRecord>(recordFromBytes(bytes)))
+    {
+        scanMarkers(defaultList(), markers);
+    }
+    const ItemRecord &itemData() const { return *record; }
+    void showItem(FieldView &fields, CodedListView &lists)
+    {
+        ShowFields(*record, fields);
+        fillCodedLists(defaultList(), markers, lists);
+        matchCodedLists(defaultList(), markers, *record, lists);
+    }
+    void storeItem(const FieldView &fields, const CodedListView &lists)
+    {
+        StoreFields(fields, *record);
+        storeCodes(lists, *record);
+    }
+};
 
 // Load and Save with no control touched, in a window that showed nothing before.
 void untouchedRoundTrip(const QByteArray &bytes)
 {
-    auto session = sessionWith(bytes);
+    auto session = std::make_unique<LoadedRecord>(bytes);
     FakeFieldView fields;
     FakeCodedListView lists;
     try {
@@ -74,27 +87,26 @@ void untouchedRoundTrip(const QByteArray &bytes)
 // Save with whatever the user may have typed, over a loaded record.
 void typedTexts(FuzzInput &input, const QByteArray &bytes)
 {
-    auto session = sessionWith(bytes);
+    auto session = std::make_unique<LoadedRecord>(bytes);
     const ItemRecord before = session->itemData();
     FakeFieldView fields;
     const uint8_t choices = input.byte();
     if (choices % 4 != 0)
-        fields.setChecked(radioButtons[choices % 4 - 1], true);
-    fields.setChecked(QStringLiteral("CheckBox1"), choices & 4);
+        fields.choices["Quality"] = choices % 4 - 1;
+    fields.choices["Identified"] = (choices & 4) ? 1 : 0;
 
     std::array<bool, itemRecordSize> mayChange{};
     QString firstBadText;
     bool hasBadText = false;
-    for (const RecordField &field : recordFields()) {
-        const QString control = QString::fromLatin1(field.control);
+    for (const RecordField *shown : fieldsInShowOrder()) {
+        const RecordField &field = *shown;
         if (field.kind != FieldKind::Quality && field.kind != FieldKind::Flag)
-            fields.setText(control, input.text(0xFF));
-        const QString text = fields.text(control);
+            fields.setText(field, input.text(0xFF));
+        const QString text = fields.text(field);
         const int width = storedWidth(field.kind, text.size());
         for (int i = field.offset; i < std::min(field.offset + width, itemRecordSize); ++i)
             mayChange[i] = true;
-        const bool isNumber = field.kind != FieldKind::Name && field.kind != FieldKind::Quality
-                              && field.kind != FieldKind::Flag;
+        const bool isNumber = numberKind(field.kind).has_value();
         const bool isZeroAbsorption = field.kind == FieldKind::Absorbed && text == u"0";
         if (isNumber && !isZeroAbsorption && !hasBadText) {
             try {
@@ -107,8 +119,8 @@ void typedTexts(FuzzInput &input, const QByteArray &bytes)
     }
     FakeCodedListView lists;
     for (const CodedList &list : codedLists()) {
-        lists.setText(QString::fromLatin1(list.control), input.text(0xFF));
-        mayChange[list.offset] = true;
+        lists.setText(list.recordField(), input.text(0xFF));
+        mayChange[list.offset()] = true;
     }
 
     try {

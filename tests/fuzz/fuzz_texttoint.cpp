@@ -2,7 +2,7 @@
 // way (a pattern for the form, then the value from the digits as a whole), or
 // both refuse it and the error quotes the whole text.
 
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 #include "record/TextToInt.h"
 #include "tests/fuzz/FuzzInput.h"
 

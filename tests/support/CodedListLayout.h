@@ -8,6 +8,7 @@
 // markers; its fixed line numbers are unused.
 struct CodedListLayout
 {
+    const char *field;
     const char *control;
     int offset;
     bool decimal;
@@ -18,14 +19,14 @@ struct CodedListLayout
 };
 
 inline constexpr CodedListLayout codedListLayout[] = {
-    {"ComboBox1", 217, true, NameListSection::None, 2, 8, 8},
-    {"ComboBox2", 218, true, NameListSection::None, 10, 13, 13},
-    {"ComboBox3", 220, false, NameListSection::None, 40, 265, 265},
-    {"ComboBox4", 360, false, NameListSection::Affix, 0, -1, -1},
-    {"ComboBox5", 361, false, NameListSection::Affix, 0, -1, -1},
-    {"ComboBox6", 248, false, NameListSection::MagicStuff, 0, -1, -1},
-    {"ComboBox7", 252, false, NameListSection::None, 267, 318, 317},
-    {"ComboBox8", 245, false, NameListSection::None, 15, 18, 18},
-    {"ComboBox9", 246, false, NameListSection::None, 20, 26, 26},
-    {"ComboBox10", 320, true, NameListSection::None, 28, 31, 31},
+    {"EquipPlace", "ComboBox1", 217, true, NameListSection::None, 2, 8, 8},
+    {"ItemClass", "ComboBox2", 218, true, NameListSection::None, 10, 13, 13},
+    {"Graphic", "ComboBox3", 220, false, NameListSection::None, 40, 265, 265},
+    {"Prefix", "ComboBox4", 360, false, NameListSection::Affix, 0, -1, -1},
+    {"Suffix", "ComboBox5", 361, false, NameListSection::Affix, 0, -1, -1},
+    {"MagicStuff", "ComboBox6", 248, false, NameListSection::MagicStuff, 0, -1, -1},
+    {"Spell", "ComboBox7", 252, false, NameListSection::None, 267, 318, 317},
+    {"MagicSpec", "ComboBox8", 245, false, NameListSection::None, 15, 18, 18},
+    {"CombatSpec", "ComboBox9", 246, false, NameListSection::None, 20, 26, 26},
+    {"AdditDamage", "ComboBox10", 320, true, NameListSection::None, 28, 31, 31},
 };

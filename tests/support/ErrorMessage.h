@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 
 #include <QString>
 

@@ -12,13 +12,13 @@ struct Box
 };
 using Boxes = QMap<QString, Box>;
 
-// Stands in for the combo boxes: entries and text by control name.
+// Stands in for the combo boxes: entries and text by field key.
 class FakeCodedListView : public CodedListView
 {
 public:
-    void setEntries(const QString &control, const QStringList &lines) override { boxes[control] = Box{lines, {}}; }
-    QString text(const QString &control) const override { return boxes.value(control).text; }
-    void setText(const QString &control, const QString &text) override { boxes[control].text = text; }
+    void setEntries(const RecordField &field, const QStringList &lines) override { boxes[field.name()] = Box{lines, {}}; }
+    QString text(const RecordField &field) const override { return boxes.value(field.name()).text; }
+    void setText(const RecordField &field, const QString &text) override { boxes[field.name()].text = text; }
 
     Boxes boxes;
 };

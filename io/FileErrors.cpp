@@ -1,4 +1,4 @@
-#include "record/FileErrors.h"
+#include "io/FileErrors.h"
 
 #include <cerrno>
 

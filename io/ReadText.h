@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/FileSystemCalls.h"
+#include "io/FileSystemCalls.h"
 
 #include <QByteArray>
 

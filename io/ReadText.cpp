@@ -1,4 +1,4 @@
-#include "record/ReadText.h"
+#include "io/ReadText.h"
 
 #include <algorithm>
 #include <cerrno>

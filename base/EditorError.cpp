@@ -1,4 +1,4 @@
-#include "record/EditorError.h"
+#include "base/EditorError.h"
 
 EditorError::EditorError(const QString &message)
     : std::runtime_error(message.toStdString())

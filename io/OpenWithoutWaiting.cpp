@@ -1,4 +1,4 @@
-#include "record/OpenWithoutWaiting.h"
+#include "io/OpenWithoutWaiting.h"
 
 #include <cerrno>
 #include <fcntl.h>

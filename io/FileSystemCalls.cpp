@@ -1,4 +1,4 @@
-#include "record/FileSystemCalls.h"
+#include "io/FileSystemCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "io/FileSystemCalls.h"
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
-#include "record/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
 
@@ -13,8 +13,8 @@
 
 // One record being edited, with the name list its coded lists come from: the
 // steps of Load and Save, in the order the commands take them, for every
-// front end. The window and the command-line program differ only in the
-// views they hand in and in what they ask before and after.
+// front end, which differ only in the views they hand in and in what they ask
+// before and after.
 //
 // Load: readItem (the 400 bytes), then showItem (markers, fields, the coded
 // lists filled and matched). Save: storeItem (fields, then codes), then
@@ -40,16 +40,16 @@ public:
     // Gives up the name list; nameList() may not be asked for afterwards.
     void releaseNameList() { NameList.reset(); }
     bool hasNameList() const { return NameList != nullptr; }
-    // Puts a list read elsewhere in place, as readNameList would leave it.
-    void setNameList(LineList lines) { NameList = std::make_unique<LineList>(std::move(lines)); }
     const LineList &nameList() const { return *NameList; }
 
     // All zero until a file has been read.
     const ItemRecord &itemData() const { return ItemData; }
-    void setItemData(const ItemRecord &record) { ItemData = record; }
 
     // Where the last Load found the marker lines of the name list.
     const NameListMarkers &markers() const { return Markers; }
+
+    // The file last read or written in full; empty before.
+    const QString &path() const { return m_path; }
 
     // Reads the file's first 400 bytes. The record is replaced only when all
     // of them arrived: a failed read leaves it as it was.
@@ -66,20 +66,13 @@ public:
 
     // Writes the record as the file (a new file beside it, renamed into
     // place, so that a failure loses nothing).
-    void writeItem(const QString &path) const;
-
-    // The single steps of showItem and storeItem, for those who time them.
-    void scanMarkers();
-    void showFields(FieldView &fields) const;
-    void fillCodedLists(CodedListView &codedLists) const;
-    void matchCodedLists(CodedListView &codedLists) const;
-    void storeFields(const FieldView &fields);
-    void storeCodes(const CodedListView &codedLists);
+    void writeItem(const QString &path);
 
 private:
     FileSystemCalls *m_files;
     std::unique_ptr<LineList> NameList;
     NameListMarkers Markers;
+    QString m_path;
     // Last, so that a store past the record's end runs off the object, where
     // the address checks of the test builds see it.
     ItemRecord ItemData{};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/Command.h"
+#include "record/ItemRecord.h"
+
+#include <functional>
+
+// A command over record files. Each file is read and handed to the command;
+// a file that fails is reported as "mgi: FILE: message" and the next one goes
+// on, so a command is only what it does to one record.
+class RecordFilesCommand : public Command
+{
+protected:
+    using Command::Command;
+
+    // What the command does to one record: returns its status, or throws an
+    // EditorError, reported for the file.
+    using RecordWork = std::function<int(qsizetype index, const QString &file, const ItemRecord &record)>;
+
+    // Runs the work on each file in turn and returns the worst status: a
+    // file that cannot be read or whose work throws counts as trouble.
+    static int forEachRecord(const QStringList &files, const RecordWork &work);
+};

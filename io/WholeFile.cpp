@@ -1,0 +1,249 @@
+#include "io/WholeFile.h"
+
+#include "base/EditorError.h"
+#include "io/FileErrors.h"
+#include "io/OpenWithoutWaiting.h"
+#include "io/ReadText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+
+namespace {
+
+[[noreturn]] void fail(int errorNumber, MissingEntry missing = MissingEntry::File)
+{
+    throw EditorError(fileErrorMessage(errorNumber, missing));
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isFolder(const QString &path, FileSystemCalls &calls)
+{
+    struct stat info;
+    return calls.stat(encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Gives up a file after a failure: the failure's message is the one that
+// counts, not what the close may say.
+[[noreturn]] void closeAndFail(int fd, int errorNumber, FileSystemCalls &calls)
+{
+    calls.close(fd);
+    fail(errorNumber);
+}
+
+void closeChecked(int fd, FileSystemCalls &calls)
+{
+    // A failed close has still released the descriptor; retrying could close
+    // one that another open has reused.
+    if (calls.close(fd) != 0)
+        fail(errno);
+}
+
+void writeAll(int fd, const QByteArray &bytes, FileSystemCalls &calls)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = calls.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
+        // The system took nothing and gave no reason.
+        if (n == 0)
+            closeAndFail(fd, ENOSPC, calls);
+        done += n;
+    }
+}
+
+void flush(int fd, FileSystemCalls &calls)
+{
+    if (calls.fsync(fd) != 0)
+        closeAndFail(fd, errno, calls);
+}
+
+// A link is saved through: the file it names is replaced, not the link. A
+// name that does not exist yet is saved as it is; any other failure ends the
+// save before a file is touched, since what would be replaced is unknown.
+QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
+{
+    char resolved[PATH_MAX];
+    if (calls.realpath(path.constData(), resolved))
+        return QByteArray(resolved);
+    if (errno != ENOENT)
+        fail(errno);
+    return path;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A rename lives in the folder, not in the file: until the folder is on the
+// disk too, a power cut can bring the old file back under the name. By then
+// the new file has its place, yet the save is not complete and is reported.
+void syncFolder(const QByteArray &folder, FileSystemCalls &calls)
+{
+    const int fd = calls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    // EINVAL: a file system that has nothing to sync for a folder.
+    if (calls.fsync(fd) != 0 && errno != EINVAL)
+        closeAndFail(fd, errno, calls);
+    closeChecked(fd, calls);
+}
+
+// The folder is not synced: writing in place changes no entry of it, and the
+// file's own sync stores the bytes and the size. A pipe that no program
+// reads is refused at once rather than waited on.
+void writeInPlace(const QByteArray &target, const QByteArray &bytes, bool regular, FileSystemCalls &calls)
+{
+    const int fd = openWithoutWaiting(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, calls);
+    if (fd < 0)
+        fail(errno);
+    writeAll(fd, bytes, calls);
+    // Devices and pipes have nothing to flush, and some refuse the call.
+    if (regular)
+        flush(fd, calls);
+    closeChecked(fd, calls);
+}
+
+// A name for the new file beside the target that no other file has.
+QByteArray siblingName(const QByteArray &target)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+// Creates the new file, or returns -1 with errno set.
+int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &calls)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = siblingName(target);
+        const int fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const struct stat *existing,
+                        FileSystemCalls &calls)
+{
+    QByteArray name;
+    const int fd = createSibling(target, name, calls);
+    if (fd < 0) {
+        const int error = errno;
+        // A folder that takes no new file: the target itself was found
+        // writable, so it is written where it is.
+        if (existing && (error == EACCES || error == EPERM))
+            return writeInPlace(target, bytes, true, calls);
+        // Creating can only miss the folder.
+        fail(error, MissingEntry::Folder);
+    }
+    if (existing) {
+        // Best effort, as an editor saving in place would leave them; only
+        // the owner or root may change them.
+        calls.fchown(fd, existing->st_uid, existing->st_gid);
+        calls.fchmod(fd, existing->st_mode & 07777);
+    }
+    try {
+        writeAll(fd, bytes, calls);
+        flush(fd, calls);
+        closeChecked(fd, calls);
+    } catch (const EditorError &) {
+        calls.unlink(name.constData());
+        throw;
+    }
+    if (calls.rename(name.constData(), target.constData()) != 0) {
+        const int error = errno;
+        calls.unlink(name.constData());
+        fail(error);
+    }
+    syncFolder(folderOf(target), calls);
+}
+
+} // namespace
+
+namespace {
+
+// A descriptor for reading the file, or the message of why there is none.
+int openToRead(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = openForReading(encoded(path).constData(), calls);
+    if (fd < 0) {
+        const int error = errno;
+        const bool folderThere = isFolder(QFileInfo(path).absolutePath(), calls);
+        fail(error, folderThere ? MissingEntry::File : MissingEntry::Folder);
+    }
+    return fd;
+}
+
+} // namespace
+
+QByteArray readFileStart(const QString &path, qsizetype size, FileSystemCalls &calls)
+{
+    const int fd = openToRead(path, calls);
+
+    // Read into a scratch buffer: the caller's bytes change only once all
+    // of them have arrived.
+    QByteArray scratch(size, '\0');
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = calls.read(fd, scratch.data() + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
+        if (n == 0) {
+            calls.close(fd);
+            throw EditorError(readBeyondEndMessage());
+        }
+        done += n;
+    }
+    closeChecked(fd, calls);
+    return scratch;
+}
+
+QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = openToRead(path, calls);
+    QByteArray text;
+    if (!readText(fd, text, calls))
+        closeAndFail(fd, errno, calls);
+    closeChecked(fd, calls);
+    const qsizetype zero = text.indexOf('\0');
+    return zero < 0 ? text : text.left(zero);
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)
+{
+    const QByteArray target = resolvedTarget(encoded(path), calls);
+
+    struct stat existing;
+    if (calls.stat(target.constData(), &existing) != 0)
+        return replaceWithSibling(target, bytes, nullptr, calls);
+
+    if (!S_ISREG(existing.st_mode))
+        return writeInPlace(target, bytes, false, calls);
+
+    // A write-protected file stays as it is, although its folder would let
+    // it be replaced.
+    if (calls.canWrite(target.constData()) != 0)
+        fail(errno);
+    replaceWithSibling(target, bytes, &existing, calls);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "io/FileSystemCalls.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and writing whole files, for the item records and any other file a
+// front end keeps beside them. All throw an EditorError with the message of
+// the step that failed (see FileErrors).
+
+// The first `size` bytes of the file, which is opened for reading only and
+// without waiting for a pipe's writer; bytes after them are ignored. They are
+// handed out only when all of them have arrived, so a short or failed read
+// changes nothing of the caller's: a short one throws "Read beyond end of file".
+QByteArray readFileStart(const QString &path, qsizetype size, FileSystemCalls &calls = FileSystemCalls::system());
+
+// The text of the file, opened as readFileStart opens it, up to its end or
+// its first zero byte (which no text form holds), so a device that never
+// ends cannot hold the reader.
+QByteArray readWholeFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
+
+// Writes the bytes as the file. A regular file is written beside the target
+// and put in its place only when complete, so a failure leaves an existing
+// file as it was; the folder is synced after the rename, so that once this
+// returns a power cut cannot bring the old file back. The replacement keeps
+// the old file's permissions and owner, and a link is followed to the file it
+// names. Where the folder takes no new file but the target may be written,
+// the target is overwritten in place; a device or pipe is always written
+// directly, never replaced.
+void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls = FileSystemCalls::system());

@@ -1,0 +1,38 @@
+#include "session/ItemSession.h"
+
+#include "record/ItemFile.h"
+
+void ItemSession::readNameList(const QString &fileName)
+{
+    // Made before the read, so that a file that cannot be read leaves an
+    // empty list rather than none.
+    NameList = std::make_unique<LineList>();
+    NameList->loadFromFile(fileName, *m_files);
+}
+
+void ItemSession::readItem(const QString &path)
+{
+    // readItemFile hands out a record only once all 400 bytes arrived.
+    ItemData = readItemFile(path, *m_files);
+    m_path = path;
+}
+
+void ItemSession::showItem(FieldView &fields, CodedListView &codedLists)
+{
+    scanMarkers(*NameList, Markers);
+    ShowFields(ItemData, fields);
+    fillCodedLists(*NameList, Markers, codedLists);
+    matchCodedLists(*NameList, Markers, ItemData, codedLists);
+}
+
+void ItemSession::storeItem(const FieldView &fields, const CodedListView &codedLists)
+{
+    StoreFields(fields, ItemData);
+    storeCodes(codedLists, ItemData);
+}
+
+void ItemSession::writeItem(const QString &path)
+{
+    writeItemFile(path, ItemData, *m_files);
+    m_path = path;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "record/RecordFields.h"
+#include "ui/MainControls.h"
+
+#include <array>
+#include <span>
+
+// Which control of the main window shows which field of the record: the
+// window's half of the field table.
+struct FieldBinding
+{
+    Field field;
+    QLineEdit *MainControls::*box = nullptr;       // a name or a number
+    QComboBox *MainControls::*list = nullptr;      // a code
+    QCheckBox *MainControls::*check = nullptr;     // Identified
+    QRadioButton *MainControls::*choices[qualityChoices] = {}; // Quality, one button a choice
+};
+
+// One row for each of the 44 fields.
+std::span<const FieldBinding> fieldBindings();
+
+// The bindings made real for one window: each field's control, by field.
+class FieldControls
+{
+public:
+    explicit FieldControls(const MainControls &controls);
+
+    // Null for a field that the control's type does not show.
+    QLineEdit *box(const RecordField &field) const { return m_boxes[std::size_t(field.id)]; }
+    QComboBox *list(const RecordField &field) const { return m_lists[std::size_t(field.id)]; }
+    QCheckBox *check(const RecordField &field) const { return m_checks[std::size_t(field.id)]; }
+    std::span<QRadioButton *const> choices() const { return m_choices; }
+    // The control that shows the field; for Quality, its panel.
+    QWidget *control(const RecordField &field) const;
+
+private:
+    std::array<QLineEdit *, fieldCount> m_boxes{};
+    std::array<QComboBox *, fieldCount> m_lists{};
+    std::array<QCheckBox *, fieldCount> m_checks{};
+    std::array<QRadioButton *, qualityChoices> m_choices{};
+    QWidget *m_choicePanel = nullptr;
+};
