@@ -1,7 +1,7 @@
-// Load and Save benchmark. Each command is timed step by step on a real main
-// window, without its modal file dialog: the editing core's steps that Load
-// and Save run once their dialog has been answered, over the window's own
-// controls and name list, in the same order. The name lists are the
+// Load and Save benchmark. Each command is timed on a real main window,
+// without its modal file dialog: the editing core's operations that Load and
+// Save call once their dialog has been answered (read and show, store and
+// write), over the window's own controls and name list, in the same order. The name lists are the
 // default one and generated ones of growing length.
 
 #include "tests/bench/BenchStatistics.h"
@@ -43,8 +43,8 @@ constexpr int largeListLines = 100'000;
 // as far more (the coded lists' match once gave x55).
 constexpr double linearGrowthLimit = 15;
 
-const char *const loadSteps[] = {"read", "markers", "fields", "fill", "match"};
-const char *const saveSteps[] = {"fields", "codes", "write"};
+const char *const loadSteps[] = {"read", "show"};
+const char *const saveSteps[] = {"store", "write"};
 
 template <typename Step>
 double msOf(Step &&step)
@@ -150,29 +150,25 @@ void waitUntilExposed(QWidget &window)
     settle();
 }
 
-// The window's own steps, run by an editing core of the bench's over the
-// window's controls and name list, so each step can be timed alone.
+// The operations the window calls for Load and Save, run by an editing core
+// of the bench's over the window's controls and name list.
 std::vector<double> loadRound(const TForm1 &form, ItemSession &session, const QString &itemPath)
 {
-    ControlFieldView fields(form.controls());
-    ComboListView codedListView(form.controls());
-    // Braced lists run left to right: the steps in loadItem's order.
+    ControlFieldView fields(form.fieldControls());
+    ComboListView codedListView(form.fieldControls());
+    // Braced lists run left to right: the operations in loadItem's order.
     return {
         msOf([&] { session.readItem(itemPath); }),
-        msOf([&] { session.scanMarkers(); }),
-        msOf([&] { session.showFields(fields); }),
-        msOf([&] { session.fillCodedLists(codedListView); }),
-        msOf([&] { session.matchCodedLists(codedListView); }),
+        msOf([&] { session.showItem(fields, codedListView); }),
     };
 }
 
 std::vector<double> saveRound(const TForm1 &form, ItemSession &session, const QString &savePath)
 {
-    const ControlFieldView fields(form.controls());
-    const ComboListView codedListView(form.controls());
+    const ControlFieldView fields(form.fieldControls());
+    const ComboListView codedListView(form.fieldControls());
     return {
-        msOf([&] { session.storeFields(fields); }),
-        msOf([&] { session.storeCodes(codedListView); }),
+        msOf([&] { session.storeItem(fields, codedListView); }),
         msOf([&] { session.writeItem(savePath); }),
     };
 }
@@ -181,11 +177,11 @@ std::vector<double> saveRound(const TForm1 &form, ItemSession &session, const QS
 void checkEveryListMatched(const TForm1 &form, const ItemRecord &record)
 {
     for (const CodedList &list : codedLists()) {
-        const QString text = form.controls().require<QComboBox>(QString::fromLatin1(list.control))->currentText();
-        const QString code = list.form == CodeForm::Decimal ? QStringLiteral("0%1").arg(record[list.offset])
-                                                            : CodeToHex(record[list.offset]);
+        const QString text = form.fieldControls().list(list.recordField())->currentText();
+        const QString code = list.form == CodeForm::Decimal ? QStringLiteral("0%1").arg(record[list.offset()])
+                                                            : CodeToHex(record[list.offset()]);
         if (!text.startsWith(code))
-            throw std::runtime_error(std::string("the Load matched no line in ") + list.control);
+            throw std::runtime_error(std::string("the Load matched no line in ") + list.recordField().key);
     }
 }
 
@@ -209,7 +205,7 @@ ListResult measure(const QString &label, const QByteArray &nameList, int rounds)
         waitUntilExposed(form);
 
         ItemSession session;
-        session.setNameList(form.nameList());
+        session.readNameList(QString::fromLatin1(ItemSession::defaultNameListFile));
         // The first round of each is not counted: it warms caches and
         // allocators that every later Load in a session finds warm.
         loadRound(form, session, itemPath);
