@@ -477,6 +477,12 @@ private slots:
         QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(open->windowModality(), Qt::ApplicationModal);
         QCOMPARE(save->windowModality(), Qt::ApplicationModal);
+        // Patterns typed as names and the completion list rely on reaching
+        // Qt's own name box: a Qt that renames it fails here, not in a user's hands.
+        for (ItemFileDialog *dialog : {open, save}) {
+            QVERIFY(dialog->fileNameBox());
+            QVERIFY(dialog->isAncestorOf(dialog->fileNameBox()));
+        }
     }
 
     void openDialogTakesAMissingFileAndTreatsPatternsAsFilters()
@@ -486,7 +492,7 @@ private slots:
         bool filteredFirst = false;
         QString offered;
         whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
             if (!nameEdit) {
                 modal->close();
                 return;
@@ -514,7 +520,7 @@ private slots:
         m_dir->write("blade.mgi", QByteArray(400, '\0'));
         QWidget *popup = nullptr;
         whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
             nameEdit->setText(m_dir->filePath("bla"));
             nameEdit->completer()->complete();
             popup = nameEdit->completer()->popup();
@@ -533,7 +539,7 @@ private slots:
         open->setFileName(m_dir->filePath("chosen before.mgi"));
         QString offered;
         whenModalShows([&](QWidget *modal) {
-            offered = modal->findChild<QLineEdit *>("fileNameEdit")->text();
+            offered = qobject_cast<ItemFileDialog *>(modal)->fileNameBox()->text();
             QTest::keyClick(modal, Qt::Key_Escape);
         }, "QFileDialog");
         QVERIFY(!open->execute());
@@ -545,7 +551,7 @@ private slots:
     {
         ItemFileDialog *save = form().saveDialog();
         whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
             nameEdit->setText(m_dir->filePath("sword"));
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }, "QFileDialog");
@@ -561,7 +567,7 @@ private slots:
                 if (question->isVisible())
                     qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
             }, "QMessageBox");
-            auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
             nameEdit->setText(m_dir->filePath("sword.mgi"));
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }, "QFileDialog");

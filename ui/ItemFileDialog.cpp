@@ -53,10 +53,15 @@ bool ItemFileDialog::execute()
     return true;
 }
 
+QLineEdit *ItemFileDialog::fileNameBox() const
+{
+    return findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
 void ItemFileDialog::accept()
 {
     // A name with wildcards is a filter to list by, not a file to open.
-    if (auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+    if (QLineEdit *nameEdit = fileNameBox()) {
         const QString typed = nameEdit->text().trimmed();
         if (isPattern(typed)) {
             setNameFilter(typed);
@@ -70,7 +75,7 @@ void ItemFileDialog::hideEvent(QHideEvent *event)
 {
     // A name confirmed while its completion list was open would leave the
     // list standing over the main window.
-    if (auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+    if (QLineEdit *nameEdit = fileNameBox())
         if (QCompleter *completer = nameEdit->completer())
             completer->popup()->hide();
     QFileDialog::hideEvent(event);

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+class QLineEdit;
+
 // One of the two item file dialogs. It keeps a file name of its own, like the
 // system dialogs do: a run starts with it, a confirmed run sets it to the
 // chosen file, a cancelled run leaves it alone.
@@ -23,6 +25,12 @@ public:
     bool execute();
 
     void accept() override;
+
+    // The box the user types a file name into. Qt's own dialog gives it no
+    // public access, only its object name: this is the one place that
+    // reaches for it, so a Qt that renames it breaks one thing, and its
+    // test says so. Null while the dialog has none (a native dialog).
+    QLineEdit *fileNameBox() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "tests/support/CommandDriver.h"
 
+#include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@ void runCommand(TForm1 &form, const char *commandButton, const QString &fileName
         } else if (error) {
             readAndCloseNextErrorBox(*error);
         }
-        auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QLineEdit *nameEdit = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
         nameEdit->setText(fileName);
         QTest::keyClick(nameEdit, Qt::Key_Return);
     }, "QFileDialog");
