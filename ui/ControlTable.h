@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <span>
+#include <type_traits>
 
 enum class ControlKind {
     Label,       // static text; a width of 0 makes it as wide as its text
@@ -51,12 +52,14 @@ public:
     }
 
     // For names that come from the window's own tables: a missing or
-    // mistyped one is a programming error, not a state to handle.
+    // mistyped one is a programming error, and the program ends at once in
+    // every build rather than run on with a null.
     template <typename T>
     T *require(const QString &name) const
     {
         T *control = get<T>(name);
-        Q_ASSERT_X(control, "ControlSet::require", qPrintable(name));
+        if (!control)
+            qFatal("The window has no control %s of its type", qPrintable(name));
         return control;
     }
 
@@ -79,3 +82,8 @@ QSize extentOf(std::span<const ControlSpec> table, const LayoutScale &scale);
 // Puts a fixed-size surface into the window inside a frameless scroll area,
 // so that a window smaller than its contents scrolls instead of moving them.
 QWidget *makeScrollingSurface(QWidget *window, QSize surfaceSize);
+
+// Sets a member of a struct of controls to the control of the member's own
+// name, so that the name and the member cannot differ.
+#define MGI_FIND_CONTROL(controls, into, member) \
+    (into).member = (controls).require<std::remove_pointer_t<decltype((into).member)>>(QStringLiteral(#member))

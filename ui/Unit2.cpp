@@ -59,9 +59,17 @@ TForm2::TForm2(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     m_controls = setUpWindow(this, aboutWindow);
+    struct
+    {
+        QLabel *Label1, *Label2;
+        QPushButton *Button1;
+    } c;
+    MGI_FIND_CONTROL(m_controls, c, Label1);
+    MGI_FIND_CONTROL(m_controls, c, Label2);
+    MGI_FIND_CONTROL(m_controls, c, Button1);
 
-    m_controls.get<QLabel>(QStringLiteral("Label2"))->setWordWrap(true);
-    auto *motto = m_controls.get<QLabel>(QStringLiteral("Label1"));
+    c.Label2->setWordWrap(true);
+    QLabel *motto = c.Label1;
     motto->setFont(mottoFont(font()));
     QPalette lime = motto->palette();
     lime.setColor(QPalette::WindowText, QColor(0, 255, 0));
@@ -71,7 +79,7 @@ TForm2::TForm2(QWidget *parent)
     // of both windows, for a dialog that many sessions never open.
     motto->installEventFilter(this);
 
-    auto *button = m_controls.get<QPushButton>(QStringLiteral("Button1"));
+    QPushButton *button = c.Button1;
     connect(button, &QAbstractButton::clicked, this, [this, button] {
         ErrorDisplay::guard([&] { Button1Click(button); });
     });
