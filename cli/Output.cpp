@@ -65,6 +65,48 @@ QString quoted(const QString &text)
     return out + u'"';
 }
 
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isControl(u))
+            out += hexEscape(u);
+        else if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<QString> unescaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u'\\') {
+            out += u'\\';
+            ++i;
+            continue;
+        }
+        // \xHH: exactly two hexadecimal digits.
+        const auto digit = [&](qsizetype at) {
+            return at < text.size() && QStringLiteral("0123456789abcdefABCDEF").contains(text[at]);
+        };
+        if (i + 1 >= text.size() || text[i + 1] != u'x' || !digit(i + 2) || !digit(i + 3))
+            return std::nullopt;
+        out += QChar(char16_t(text.mid(i + 2, 2).toUShort(nullptr, 16)));
+        i += 3;
+    }
+    return out;
+}
+
 QByteArray jsonLine(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';

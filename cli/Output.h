@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 // Everything mgi prints goes through here, as UTF-8.
 
 // Exit statuses, as diff(1) has them; scripts rely on them.
@@ -24,6 +26,12 @@ QString withoutControls(const QString &text);
 // The same, with the backslash and the double quote escaped too, in double
 // quotes: a value that reads back unambiguously.
 QString quoted(const QString &text);
+
+// A value with its control characters as \xHH and a backslash as \\, and
+// nothing else changed: a table cell's form of a name. unescaped() reads it
+// back, or gives none for a backslash that begins no such escape.
+QString escaped(const QString &text);
+std::optional<QString> unescaped(const QString &text);
 
 // One JSON object on one line, with a line break after it, in UTF-8.
 QByteArray jsonLine(const QJsonObject &object);
