@@ -68,3 +68,8 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${desktop_build}/changelog.gz ${desktop_source}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${MGIEDIT_PACKAGE_NAME})
+# What lintian is told of the package, where it looks for it.
+if(TARGET mgi)
+  install(FILES ${desktop_source}/mgiedit.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${MGIEDIT_PACKAGE_NAME})
+endif()

@@ -1,9 +1,9 @@
-// Start-up benchmark: launches the probed editor, the bare Qt window and the
-// bare window with one label in turn, each run with the launch time handed
-// in, and compares the editor's time to the first exposed window and its peak
-// resident memory with both floors. Given the main window's controls alone,
-// it also shows how much of the editor's start-up they take. Plain C++ and
-// POSIX, so the driver itself loads nothing the programs could share.
+// Start-up benchmark: launches the probed editor, the bare Qt window, the
+// bare window with one label and the main window's controls alone in turn,
+// each run with the launch time handed in, and compares the editor's time to
+// the first exposed window and its peak resident memory with both floors and
+// with its own controls. Plain C++ and POSIX, so the driver itself loads
+// nothing the programs could share.
 
 #include "tests/bench/BenchStatistics.h"
 
@@ -29,12 +29,14 @@ extern char **environ;
 
 namespace {
 
-// Against the bare window, and against the window with text, which must also
-// find and load its fonts.
+// Against the bare window, and against the window's own controls made alone:
+// what the editor may add to the controls it must show. The window with text
+// is reported without a target, since the controls alone already take more
+// than a tenth over it (see CONTRIBUTING.md).
 constexpr double startupTarget = 1.5;
 constexpr double memoryTarget = 1.3;
-constexpr double startupTargetWithText = 1.1;
-constexpr double memoryTargetWithText = 1.05;
+constexpr double startupTargetOverControls = 1.03;
+constexpr double memoryTargetOverControls = 1.03;
 constexpr int reportTimeoutMs = 30'000;
 
 struct Program
@@ -205,7 +207,7 @@ struct Options
     Program editor{"editor", "", "Form1"};
     Program bare{"bare window", "", "BareWindow"};
     Program label{"window with text", "", "LabelWindow"};
-    Program controls{"controls alone", "", "Form1"}; // optional
+    Program controls{"controls alone", "", "Form1"};
     std::string workingDir = ".";
     bool judged = true; // false: the targets are for another platform
 };
@@ -233,17 +235,17 @@ Options parseOptions(int argc, char *argv[])
         else
             throw std::runtime_error("unknown option " + name);
     }
-    if (options.runs < 1 || options.editor.path.empty() || options.bare.path.empty() || options.label.path.empty())
+    if (options.runs < 1 || options.editor.path.empty() || options.bare.path.empty() || options.label.path.empty()
+        || options.controls.path.empty())
         throw std::runtime_error(
-            "usage: bench-startup --editor PATH --bare PATH --label PATH [--controls PATH] [--dir DIR] [--runs N]"
+            "usage: bench-startup --editor PATH --bare PATH --label PATH --controls PATH [--dir DIR] [--runs N]"
             " [--judge no]");
     // The programs start in the working directory, where a relative path
     // would no longer lead to them.
     options.editor.path = absolutePath(options.editor.path);
     options.bare.path = absolutePath(options.bare.path);
     options.label.path = absolutePath(options.label.path);
-    if (!options.controls.path.empty())
-        options.controls.path = absolutePath(options.controls.path);
+    options.controls.path = absolutePath(options.controls.path);
     return options;
 }
 
@@ -253,9 +255,8 @@ int main(int argc, char *argv[])
 {
     try {
         const Options options = parseOptions(argc, argv);
-        std::vector<const Program *> programs{&options.editor, &options.bare, &options.label};
-        if (!options.controls.path.empty())
-            programs.push_back(&options.controls);
+        const std::vector<const Program *> programs{&options.editor, &options.bare, &options.label,
+                                                    &options.controls};
         // One run of each first, not counted, so that all start from a warm
         // file cache and a running display server.
         for (const Program *program : programs)
@@ -270,8 +271,9 @@ int main(int argc, char *argv[])
                 mib[p].push_back(result.peakRssMiB);
             }
         }
-        const std::vector<double> &editorMs = ms[0], &bareMs = ms[1], &labelMs = ms[2];
-        const std::vector<double> &editorMiB = mib[0], &bareMiB = mib[1], &labelMiB = mib[2];
+        const std::vector<double> &editorMs = ms[0], &bareMs = ms[1], &labelMs = ms[2], &controlsMs = ms[3];
+        const std::vector<double> &editorMiB = mib[0], &bareMiB = mib[1], &labelMiB = mib[2],
+                                  &controlsMiB = mib[3];
 
         std::printf("Start-up: launch to first exposed window, on %s\n", platformDescription().c_str());
         std::printf("  %d runs of each, in turn, working directory %s\n", options.runs,
@@ -279,34 +281,36 @@ int main(int argc, char *argv[])
         printRow("editor   start-up", editorMs, "ms");
         printRow("bare     start-up", bareMs, "ms");
         printRow("text     start-up", labelMs, "ms");
-        if (programs.size() > 3)
-            printRow("controls start-up", ms[3], "ms");
+        printRow("controls start-up", controlsMs, "ms");
         printRow("editor   peak memory", editorMiB, "MiB");
         printRow("bare     peak memory", bareMiB, "MiB");
         printRow("text     peak memory", labelMiB, "MiB");
-        if (programs.size() > 3)
-            printRow("controls peak memory", mib[3], "MiB");
+        printRow("controls peak memory", controlsMiB, "MiB");
+        const auto ratio = [](const char *what, const std::vector<double> &of, const char *ofName,
+                              const std::vector<double> &to, const char *toName) {
+            const double value = medianOf(of) / medianOf(to);
+            std::printf("  %-11s %-8s / %-8s = %.3f", what, ofName, toName, value);
+            return value;
+        };
         const auto judge = [&](const char *what, const std::vector<double> &editor, const std::vector<double> &floor,
                                const char *floorName, double target) {
-            const double ratio = medianOf(editor) / medianOf(floor);
-            std::printf("  %-11s editor / %-4s = %.3f  (target <= %.2f)  %s\n", what, floorName, ratio, target,
-                        verdict(ratio, target, options.judged));
+            const double value = ratio(what, editor, "editor", floor, floorName);
+            std::printf("  (target <= %.2f)  %s\n", target, verdict(value, target, options.judged));
         };
         judge("start-up", editorMs, bareMs, "bare", startupTarget);
         judge("peak memory", editorMiB, bareMiB, "bare", memoryTarget);
-        judge("start-up", editorMs, labelMs, "text", startupTargetWithText);
-        judge("peak memory", editorMiB, labelMiB, "text", memoryTargetWithText);
-        if (programs.size() > 3) {
-            // No target: what the controls take alone, and what the editor adds to them.
-            const auto share = [](const char *what, const std::vector<double> &of, const char *ofName,
-                                  const std::vector<double> &to, const char *toName) {
-                std::printf("  %-11s %-8s / %-8s = %.3f\n", what, ofName, toName, medianOf(of) / medianOf(to));
-            };
-            share("start-up", ms[3], "controls", labelMs, "text");
-            share("peak memory", mib[3], "controls", labelMiB, "text");
-            share("start-up", editorMs, "editor", ms[3], "controls");
-            share("peak memory", editorMiB, "editor", mib[3], "controls");
-        }
+        judge("start-up", editorMs, controlsMs, "controls", startupTargetOverControls);
+        judge("peak memory", editorMiB, controlsMiB, "controls", memoryTargetOverControls);
+        // No target: the floor with text, and how much of the way to it the controls take alone.
+        const auto report = [&](const char *what, const std::vector<double> &of, const char *ofName,
+                                const std::vector<double> &to, const char *toName) {
+            ratio(what, of, ofName, to, toName);
+            std::printf("\n");
+        };
+        report("start-up", editorMs, "editor", labelMs, "text");
+        report("peak memory", editorMiB, "editor", labelMiB, "text");
+        report("start-up", controlsMs, "controls", labelMs, "text");
+        report("peak memory", controlsMiB, "controls", labelMiB, "text");
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench-startup: %s\n", error.what());
