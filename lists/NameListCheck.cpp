@@ -53,7 +53,7 @@ QString sectionName(NameListSection section)
 
 bool isMarkerLine(const QString &line)
 {
-    return !line.isEmpty() && std::find(std::begin(markerSigns), std::end(markerSigns), line.front()) !=
+    return !line.isEmpty() && std::find(std::begin(markerSigns), std::end(markerSigns), line.front().unicode()) !=
                                   std::end(markerSigns);
 }
 
@@ -249,8 +249,8 @@ private:
                                                  outcomeOfSign(sign))
                                    : message);
             } else if (i != marker) {
-                QString message =
-                    QStringLiteral("%1 begins this line and line %2: the last one is the marker").arg(quotedSign, oneBased(marker));
+                QString message = QStringLiteral("%1 begins this line and line %2: the last one is the marker")
+                                      .arg(quotedSign, oneBased(marker));
                 if (const auto section = sectionHolding(i))
                     message += QStringLiteral(", this one an entry of ") + sectionName(*section);
                 add(i, message);
