@@ -39,12 +39,12 @@ private:
 // Reads the rows of a whole file one at a time, so that a table need not be
 // held twice. A byte-order mark at the start is passed over. The separator is
 // the first ',', ';' or tab outside quotes on the header line (the first
-// row), ',' when it has none. Lines end with LF, CR LF or CR. A cell is
-// either unquoted, everything up to the next separator or line end, blanks
-// kept, or in double quotes, with "" for a double quote and line breaks kept
-// as they are. Empty lines at the end of the file are no rows; any other
-// line is a row of at least one cell. Rows may differ in their number of
-// cells: the reader leaves that to its caller.
+// row), ',' when it has none, as a header of one cell has none. Lines end
+// with LF, CR LF or CR. A cell is either unquoted, everything up to the next
+// separator or line end, blanks kept, or in double quotes, with "" for a
+// double quote and line breaks kept as they are. Empty lines at the end of
+// the file are no rows; any other line is a row of at least one cell. Rows
+// may differ in their number of cells: the reader leaves that to its caller.
 class CsvReader
 {
 public:

@@ -1,6 +1,6 @@
 # The fuzz targets, built two ways: as libFuzzer programs (tests/fuzz, clang)
 # and as replays of their committed corpora (tests/, every test build).
-set(MGIEDIT_FUZZ_TARGETS texttoint namelist record import)
+set(MGIEDIT_FUZZ_TARGETS texttoint namelist record import csv)
 
 function(add_fuzz_program executable target)
   set(dir ${PROJECT_SOURCE_DIR}/tests/fuzz)
@@ -9,7 +9,7 @@ function(add_fuzz_program executable target)
   target_link_libraries(${executable} PRIVATE mgitestcore mgilists mgirecord Qt6::Core)
   # FuzzInput.h, found by its folder as every other header.
   target_include_directories(${executable} PRIVATE ${PROJECT_BINARY_DIR}/include/fuzz)
-  if(target STREQUAL "import")
+  if(target STREQUAL "import" OR target STREQUAL "csv")
     target_link_libraries(${executable} PRIVATE mgicli)
   endif()
 endfunction()
