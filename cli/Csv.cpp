@@ -138,23 +138,23 @@ bool CsvReader::readRow(CsvRow &row)
 
     row.line = m_line;
     row.cells.clear();
-    QByteArray unquoted;
+    QByteArray cellBytes;
     for (;;) {
         const qsizetype cellStart = m_at;
         const qint64 cellLine = m_line;
         const bool quoted = m_at < size && bytes[m_at] == '"';
         if (quoted) {
-            unquoted.clear();
+            cellBytes.clear();
             ++m_at;
             for (;;) {
                 const qsizetype quote = m_text.indexOf('"', m_at);
                 if (quote < 0)
                     throw CsvSyntaxError(cellLine, QStringLiteral("a quoted cell is not closed"));
                 m_line += lineBreaksIn(m_text, m_at, quote);
-                unquoted.append(bytes + m_at, quote - m_at);
+                cellBytes.append(bytes + m_at, quote - m_at);
                 m_at = quote + 1;
                 if (m_at < size && bytes[m_at] == '"') {
-                    unquoted.append('"');
+                    cellBytes.append('"');
                     ++m_at;
                     continue;
                 }
@@ -176,7 +176,7 @@ bool CsvReader::readRow(CsvRow &row)
         if (invalid >= 0)
             throw CsvSyntaxError(cellLine + lineBreaksIn(m_text, cellStart, cellStart + invalid),
                                  QStringLiteral("the text is not UTF-8"));
-        const QString cell = quoted ? fromUtf8(unquoted.constData(), unquoted.size())
+        const QString cell = quoted ? fromUtf8(cellBytes.constData(), cellBytes.size())
                                      : fromUtf8(bytes + cellStart, m_at - cellStart);
         row.cells.append(cell);
 

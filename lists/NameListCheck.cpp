@@ -101,8 +101,9 @@ private:
             const LineRange range = fillRange(list, m_markers);
             if (range.isEmpty() || range.last < count())
                 continue;
-            addForWholeList(QStringLiteral("the name list has %1 of the %2 lines the fixed lists need: every Load "
-                                           "stops with \"List index out of bounds\" while filling %3, which needs %4")
+            addForWholeList(QStringLiteral("the name list has %1 of the %2 lines the fixed lists need: every "
+                                           "Load stops with \"List index out of bounds\" while filling %3, which "
+                                           "needs %4 lines")
                                 .arg(count())
                                 .arg(m_fixedLines)
                                 .arg(list.recordField().name())

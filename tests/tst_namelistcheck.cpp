@@ -54,7 +54,7 @@ QStringList shown(const std::vector<NameListFinding> &findings)
 QStringList tooShort(int count, const char *field, int needs)
 {
     return {QStringLiteral("0: the name list has %1 of the 319 lines the fixed lists need: every Load stops with "
-                           "\"List index out of bounds\" while filling %2, which needs %3")
+                           "\"List index out of bounds\" while filling %2, which needs %3 lines")
                 .arg(count)
                 .arg(field)
                 .arg(needs),
