@@ -4,7 +4,8 @@
 
 std::span<Command *const> commands()
 {
-    static const std::array<Command *, 6> all{&showCommand(), &diffCommand(), &setCommand(),
-                                              &exportCommand(), &importCommand(), &fieldsCommand()};
+    static const std::array<Command *, 9> all{&showCommand(),   &diffCommand(),  &setCommand(),
+                                              &exportCommand(), &importCommand(), &tableCommand(),
+                                              &applyCommand(),  &checkCommand(),  &fieldsCommand()};
     return all;
 }

@@ -9,3 +9,6 @@ Command &diffCommand();
 Command &setCommand();
 Command &exportCommand();
 Command &importCommand();
+Command &tableCommand();
+Command &applyCommand();
+Command &checkCommand();

@@ -77,9 +77,21 @@ def import_target():
     yield '{"format": "mgi-item/1", "fields": {"ItemName": "R\u00e9union \u20ac"}}'.encode()
 
 
+def csv_target():
+    header = "File,ItemName,Price,Graphic,Bytes"
+    yield f"{header}\na.mgi,Blade,12,0A Scimitar,{record(40).hex()}\n".encode()
+    yield ("\ufeff" + header.replace(",", ";") + "\r\nb.mgi;\"R\u00e9union; \"\"old\"\"\";;;\r\n").encode()
+    yield b"File\tItemName\n\"two\nlines\"\t x \n\n\n"
+    yield b"File,ItemName\na.mgi,\"not closed\n"
+    yield b"File,ItemName\na.mgi,a\"b\n"
+    yield b"File,ItemName\n\"a\"b,c\n"
+    yield b"File,ItemName\na.mgi,R\xe9union\n"
+
+
 def main():
     for target, inputs in [("texttoint", texttoint()), ("namelist", namelist()),
-                           ("record", record_target()), ("import", import_target())]:
+                           ("record", record_target()), ("import", import_target()),
+                           ("csv", csv_target())]:
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed-*"):

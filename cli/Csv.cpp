@@ -1,0 +1,228 @@
+#include "cli/Csv.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray byteOrderMark("\xEF\xBB\xBF");
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool isSeparator(char c)
+{
+    return c == ',' || c == ';' || c == '\t';
+}
+
+// The separator of the header line: its first ',', ';' or tab outside quotes.
+char separatorOf(const QByteArray &text, qsizetype from)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && isLineEnd(c))
+            break;
+        else if (!quoted && isSeparator(c))
+            return c;
+    }
+    return ',';
+}
+
+// Where the first byte that does not begin a well-formed UTF-8 sequence is,
+// or -1. Overlong forms, surrogates and values past U+10FFFF are refused too:
+// they would not read back as the bytes they came from.
+qsizetype firstInvalidUtf8(const char *bytes, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        const auto lead = uchar(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t value = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const auto next = uchar(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return i;
+            value = value << 6 | (next & 0x3F);
+        }
+        if (length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)))
+            return i;
+        if (length == 4 && (value < 0x10000 || value > 0x10FFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Line breaks from `from` up to `to`: CR LF, CR and LF count one each.
+qint64 lineBreaksIn(const QByteArray &text, qsizetype from, qsizetype to)
+{
+    qint64 breaks = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = text.at(i);
+        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text.at(i + 1) != '\n')))
+            ++breaks;
+    }
+    return breaks;
+}
+
+bool needsQuotes(const QByteArray &utf8, qsizetype cellsInRow)
+{
+    if (utf8.isEmpty())
+        return cellsInRow == 1;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    if (isBlank(utf8.front()) || isBlank(utf8.back()) || utf8.startsWith(byteOrderMark))
+        return true;
+    for (const char c : utf8)
+        if (c == '"' || isLineEnd(c) || isSeparator(c))
+            return true;
+    return false;
+}
+
+// QString::fromUtf8 drops a byte-order mark at the start; a cell keeps it.
+QString fromUtf8(const char *bytes, qsizetype size)
+{
+    if (!QByteArrayView(bytes, size).startsWith(byteOrderMark))
+        return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
+}
+
+} // namespace
+
+CsvSyntaxError::CsvSyntaxError(qint64 line, const QString &reason)
+    : EditorError(QStringLiteral("line %1: %2").arg(line).arg(reason))
+    , m_line(line)
+    , m_reason(reason)
+{
+}
+
+CsvReader::CsvReader(QByteArray text)
+    : m_text(std::move(text))
+{
+    if (m_text.startsWith(byteOrderMark))
+        m_at = byteOrderMark.size();
+    m_separator = separatorOf(m_text, m_at);
+}
+
+bool CsvReader::readRow(CsvRow &row)
+{
+    const qsizetype size = m_text.size();
+    const char *bytes = m_text.constData();
+    qsizetype end = m_at;
+    while (end < size && isLineEnd(bytes[end]))
+        ++end;
+    if (end == size)
+        return false;
+
+    row.line = m_line;
+    row.cells.clear();
+    QByteArray cellBytes;
+    for (;;) {
+        const qsizetype cellStart = m_at;
+        const qint64 cellLine = m_line;
+        const bool quoted = m_at < size && bytes[m_at] == '"';
+        if (quoted) {
+            cellBytes.clear();
+            ++m_at;
+            for (;;) {
+                const qsizetype quote = m_text.indexOf('"', m_at);
+                if (quote < 0)
+                    throw CsvSyntaxError(cellLine, QStringLiteral("a quoted cell is not closed"));
+                m_line += lineBreaksIn(m_text, m_at, quote);
+                cellBytes.append(bytes + m_at, quote - m_at);
+                m_at = quote + 1;
+                if (m_at < size && bytes[m_at] == '"') {
+                    cellBytes.append('"');
+                    ++m_at;
+                    continue;
+                }
+                break;
+            }
+            if (m_at < size && bytes[m_at] != m_separator && !isLineEnd(bytes[m_at]))
+                throw CsvSyntaxError(m_line, QStringLiteral("a quoted cell goes on after its closing quote"));
+        } else {
+            while (m_at < size && bytes[m_at] != m_separator && !isLineEnd(bytes[m_at])) {
+                if (bytes[m_at] == '"')
+                    throw CsvSyntaxError(m_line,
+                                         QStringLiteral("a double quote in a cell that does not begin with one"));
+                ++m_at;
+            }
+        }
+        // The quotes are ASCII, so the cell's bytes as they stand in the
+        // text tell whether it is UTF-8, and where it is not.
+        const qsizetype invalid = firstInvalidUtf8(bytes + cellStart, m_at - cellStart);
+        if (invalid >= 0)
+            throw CsvSyntaxError(cellLine + lineBreaksIn(m_text, cellStart, cellStart + invalid),
+                                 QStringLiteral("the text is not UTF-8"));
+        const QString cell = quoted ? fromUtf8(cellBytes.constData(), cellBytes.size())
+                                     : fromUtf8(bytes + cellStart, m_at - cellStart);
+        row.cells.append(cell);
+
+        if (m_at == size)
+            return true;
+        const char next = bytes[m_at++];
+        if (next == m_separator)
+            continue;
+        if (next == '\r' && m_at < size && bytes[m_at] == '\n')
+            ++m_at;
+        ++m_line;
+        return true;
+    }
+}
+
+std::vector<CsvRow> readCsv(const QByteArray &text)
+{
+    CsvReader reader(text);
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    while (reader.readRow(row))
+        rows.push_back(row);
+    return rows;
+}
+
+void appendCsvRow(QByteArray &out, const QStringList &cells, char separator)
+{
+    if (cells.isEmpty()) {
+        out.append("\"\"\n");
+        return;
+    }
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out.append(separator);
+        const QByteArray utf8 = cells[i].toUtf8();
+        if (!needsQuotes(utf8, cells.size())) {
+            out.append(utf8);
+            continue;
+        }
+        out.append('"');
+        for (const char c : utf8) {
+            if (c == '"')
+                out.append('"');
+            out.append(c);
+        }
+        out.append('"');
+    }
+    out.append('\n');
+}

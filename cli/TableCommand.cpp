@@ -1,0 +1,78 @@
+#include "cli/Commands.h"
+
+#include "cli/Csv.h"
+#include "cli/NameSource.h"
+#include "cli/Output.h"
+#include "cli/RecordFilesCommand.h"
+#include "cli/TableCells.h"
+#include "io/WholeFile.h"
+
+namespace {
+
+const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                      QStringLiteral("Writes the table to this file, not to the output."),
+                                      QStringLiteral("OUT.csv"));
+const QCommandLineOption tsvOption(QStringLiteral("tsv"), QStringLiteral("Separates the cells by tabs, not commas."));
+
+class TableCommand : public RecordFilesCommand
+{
+public:
+    TableCommand()
+        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE... [-o OUT.csv] [--tsv] [--names DATA.TXT]"),
+                             QStringLiteral("Writes the records as one CSV table, a row a file: the file, every field\n"
+                                            "as `mgi show` shows it, and all 400 bytes. `mgi apply` reads it back."),
+                             {outputOption, tsvOption, namesOption()})
+    {
+    }
+
+protected:
+    int run(const QCommandLineParser &parser) override
+    {
+        const QStringList files = parser.positionalArguments();
+        if (files.isEmpty())
+            return usageError(QStringLiteral("no file given"));
+        const auto names = readNames(parser);
+        const char separator = parser.isSet(tsvOption) ? '\t' : ',';
+        const QString out = parser.value(outputOption);
+        const bool toOutput = out.isEmpty() || out == u"-";
+
+        QByteArray table;
+        appendCsvRow(table, QStringList{QStringLiteral("File")} + tableKeys() + QStringList{QStringLiteral("Bytes")},
+                     separator);
+        const auto fields = fieldsInWindowOrder();
+        QStringList cells;
+        const int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+            cells.clear();
+            cells += file;
+            for (const RecordField *field : fields)
+                cells += tableCell(*field, record, names.get());
+            cells += QString::fromLatin1(fileBytesOf(record).toHex().toUpper());
+            appendCsvRow(table, cells, separator);
+            // The output is written as it grows, so a long table is not held twice.
+            if (toOutput && table.size() > (1 << 16)) {
+                printOut(table);
+                table.clear();
+            }
+            return int(exitSame);
+        });
+        if (toOutput) {
+            printOut(table);
+            return status;
+        }
+        try {
+            writeWholeFile(out, table);
+        } catch (const EditorError &error) {
+            reportError(out, error.message());
+            return exitTrouble;
+        }
+        return status;
+    }
+};
+
+} // namespace
+
+Command &tableCommand()
+{
+    static TableCommand command;
+    return command;
+}
