@@ -84,11 +84,12 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
         break;
     }
     FieldChange change = checkedChange(field, cell, names);
-    // A value written another way than the table writes it ("0042", "1")
-    // may still be what the record holds.
+    // A value written another way than the table writes it ("0042", "TRUE",
+    // as spreadsheets rewrite them) that shows what the record shows is no
+    // change: the bytes stay as they are.
     ItemRecord changed = record;
     applyChange(change, changed);
-    if (tableCell(field, changed, names) == tableCell(field, record, names) && fileBytesOf(changed) == fileBytesOf(record))
+    if (tableCell(field, changed, names) == tableCell(field, record, names))
         return std::nullopt;
     return change;
 }
