@@ -51,6 +51,14 @@ public:
     // The file last read or written in full; empty before.
     const QString &path() const { return m_path; }
 
+    // Puts back a record and its file that the front end kept from before a
+    // Load, as the one being edited: the Load undone.
+    void putBack(const ItemRecord &record, const QString &path)
+    {
+        ItemData = record;
+        m_path = path;
+    }
+
     // Reads the file's first 400 bytes. The record is replaced only when all
     // of them arrived: a failed read leaves it as it was.
     void readItem(const QString &path);

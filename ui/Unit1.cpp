@@ -1,6 +1,9 @@
 #include "ui/Unit1.h"
 
+#include "ui/ChangeMarks.h"
+#include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/HistoryMenus.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlDescriptions.h"
 #include "ui/ControlFieldView.h"
@@ -36,6 +39,10 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     bindClick(m_ui.BitBtn2, &TForm1::BitBtn2Click);
     bindClick(m_ui.Button1, &TForm1::Button1Click);
     bindClick(m_ui.Button2, &TForm1::Button2Click);
+
+    m_history = new EditHistory(this, m_fields, m_session);
+    m_marks = new ChangeMarks(m_fields, *m_history);
+    addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history);
 
     m_ui.Edit24->setFocus();
     new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
@@ -91,11 +98,19 @@ void TForm1::loadItem(const QString &path)
     // A file named by other means counts as picked: a failed load leaves its
     // name in the dialog for the next Load, a good one resets it.
     openDialog()->setFileName(path);
+    // What an undo of this Load brings back.
+    const WindowState before = m_history->state(true);
     m_session.readItem(path);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     ControlFieldView fields(m_fields);
     ComboListView codedLists(m_fields);
-    m_session.showItem(fields, codedLists);
+    try {
+        m_session.showItem(fields, codedLists);
+    } catch (...) {
+        m_history->failed();
+        throw;
+    }
+    m_history->loaded(before);
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -106,6 +121,7 @@ void TForm1::BitBtn2Click(QObject *)
     // the command with the disk as it was.
     m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
     m_session.writeItem(SaveDialog1->fileName());
+    m_history->saved();
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+class ChangeMarks;
+class EditHistory;
 class ItemFileDialog;
 class QAbstractButton;
 
@@ -36,6 +38,9 @@ public:
     // The controls the window works with, and the control of each field.
     const MainControls &mainControls() const { return m_ui; }
     const FieldControls &fieldControls() const { return m_fields; }
+    // The window's one history of changes, and the marks of changed fields.
+    EditHistory &history() const { return *m_history; }
+    const ChangeMarks &changeMarks() const { return *m_marks; }
     // Made when first asked for: a file dialog costs as much to build as
     // the rest of the window, and many sessions never open one of them.
     ItemFileDialog *openDialog();
@@ -86,4 +91,6 @@ private:
     QString m_nameListFile;
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
+    EditHistory *m_history = nullptr;
+    ChangeMarks *m_marks = nullptr;
 };

@@ -1,0 +1,263 @@
+// The main window's one history: each kind of step undone and redone, over
+// the controls and over the bytes a Save then writes; the keys from a box and
+// from the window; the marks of changed fields and revert.
+
+#include "base/EditorError.h"
+#include "record/ItemFile.h"
+#include "ui/ChangeMarks.h"
+#include "ui/EditHistory.h"
+#include "ui/Unit1.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every control's content, in the order of the fields.
+QStringList controlContents(const TForm1 &form)
+{
+    const WindowState state = form.history().state(false);
+    QStringList contents;
+    for (const RecordField &field : recordFields())
+        contents << state.texts[std::size_t(field.id)] + u'|' + QString::number(state.choices[std::size_t(field.id)]);
+    return contents;
+}
+
+void pressUndo(QWidget *target) { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier); }
+void pressRedo(QWidget *target) { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+void pressRedoY(QWidget *target) { QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier); }
+
+using Step = std::function<void(TForm1 &, TempWorkingDir &)>;
+
+} // namespace
+
+class EditHistoryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+    int m_saves = 0;
+
+    TForm1 &form() { return *m_form; }
+
+    // What a Save writes now, through the real dialog; a Save is no step.
+    QByteArray savedBytes()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("saved%1.mgi").arg(++m_saves));
+        saveThroughDialog(form(), name);
+        // As the window system gives the focus back once a dialog is gone;
+        // the offscreen platform leaves it with the hidden dialog.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(&form());
+        if (!QTest::qWaitForWindowActive(&form()))
+            qWarning("the main window did not become active again");
+        return ::contentsOf(name);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempWorkingDir>();
+        m_dir->write("Data.txt", ::contentsOf(defaultNameListPath()));
+        m_dir->write("a.mgi", patternBytes(400, 11));
+        m_dir->write("b.mgi", patternBytes(400, 12));
+        m_dir->write("short.mgi", patternBytes(100, 13));
+        m_form = std::make_unique<TForm1>();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        form().loadItem(m_dir->filePath("a.mgi"));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void eachStepIsUndoneAndRedone_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("steps"); // how many steps of the history it makes
+        QTest::newRow("typing in a box") << Step([](TForm1 &f, TempWorkingDir &) {
+            f.mainControls().Edit9->setFocus();
+            f.mainControls().Edit9->selectAll();
+            QTest::keyClicks(f.mainControls().Edit9, "1234");
+        }) << 1;
+        QTest::newRow("typing in two boxes") << Step([](TForm1 &f, TempWorkingDir &) {
+            f.mainControls().Edit9->setFocus();
+            QTest::keyClicks(f.mainControls().Edit9, "7");
+            f.mainControls().Edit10->setFocus();
+            QTest::keyClicks(f.mainControls().Edit10, "42");
+        }) << 2;
+        QTest::newRow("an entry taken in a list") << Step([](TForm1 &f, TempWorkingDir &) {
+            QComboBox *graphic = f.mainControls().ComboBox3;
+            graphic->setCurrentIndex(5);
+            emit graphic->activated(5);
+        }) << 1;
+        QTest::newRow("a quality button") << Step([](TForm1 &f, TempWorkingDir &) {
+            QRadioButton *unique = f.mainControls().RadioButton3;
+            if (unique->isChecked())
+                unique = f.mainControls().RadioButton1;
+            QTest::mouseClick(unique, Qt::LeftButton);
+        }) << 1;
+        QTest::newRow("the check box") << Step([](TForm1 &f, TempWorkingDir &) {
+            QTest::mouseClick(f.mainControls().CheckBox1, Qt::LeftButton);
+        }) << 1;
+        QTest::newRow("a Load") << Step([](TForm1 &f, TempWorkingDir &dir) { f.loadItem(dir.filePath("b.mgi")); })
+                                << 1;
+    }
+
+    void eachStepIsUndoneAndRedone()
+    {
+        QFETCH(Step, step);
+        QFETCH(int, steps);
+        const QStringList before = controlContents(form());
+        const QByteArray savedBefore = savedBytes();
+        const int depth = form().history().stack().index();
+
+        step(form(), *m_dir);
+        const QStringList after = controlContents(form());
+        QVERIFY(after != before);
+        QCOMPARE(form().history().stack().index(), depth + steps);
+
+        for (int i = 0; i < steps; ++i)
+            pressUndo(&form());
+        QCOMPARE(controlContents(form()), before);
+        QCOMPARE(savedBytes(), savedBefore);
+        QCOMPARE(form().history().stack().index(), depth); // a Save adds nothing
+
+        for (int i = 0; i < steps; ++i)
+            (i % 2 ? pressRedoY : pressRedo)(&form());
+        QCOMPARE(controlContents(form()), after);
+        const QByteArray savedAfter = savedBytes();
+        // Undone and redone across that Save, the history gives the same again.
+        for (int i = 0; i < steps; ++i)
+            pressUndo(&form());
+        QCOMPARE(controlContents(form()), before);
+        for (int i = 0; i < steps; ++i)
+            pressRedo(&form());
+        QCOMPARE(savedBytes(), savedAfter);
+    }
+
+    // A name box that refuses what was typed past its limit leaves no step.
+    void typingARefusedNameMakesNoStep()
+    {
+        QLineEdit *name = form().mainControls().Edit24;
+        const QString loaded = name->text();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QString(63, u'n'));
+        const int depth = form().history().stack().index();
+        QTest::keyClicks(name, "x");
+        QCOMPARE(name->text(), QString(63, u'n'));
+        QCOMPARE(form().history().stack().index(), depth);
+        pressUndo(name);
+        QCOMPARE(name->text(), loaded);
+    }
+
+    // Undo of a Load brings back every byte, the carried ones too.
+    void undoOfALoadThenSaveWritesTheEarlierRecord()
+    {
+        // A record no Save changes: what it holds is what comes back.
+        const QByteArray earlier = savedBytes();
+        m_dir->write("earlier.mgi", earlier);
+        form().loadItem(m_dir->filePath("earlier.mgi"));
+        form().loadItem(m_dir->filePath("b.mgi"));
+        pressUndo(&form());
+        QCOMPARE(savedBytes(), earlier);
+    }
+
+    void aFailedLoadAddsNothing()
+    {
+        const int depth = form().history().stack().count();
+        QVERIFY_THROWS_EXCEPTION(EditorError, form().loadItem(m_dir->filePath("short.mgi")));
+        QCOMPARE(form().history().stack().count(), depth);
+    }
+
+    // One answer to Ctrl+Z: the box's own history never runs.
+    void theKeysReachTheWindowsHistoryFromABoxAndFromNoBox()
+    {
+        QLineEdit *box = form().mainControls().Edit9;
+        const QString loaded = box->text();
+        box->setFocus();
+        QTest::keyClicks(box, "5");
+        pressUndo(box);
+        QCOMPARE(box->text(), loaded);
+        QCOMPARE(form().history().stack().index(), form().history().stack().count() - 1);
+        pressRedo(box);
+        QCOMPARE(box->text(), loaded + "5");
+
+        form().mainControls().BitBtn1->setFocus();
+        pressUndo(form().mainControls().BitBtn1);
+        QCOMPARE(box->text(), loaded);
+        // Undone as far as the history goes, the box has nothing of its own left.
+        while (form().history().stack().canUndo())
+            pressUndo(&form());
+        const QString first = box->text();
+        pressUndo(box);
+        QCOMPARE(box->text(), first);
+    }
+
+    void marksShowWhatDiffersFromTheLastLoadOrSave()
+    {
+        const ChangeMarks &marks = form().changeMarks();
+        const RecordField &minDmg = recordField(Field::MinDmg);
+        QLineEdit *box = form().mainControls().Edit9;
+        const auto markedFields = [&] {
+            QStringList marked;
+            for (const RecordField &field : recordFields())
+                if (marks.isMarked(field))
+                    marked << field.name();
+            return marked;
+        };
+        QCOMPARE(markedFields(), QStringList());
+        const QString loaded = box->text();
+
+        box->setFocus();
+        QTest::keyClicks(box, "9");
+        QCOMPARE(markedFields(), QStringList{"MinDmg"});
+        QCOMPARE(box->accessibleDescription(), ChangeMarks::changedDescription());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(markedFields(), QStringList());
+        QCOMPARE(box->accessibleDescription(), QString());
+
+        QTest::keyClicks(box, "9");
+        savedBytes();
+        QCOMPARE(markedFields(), QStringList());
+        pressUndo(&form());
+        QCOMPARE(box->text(), loaded);
+        QCOMPARE(markedFields(), QStringList{"MinDmg"}); // it differs from what the Save left
+        QVERIFY(marks.isMarked(minDmg));
+        QCOMPARE(box->geometry().size(), form().mainControls().Edit10->geometry().size());
+    }
+
+    void revertIsAStepOfTheHistory()
+    {
+        QLineEdit *box = form().mainControls().Edit9;
+        const QString loaded = box->text();
+        box->setFocus();
+        QTest::keyClicks(box, "3");
+        QTest::mouseClick(form().mainControls().CheckBox1, Qt::LeftButton);
+        form().history().revert(recordField(Field::MinDmg));
+        QCOMPARE(box->text(), loaded);
+        QVERIFY(form().history().isChanged(recordField(Field::Identified)));
+        pressUndo(&form());
+        QCOMPARE(box->text(), loaded + "3");
+        form().history().revertAll();
+        QCOMPARE(box->text(), loaded);
+        QVERIFY(!form().history().isChanged(recordField(Field::Identified)));
+        pressUndo(&form());
+        QCOMPARE(box->text(), loaded + "3");
+    }
+};
+
+QTEST_MAIN(EditHistoryTest)
+#include "tst_edithistory.moc"

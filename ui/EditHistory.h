@@ -1,0 +1,96 @@
+#pragma once
+
+#include "record/ItemRecord.h"
+#include "record/RecordFields.h"
+#include "ui/FieldBindings.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <array>
+#include <functional>
+
+class ItemSession;
+class QAction;
+class QLineEdit;
+
+// What the window shows of an item: every field's control, and for a Load
+// the lists' entries and the record as well.
+struct WindowState
+{
+    std::array<QString, fieldCount> texts;     // boxes and lists
+    std::array<int, fieldCount> choices{};     // Quality and Identified
+    std::array<QStringList, fieldCount> entries; // lists, kept for a Load only
+    ItemRecord record{};
+    QString path;
+    bool withItem = false; // entries, record and path are kept
+};
+
+// The window's one history of changes, in the order they were made: typing
+// in a box (one step a box until the focus leaves it or another control
+// changes), an entry taken in a list, a quality button, the check box, a
+// Load, a revert. A Save is no step: the history goes on across it. It also
+// knows what the last successful Load or Save left in each control, for the
+// marks of changed fields and for revert.
+class EditHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    EditHistory(QWidget *window, const FieldControls &controls, ItemSession &session);
+
+    QUndoStack &stack() { return m_stack; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+
+    // The window as it stands, with the item when asked.
+    WindowState state(bool withItem) const;
+
+    // A Load that succeeded, from the state before it: a step of its own,
+    // and what it left is what the marks compare with.
+    void loaded(const WindowState &before);
+    // A Load that failed part-way: no step, but the history goes on from
+    // the controls as the failure left them.
+    void failed();
+    // A Save that succeeded: the controls as they are are what the marks
+    // compare with.
+    void saved();
+
+    // Whether the field's control holds other than what the last Load or
+    // Save left in it.
+    bool isChanged(const RecordField &field) const;
+
+    // Steps that set one control, or every control, back to what the last
+    // Load or Save left.
+    void revert(const RecordField &field);
+    void revertAll();
+
+    // The field whose control this widget is or is inside of, or null.
+    const RecordField *fieldOf(const QWidget *widget) const;
+
+signals:
+    // After every change of a control's content, by the user or a step.
+    void contentChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class StateStep;
+    void apply(const WindowState &state);
+    void closeTyping();
+    void typed(const RecordField &field);
+    void pushChange(const RecordField &field, const QString &text, int choice);
+    void watch(const RecordField &field);
+
+    const FieldControls &m_controls;
+    ItemSession &m_session;
+    QUndoStack m_stack;
+    QAction *m_undo;
+    QAction *m_redo;
+    WindowState m_shown;    // each control as the history last saw it
+    WindowState m_baseline; // what the last Load or Save left
+    const RecordField *m_typing = nullptr; // the box whose typing step is open
+    bool m_applying = false;
+};
