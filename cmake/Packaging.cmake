@@ -24,6 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MGIEDIT_WEB_ADDRESS})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The condensed face of the windows' stand-in font: of its faces, the one that
+# is narrowed least so that the labels fit beside their boxes (ui/WindowSetup.cpp).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra")
 # The synopsis is the project's description; CPack indents these lines.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "MgiEdit loads one item record, a file of exactly 400 bytes that an outside

@@ -2,9 +2,18 @@
 
 #include <QComboBox>
 
+class QAbstractItemView;
+class QCompleter;
+
 // The drop-down box of a coded list: it takes typed text as it is, and its
 // drop-down opens as wide as its widest entry, since names run longer than
 // most of the boxes are wide.
+//
+// Typing into it opens a search list under it: the entries that contain the
+// typed text anywhere, code or name, whatever the case, in the list's order.
+// The arrow keys move in it and Enter or a click takes the entry as the box's
+// text; Escape, or typing on, leaves the typed text as it is. The search list
+// is made at the first keystroke, not with the box.
 class CodedListBox : public QComboBox
 {
     Q_OBJECT
@@ -15,9 +24,14 @@ public:
     void showPopup() override;
 
 private:
-    void fitDropDownToEntries();
+    void search(const QString &typed);
+    void takeEntry(const QString &entry);
+    QCompleter *makeSearch();
+    int entriesWidth(const QAbstractItemView *view) const;
 
+    QCompleter *m_search = nullptr;
     // Measuring every entry takes a while with long lists, so it is done
-    // when the drop-down opens, and again only after the entries changed.
+    // when a list of them opens, and again only after the entries changed.
     bool m_dropDownFitted = false;
+    int m_searchWidth = -1;
 };

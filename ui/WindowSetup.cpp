@@ -87,9 +87,12 @@ QFont windowFont()
     // stands in for a missing family, a face no control then uses.
     if (!QFontDatabase::families().contains(designFamily)) {
         // The stand-in has the design's text height of 13 pixels at this size
-        // but runs wider; narrowed a little, every label fits beside its box.
+        // but runs wider. Any narrowing draws it from its condensed face, of
+        // stretch 87, scaled to the stretch asked for: at 90 that face is
+        // widened again and "Equip place" runs under its list. At 80 every
+        // label ends before its box, also from the regular face alone.
         font.setFamilies({QStringLiteral("DejaVu Sans")});
-        font.setStretch(90);
+        font.setStretch(80);
     }
     return font;
 }

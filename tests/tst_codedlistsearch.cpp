@@ -1,0 +1,290 @@
+#include "ui/Unit1.h"
+#include "tests/support/CodedListLayout.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const CodedListLayout &layoutOf(const QString &control)
+{
+    for (const CodedListLayout &list : codedListLayout)
+        if (control == QLatin1String(list.control))
+            return list;
+    qFatal("no coded list %s", qPrintable(control));
+}
+
+// The lines of the default name list that a list with fixed lines offers
+// and that hold the text, in their order in the file.
+QStringList linesHolding(const QString &text, const CodedListLayout &list)
+{
+    QStringList lines = QString::fromLatin1(contentsOf(defaultNameListPath())).split(u'\n');
+    lines = lines.mid(list.first, list.lastFilled - list.first + 1);
+    QStringList holding;
+    for (const QString &line : lines)
+        if (line.toLower().contains(text.toLower()))
+            holding << line;
+    return holding;
+}
+
+QStringList rowsOf(const QAbstractItemView *view)
+{
+    QStringList rows;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        rows << view->model()->index(row, 0).data().toString();
+    return rows;
+}
+
+QAbstractItemView *topLevelView(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name)
+            return qobject_cast<QAbstractItemView *>(widget);
+    return nullptr;
+}
+
+} // namespace
+
+class CodedListSearchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+
+    QComboBox *box(const QString &name) const { return m_form->findChild<QComboBox *>(name); }
+
+    QAbstractItemView *searchList(const QString &boxName) const
+    {
+        return topLevelView(boxName + QStringLiteral("Search"));
+    }
+
+    // Keys go to the window, as the user's do, so that the search list takes
+    // them while it is open.
+    void press(Qt::Key key) { QTest::keyClick(m_form->windowHandle(), key); }
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(m_form->windowHandle(), c.toLatin1());
+    }
+
+    // The window is active again once the Load's dialog has gone. What is
+    // typed then replaces what the box shows, as after a Tab into it.
+    bool startTypingIn(const QString &boxName)
+    {
+        m_form->activateWindow();
+        box(boxName)->setFocus();
+        if (!QTest::qWaitFor([&] { return box(boxName)->lineEdit()->hasFocus(); }))
+            return false;
+        box(boxName)->lineEdit()->selectAll();
+        return true;
+    }
+
+    void openWindowAndLoad(const QByteArray &nameList)
+    {
+        m_form.reset();
+        m_dir->write("Data.txt", nameList);
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_dir->write("item.mgi", patternBytes(400, 90));
+        loadThroughDialog(*m_form, m_dir->filePath("item.mgi"));
+    }
+
+    QByteArray saved()
+    {
+        saveThroughDialog(*m_form, m_dir->filePath("saved.mgi"));
+        return contentsOf(m_dir->filePath("saved.mgi"));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempWorkingDir>();
+        openWindowAndLoad(contentsOf(defaultNameListPath()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dir.reset();
+        VERIFY_MODAL_ANSWERS_SETTLED();
+    }
+
+    void nothingIsMadeBeforeTheFirstKeystroke()
+    {
+        for (const CodedListLayout &list : codedListLayout) {
+            const QString name = QString::fromLatin1(list.control);
+            QVERIFY2(!searchList(name), list.control);
+            QVERIFY2(box(name)->findChildren<QCompleter *>().isEmpty(), list.control);
+        }
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("s");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->accessibleName(), QStringLiteral("Graphic: entries found"));
+        // The other boxes still have none.
+        QVERIFY(!searchList("ComboBox2"));
+        QVERIFY(box("ComboBox2")->findChildren<QCompleter *>().isEmpty());
+    }
+
+    void offersTheEntriesThatHoldTheTypedText_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Graphic: sci, within a name") << "ComboBox3" << "sci";
+        QTest::newRow("Graphic: SWORD, whatever the case") << "ComboBox3" << "SWORD";
+        QTest::newRow("Graphic: 1f, a code") << "ComboBox3" << "1f";
+        QTest::newRow("Graphic: a, more than the list shows at once") << "ComboBox3" << "a";
+        QTest::newRow("Spell: a space, across code and name") << "ComboBox7" << "1 ";
+        QTest::newRow("Class: A, in two names of four") << "ComboBox2" << "A";
+    }
+
+    void offersTheEntriesThatHoldTheTypedText()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        const QStringList expected = linesHolding(typed, layoutOf(control));
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(expected.size() < box(control)->count());
+
+        QVERIFY(startTypingIn(control));
+        type(typed);
+        QAbstractItemView *list = searchList(control);
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(rowsOf(list), expected);
+        QCOMPARE(box(control)->currentText(), typed);
+        // Under the box, from its left edge, and at least as wide.
+        const QRect boxOnScreen(box(control)->mapToGlobal(QPoint(0, 0)), box(control)->size());
+        QCOMPARE(list->geometry().topLeft(), boxOnScreen.bottomLeft() + QPoint(0, 1));
+        QVERIFY(list->width() >= boxOnScreen.width());
+    }
+
+    // A name longer than the box is wide is shown whole, as in the drop-down.
+    void aLongNameCanBeReadInFull()
+    {
+        QByteArray nameList = contentsOf(defaultNameListPath());
+        const QByteArray longName = "04 Throwing knife, balanced for the off hand";
+        nameList.replace("04 Throwing knife", longName);
+        openWindowAndLoad(nameList);
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("knife");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(rowsOf(list).first(), QString::fromLatin1(longName));
+        QVERIFY(list->fontMetrics().horizontalAdvance(QString::fromLatin1(longName)) > box("ComboBox3")->width());
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString text = list->model()->index(row, 0).data().toString();
+            QVERIFY2(list->viewport()->width() >= list->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+    }
+
+    // Moving in the list shows nothing in the box; typing on searches again
+    // and Enter takes the entry the user moved to.
+    void enterTakesTheEntryAndSaveStoresItsCode()
+    {
+        const QStringList swords = linesHolding("sword", layoutOf("ComboBox3"));
+        QVERIFY(swords.size() >= 3);
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("swo");
+        press(Qt::Key_Down);
+        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("swo"));
+        type("rd");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QCOMPARE(rowsOf(list), swords);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(list->currentIndex().data().toString(), swords[1]);
+        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("sword"));
+
+        press(Qt::Key_Return);
+        QCOMPARE(box("ComboBox3")->currentText(), swords[1]);
+        QCOMPARE(box("ComboBox3")->currentIndex(), box("ComboBox3")->findText(swords[1]));
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(saved().at(220), char(swords[1].left(2).toInt(nullptr, 16)));
+    }
+
+    void aClickTakesTheEntry()
+    {
+        const QStringList swords = linesHolding("sword", layoutOf("ComboBox3"));
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("sword");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        const QRect third = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(box("ComboBox3")->currentText(), swords[2]);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(saved().at(220), char(swords[2].left(2).toInt(nullptr, 16)));
+    }
+
+    void closingTheListWithoutTakingLeavesTheTypedText_data()
+    {
+        QTest::addColumn<bool>("movedToAnEntry");
+        QTest::addColumn<int>("closingKey");
+        QTest::newRow("Escape after moving to an entry") << true << int(Qt::Key_Escape);
+        QTest::newRow("Escape at once") << false << int(Qt::Key_Escape);
+        QTest::newRow("Enter before moving to any entry") << false << int(Qt::Key_Return);
+    }
+
+    void closingTheListWithoutTakingLeavesTheTypedText()
+    {
+        QFETCH(bool, movedToAnEntry);
+        QFETCH(int, closingKey);
+        const int shownEntry = box("ComboBox3")->currentIndex();
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("sword");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        if (movedToAnEntry)
+            press(Qt::Key_Down);
+        press(Qt::Key(closingKey));
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("sword"));
+        QCOMPARE(box("ComboBox3")->currentIndex(), shownEntry);
+        QVERIFY(box("ComboBox3")->lineEdit()->hasFocus());
+    }
+
+    // Nothing is completed: the typed code is what Save reads, as without
+    // the search list, which was open with the one entry of that code.
+    void aTypedCodeIsSavedAsTyped()
+    {
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("1F");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(rowsOf(list), linesHolding("1F", layoutOf("ComboBox3")));
+        press(Qt::Key_Tab);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("1F"));
+        QCOMPARE(saved().at(220), char(31));
+    }
+
+    void emptyingTheBoxClosesTheList()
+    {
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("sw");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        press(Qt::Key_Backspace);
+        QVERIFY(list->isVisible());
+        press(Qt::Key_Backspace);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box("ComboBox3")->currentText(), QString());
+    }
+};
+
+QTEST_MAIN(CodedListSearchTest)
+#include "tst_codedlistsearch.moc"
