@@ -98,7 +98,7 @@ QByteArray benchItemBytes()
     bytes[84] = 1; // identified
     bytes[88] = 1; // quality
     for (const CodedList &list : codedLists())
-        bytes[list.offset] = list.form == CodeForm::Decimal ? 2 : 3;
+        bytes[list.offset()] = list.form == CodeForm::Decimal ? 2 : 3;
     return bytes;
 }
 
