@@ -216,6 +216,26 @@ private slots:
         QCOMPARE(saved().at(220), char(swords[1].left(2).toInt(nullptr, 16)));
     }
 
+    // Taking an entry is a step of the window's history, apart from the typing before it.
+    void anEntryTakenIsAStepOfTheHistory()
+    {
+        const QString loaded = box("ComboBox3")->currentText();
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("swo");
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        const QString taken = box("ComboBox3")->currentText();
+        QTRY_VERIFY(!searchList("ComboBox3")->isVisible());
+        QVERIFY(taken.contains(QStringLiteral("swo"), Qt::CaseInsensitive) && taken != QStringLiteral("swo"));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("swo"));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box("ComboBox3")->currentText(), loaded);
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(box("ComboBox3")->currentText(), taken);
+    }
+
     void aClickTakesTheEntry()
     {
         const QStringList swords = linesHolding("sword", layoutOf("ComboBox3"));

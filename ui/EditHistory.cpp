@@ -127,9 +127,12 @@ void EditHistory::watch(const RecordField &field)
         connect(box, &QLineEdit::textChanged, this, typedOn);
         box->installEventFilter(this);
     } else if (QComboBox *list = m_controls.list(field)) {
+        // An entry taken sets the text too, as a step of its own.
         connect(list->lineEdit(), &QLineEdit::textEdited, this, [this, &field] { typed(field); });
-        connect(list->lineEdit(), &QLineEdit::textChanged, this, typedOn);
         connect(list, &QComboBox::activated, this, [this, &field] { pushChange(field, {}, 0); });
+        // The list hands keys straight on to its line edit, past any filter
+        // there: both are watched.
+        list->installEventFilter(this);
         list->lineEdit()->installEventFilter(this);
     } else if (QCheckBox *check = m_controls.check(field)) {
         connect(check, &QCheckBox::clicked, this, [this, &field] { pushChange(field, {}, 0); });
