@@ -19,8 +19,8 @@ public:
         setObjectName(control->objectName() + QStringLiteral("Changed"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        // A share of the control's height, so it grows with the scale.
-        const int side = std::max(5, control->height() * 3 / 8);
+        // Half a line of the control's text, so it grows with the scale.
+        const int side = std::max(5, control->fontMetrics().height() / 2);
         setGeometry(m_right ? control->width() - side : 0, 0, side, side);
     }
 
@@ -75,8 +75,10 @@ void ChangeMarks::update()
             continue;
         QWidget *control = m_controls.control(field);
         if (!mark) {
-            // The check box's own box is on its left: its mark goes right.
-            mark = new ChangeMark(control, qobject_cast<QCheckBox *>(control) != nullptr);
+            // The check box and the quality buttons have their boxes on the
+            // left: their mark goes right.
+            const bool right = qobject_cast<QCheckBox *>(control) || field.kind == FieldKind::Quality;
+            mark = new ChangeMark(control, right);
         }
         mark->setVisible(changed);
         if (changed)
