@@ -21,7 +21,7 @@
 namespace {
 
 // Every control's content, in the order of the fields.
-QStringList controlContents(const TForm1 &form)
+QStringList controlContents(TForm1 &form)
 {
     const WindowState state = form.history().state(false);
     QStringList contents;
@@ -173,6 +173,21 @@ private slots:
         form().loadItem(m_dir->filePath("b.mgi"));
         pressUndo(&form());
         QCOMPARE(savedBytes(), earlier);
+    }
+
+    // Start-up does not wait for the history; the first keystroke finds it there.
+    void theHistoryWaitsForTheFirstInput()
+    {
+        TForm1 fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QVERIFY(!fresh.findChild<EditHistory *>());
+        fresh.mainControls().Edit9->setFocus();
+        QTest::keyClicks(fresh.mainControls().Edit9, "5");
+        QVERIFY(fresh.findChild<EditHistory *>());
+        QCOMPARE(fresh.history().stack().count(), 1);
+        QTest::keyClick(fresh.mainControls().Edit9, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fresh.mainControls().Edit9->text(), QString());
     }
 
     void aFailedLoadAddsNothing()

@@ -14,6 +14,7 @@
 #include "ui/WindowSetup.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QRadioButton>
 
@@ -40,9 +41,8 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     bindClick(m_ui.Button1, &TForm1::Button1Click);
     bindClick(m_ui.Button2, &TForm1::Button2Click);
 
-    m_history = new EditHistory(this, m_fields, m_session);
-    m_marks = new ChangeMarks(m_fields, *m_history);
-    addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history);
+    // Until then every event passes here, which costs next to nothing.
+    qApp->installEventFilter(this);
 
     m_ui.Edit24->setFocus();
     new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
@@ -99,7 +99,7 @@ void TForm1::loadItem(const QString &path)
     // name in the dialog for the next Load, a good one resets it.
     openDialog()->setFileName(path);
     // What an undo of this Load brings back.
-    const WindowState before = m_history->state(true);
+    const WindowState before = history().state(true);
     m_session.readItem(path);
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     ControlFieldView fields(m_fields);
@@ -107,10 +107,10 @@ void TForm1::loadItem(const QString &path)
     try {
         m_session.showItem(fields, codedLists);
     } catch (...) {
-        m_history->failed();
+        history().failed();
         throw;
     }
-    m_history->loaded(before);
+    history().loaded(before);
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -121,7 +121,7 @@ void TForm1::BitBtn2Click(QObject *)
     // the command with the disk as it was.
     m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
     m_session.writeItem(SaveDialog1->fileName());
-    m_history->saved();
+    history().saved();
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 
@@ -137,6 +137,44 @@ void TForm1::Button1Click(QObject *)
 void TForm1::Button2Click(QObject *)
 {
     close();
+}
+
+EditHistory &TForm1::history()
+{
+    if (!m_history) {
+        qApp->removeEventFilter(this);
+        m_history = new EditHistory(this, m_fields, m_session);
+        m_marks = new ChangeMarks(m_fields, *m_history);
+        addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history);
+    }
+    return *m_history;
+}
+
+const ChangeMarks &TForm1::changeMarks()
+{
+    history();
+    return *m_marks;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The history is there before the first input reaches a control, so it
+    // sees every change from the first.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::Wheel:
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            history();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

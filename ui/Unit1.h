@@ -39,8 +39,10 @@ public:
     const MainControls &mainControls() const { return m_ui; }
     const FieldControls &fieldControls() const { return m_fields; }
     // The window's one history of changes, and the marks of changed fields.
-    EditHistory &history() const { return *m_history; }
-    const ChangeMarks &changeMarks() const { return *m_marks; }
+    // Made at the first input the window gets, or the first Load, whichever
+    // comes first: start-up does not wait for them.
+    EditHistory &history();
+    const ChangeMarks &changeMarks();
     // Made when first asked for: a file dialog costs as much to build as
     // the rest of the window, and many sessions never open one of them.
     ItemFileDialog *openDialog();
@@ -77,6 +79,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
