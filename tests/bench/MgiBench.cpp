@@ -113,29 +113,26 @@ double timedRun(const QString &program, const QStringList &arguments, const QStr
     return measuredRun(program, arguments, folder).ms;
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
-
 // The table with the Strength cell of every row changed (its lowest bit
 // flipped), so that applying it rewrites every file, and applying the same
 // edit to the table then made changes them back. A table's rows are its
-// lines: mgi writes line breaks in names as \x0A.
-QByteArray withEveryRowChanged(const QByteArray &table)
+// lines: mgi writes line breaks in names as \x0A. Line by line, so that
+// this program's own peak memory stays small: a child's peak, as wait4
+// reports it, is never below the peak of the program that started it.
+void writeWithEveryRowChanged(const QString &tablePath, const QString &editedPath)
 {
-    QList<QByteArray> lines = table.split('\n');
-    const QList<QByteArray> header = lines.constFirst().split(',');
-    const int column = int(header.indexOf("Strength"));
+    QFile table(tablePath);
+    QFile edited(editedPath);
+    if (!table.open(QIODevice::ReadOnly) || !edited.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot edit " + tablePath.toStdString());
+    const QByteArray headerLine = table.readLine();
+    const int column = int(headerLine.trimmed().split(',').indexOf("Strength"));
     if (column < 0)
         throw std::runtime_error("no Strength column");
-    QByteArray out = lines.constFirst() + '\n';
-    for (qsizetype l = 1; l < lines.size(); ++l) {
-        const QByteArray &line = lines[l];
-        if (line.isEmpty())
+    edited.write(headerLine);
+    while (!table.atEnd()) {
+        const QByteArray line = table.readLine();
+        if (line.trimmed().isEmpty())
             continue;
         qsizetype start = 0;
         int cell = 0;
@@ -148,14 +145,8 @@ QByteArray withEveryRowChanged(const QByteArray &table)
         }
         const qsizetype end = line.indexOf(',', start);
         const int value = line.mid(start, end - start).toInt();
-        out += line.left(start) + QByteArray::number(value ^ 1) + line.mid(end) + '\n';
+        edited.write(line.left(start) + QByteArray::number(value ^ 1) + line.mid(end));
     }
-    return out;
-}
-
-void writeText(const QString &path, const QByteArray &bytes)
-{
-    writeFile(path, bytes);
 }
 
 double mib(qint64 bytes)
@@ -204,11 +195,11 @@ TableResult measureApply(const QString &mgi, const QString &floor, const QString
     const QString table = folder + QStringLiteral("/table.csv");
     const QString edited[2] = {folder + QStringLiteral("/edited0.csv"), folder + QStringLiteral("/edited1.csv")};
     measuredRun(mgi, tableArguments(files), folder);
-    writeText(edited[0], withEveryRowChanged(contentsOf(table)));
+    writeWithEveryRowChanged(table, edited[0]);
     result.tableBytes = QFileInfo(edited[0]).size();
     measuredRun(mgi, {QStringLiteral("apply"), edited[0]}, folder);
     measuredRun(mgi, tableArguments(files), folder);
-    writeText(edited[1], withEveryRowChanged(contentsOf(table)));
+    writeWithEveryRowChanged(table, edited[1]);
     const QStringList rewrite = QStringList{QStringLiteral("rewrite")} + files;
     for (int r = 0; r < rounds; ++r) {
         const Run run = measuredRun(mgi, {QStringLiteral("apply"), edited[(r + 1) % 2]}, folder);
@@ -329,6 +320,9 @@ int main(int argc, char *argv[])
         };
         judgeMemory("table", tables);
         judgeMemory("apply", applies);
+        rusage own{};
+        getrusage(RUSAGE_SELF, &own);
+        std::printf("  (a peak below %.1f MiB, this program's own, cannot be told from it)\n", double(own.ru_maxrss) / 1024);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench-mgi: %s\n", error.what());
