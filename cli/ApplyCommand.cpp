@@ -32,8 +32,9 @@ struct Columns
     std::vector<std::pair<int, const RecordField *>> fields;
 };
 
-// One file to write, and what it holds now: bytes, not records, so that
-// what is held for a long table stays below the table itself.
+// One file to write: bytes, not records, and what it holds now only for a
+// dry run's diff, so that what is held for a long table stays below the
+// table itself. A row that leaves its file as it is has none.
 struct Write
 {
     QString file;
@@ -138,7 +139,8 @@ protected:
             CsvRow row;
             QHash<QString, qint64> fileLines;
             while (reader.readRow(row))
-                planRow(row, header, columns, names.get(), parser.isSet(forceOption), fileLines, problems, writes);
+                planRow(row, header, columns, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
+                        fileLines, problems, writes);
         } catch (const CsvSyntaxError &error) {
             reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
             return exitTrouble;
@@ -153,7 +155,7 @@ protected:
 
 private:
     static void planRow(const CsvRow &row, const CsvRow &header, const Columns &columns, const Names *names,
-                        bool force, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
+                        bool force, bool dryRun, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
     {
         {
             if (row.cells.size() != header.cells.size()) {
@@ -219,22 +221,22 @@ private:
             ItemRecord after = start;
             for (const FieldChange &change : changes)
                 applyChange(change, after);
-            write.before = fileBytesOf(before);
+            // A file that would get the bytes it holds is not touched.
             write.after = fileBytesOf(after);
+            if (write.exists && write.after == fileBytesOf(before))
+                return;
+            if (dryRun)
+                write.before = fileBytesOf(before);
             writes.push_back(std::move(write));
         }
     }
 
     static int writeAll(const std::vector<Write> &writes, const Names *names, bool dryRun)
     {
-
         int status = exitSame;
         for (const Write &write : writes) {
-            const bool same = write.exists && write.after == write.before;
             const ItemRecord after = recordFromBytes(write.after);
             if (dryRun) {
-                if (same)
-                    continue;
                 const ItemRecord before = recordFromBytes(write.before);
                 const ShownRecord shownBefore = showRecord(before, names);
                 const ShownRecord shownAfter = showRecord(after, names);
@@ -242,9 +244,6 @@ private:
                          + diffText(diffRecords(before, shownBefore, after, shownAfter), shownBefore, shownAfter));
                 continue;
             }
-            // A file that would get the bytes it holds is not touched.
-            if (same)
-                continue;
             try {
                 writeItemFile(write.file, after);
             } catch (const EditorError &error) {

@@ -1,6 +1,9 @@
 #include "cli/Csv.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,7 +90,7 @@ qint64 lineBreaksIn(const QByteArray &text, qsizetype from, qsizetype to)
     return breaks;
 }
 
-bool needsQuotes(const QByteArray &utf8, qsizetype cellsInRow)
+bool needsQuotes(QByteArrayView utf8, qsizetype cellsInRow)
 {
     if (utf8.isEmpty())
         return cellsInRow == 1;
@@ -208,21 +211,35 @@ void appendCsvRow(QByteArray &out, const QStringList &cells, char separator)
         out.append("\"\"\n");
         return;
     }
+    // Each cell is encoded straight onto the end of the text and quoted
+    // there when it must be: a table of many rows makes no copy of a cell.
+    QStringEncoder encoder(QStringConverter::Utf8);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             out.append(separator);
-        const QByteArray utf8 = cells[i].toUtf8();
-        if (!needsQuotes(utf8, cells.size())) {
-            out.append(utf8);
+        const QString &cell = cells[i];
+        const qsizetype at = out.size();
+        const qsizetype most = at + encoder.requiredSpace(cell.size()) + 2;
+        if (out.capacity() < most)
+            out.reserve(std::max(most, out.capacity() * 2));
+        out.resize(most);
+        char *const start = out.data() + at;
+        qsizetype length = encoder.appendToBuffer(start, cell) - start;
+        out.resize(at + length);
+        if (!needsQuotes(QByteArrayView(start, length), cells.size()))
             continue;
+        const qsizetype quotes = QByteArrayView(start, length).count('"');
+        out.resize(at + length + quotes + 2);
+        char *const cellStart = out.data() + at;
+        // From the end, so that nothing is written over before it is moved.
+        char *to = cellStart + length + quotes + 1;
+        *to-- = '"';
+        for (qsizetype k = length - 1; k >= 0; --k) {
+            *to-- = cellStart[k];
+            if (cellStart[k] == '"')
+                *to-- = '"';
         }
-        out.append('"');
-        for (const char c : utf8) {
-            if (c == '"')
-                out.append('"');
-            out.append(c);
-        }
-        out.append('"');
+        *to = '"';
     }
     out.append('\n');
 }

@@ -34,9 +34,13 @@ bool isControl(char16_t u)
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F);
 }
 
-QString hexEscape(char16_t u)
+// "\x1b", put together by hand: a QString::arg for each was most of the time
+// a table of names full of control characters took.
+void appendHexEscape(QString &out, char16_t u)
 {
-    return QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    const char16_t escape[] = {u'\\', u'x', digits[(u >> 4) & 0xF], digits[u & 0xF]};
+    out.append(reinterpret_cast<const QChar *>(escape), 4);
 }
 
 } // namespace
@@ -45,8 +49,12 @@ QString withoutControls(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text)
-        out += isControl(c.unicode()) ? hexEscape(c.unicode()) : QString(c);
+    for (QChar c : text) {
+        if (isControl(c.unicode()))
+            appendHexEscape(out, c.unicode());
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -56,9 +64,9 @@ QString quoted(const QString &text)
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (isControl(u))
-            out += hexEscape(u);
+            appendHexEscape(out, u);
         else if (u == u'\\' || u == u'"')
-            out += u'\\' + QString(c);
+            out.append(u'\\').append(c);
         else
             out += c;
     }
@@ -69,15 +77,22 @@ QString escaped(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (isControl(u))
-            out += hexEscape(u);
-        else if (u == u'\\')
-            out += QStringLiteral("\\\\");
+    // Runs of plain characters go on in one piece.
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!isControl(u) && u != u'\\')
+            continue;
+        out.append(QStringView(text).sliced(plain, i - plain));
+        if (u == u'\\')
+            out.append(QLatin1String("\\\\"));
         else
-            out += c;
+            appendHexEscape(out, u);
+        plain = i + 1;
     }
+    if (plain == 0)
+        return text;
+    out.append(QStringView(text).sliced(plain));
     return out;
 }
 

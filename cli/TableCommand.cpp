@@ -46,8 +46,13 @@ protected:
             cells += file;
             for (const RecordField *field : fields)
                 cells += tableCell(*field, record, names.get());
-            cells += QString::fromLatin1(fileBytesOf(record).toHex().toUpper());
             appendCsvRow(table, cells, separator);
+            // The 800 digits want no quotes: they go on as they are, not by
+            // way of a QString and its encoding.
+            table.chop(1);
+            table += separator;
+            table += fileBytesOf(record).toHex().toUpper();
+            table += '\n';
             // The output is written as it grows, so a long table is not held twice.
             if (toOutput && table.size() > (1 << 16)) {
                 printOut(table);

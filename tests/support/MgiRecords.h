@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Records the mgi tests run the program over.
+
+// A record whose codes all have lines in the default list: EquipPlace
+// "03 Helmet", ItemClass "01 Magical", Graphic "0A Scimitar", Quality 1,
+// Identified 1, its two names ended by their zeros.
+QByteArray namedRecord();
+
+// Records whose every byte a tool that writes a record out as text and back
+// must keep: all 0, all 255, random ones, fraction bits with a Quality and
+// an Identified byte no control shows, the absorbed amount in both of its
+// forms and with odd upper bytes, names without a closing zero.
+struct NamedBytes
+{
+    QString name;
+    QByteArray bytes;
+};
+QList<NamedBytes> oddRecords();

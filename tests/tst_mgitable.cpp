@@ -1,0 +1,658 @@
+// mgi table, apply and check run as users run them, over records made here:
+// a table goes out, is edited as spreadsheets edit it, and comes back.
+
+#include "tests/support/ItemBytes.h"
+#include "tests/support/MgiRecords.h"
+#include "tests/support/MgiRun.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A table as rows of cells, read and written here without mgi's own reader
+// and writer, so that a fault in them shows rather than cancels out.
+using Table = QList<QStringList>;
+using TableEdit = std::function<void(Table &)>;
+
+Table cellsOf(const QByteArray &csv, QChar separator = u',')
+{
+    QString text = QString::fromUtf8(csv);
+    if (text.startsWith(u'\uFEFF'))
+        text.remove(0, 1);
+    Table rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                cell += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == separator) {
+            row += std::exchange(cell, QString());
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row += std::exchange(cell, QString());
+            rows += std::exchange(row, QStringList());
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows += row + QStringList{cell};
+    return rows;
+}
+
+struct CsvForm
+{
+    QChar separator = u',';
+    QByteArray lineEnd = "\n";
+    QByteArray start; // a byte-order mark, or nothing
+};
+
+QByteArray csvOf(const Table &rows, const CsvForm &form = {})
+{
+    QByteArray out = form.start;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (QString cell : row) {
+            const bool quote = cell.contains(form.separator) || cell.contains(u'"')
+                               || cell.contains(u'\n') || cell.contains(u'\r');
+            if (quote)
+                cell = u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            cells += cell;
+        }
+        out += cells.join(form.separator).toUtf8() + form.lineEnd;
+    }
+    return out;
+}
+
+// What LibreOffice Calc makes of a table it opens and saves as CSV in a
+// locale that separates with ';': a cell of digits read as a number and so
+// written without its leading zeros ("03" becomes 3; 800 digits of a record
+// of zeros are too many for a number and stay text), true and false as TRUE
+// and FALSE, those and empty cells unquoted, every other cell quoted. Lines
+// end in CR LF here, the other end of line a spreadsheet may write: the
+// Calc that re-saved tests/data/calc-*.csv ended them with LF.
+QByteArray asCalcSavesIt(const QByteArray &csv)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QByteArray out;
+    for (const QStringList &row : cellsOf(csv)) {
+        QStringList cells;
+        for (QString cell : row) {
+            if (cell == u"true" || cell == u"false")
+                cell = cell.toUpper();
+            else if (cell.size() <= 15 && digits.match(cell).hasMatch())
+                cell = QString::number(cell.toULongLong());
+            else if (!cell.isEmpty())
+                cell = u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            cells += cell;
+        }
+        out += cells.join(u';').toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+int columnOf(const Table &table, const QString &key)
+{
+    return int(table.constFirst().indexOf(key));
+}
+
+void setCell(Table &table, int row, const QString &key, const QString &value)
+{
+    table[row][columnOf(table, key)] = value;
+}
+
+const QDateTime oldTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+void makeOld(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.setFileTime(oldTime, QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(path));
+}
+
+QList<QByteArray> linesOf(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The records of the tables that LibreOffice re-saves.
+QList<NamedBytes> recordsForCalc()
+{
+    return QList<NamedBytes>{{QStringLiteral("named"), namedRecord()}} + oddRecords();
+}
+
+QString fileNameOf(int i)
+{
+    return QStringLiteral("r%1.mgi").arg(i);
+}
+
+// The cells the edited tables change, on the row of namedRecord(): a number,
+// a code as a bare code that Calc shortens to one digit, a flag.
+struct CellEdit
+{
+    const char *key;
+    const char *cell;
+    int offset;
+    QByteArray bytes;
+};
+const CellEdit calcEdits[] = {
+    {"Price", "1234", 228, QByteArray("\xD2\x04\0", 3)},
+    {"EquipPlace", "05", 217, "\x05"},
+    {"Identified", "false", 84, QByteArray(1, '\0')},
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TableEdit)
+
+class MgiTableTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    MgiRun mgi(const QStringList &arguments) const { return runMgi(arguments, m_dir->path()); }
+    void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
+    void withDefaultNames() const { write("Data.txt", contentsOf(defaultNameListPath())); }
+    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+    // Writes the records as r0.mgi, r1.mgi, ... and gives their names.
+    QStringList writeRecords(const QList<NamedBytes> &records) const
+    {
+        QStringList files;
+        for (int i = 0; i < records.size(); ++i) {
+            files += fileNameOf(i);
+            write(files.constLast(), records[i].bytes);
+        }
+        return files;
+    }
+
+    QByteArray tableOf(const QStringList &files, const QStringList &options = {}) const
+    {
+        const MgiRun run = mgi(QStringList{"table"} + options + files);
+        if (run.status != 0 || !run.err.isEmpty())
+            qWarning("mgi table: %d %s", run.status, run.err.constData());
+        return run.out;
+    }
+
+    // Applies the table and checks that it succeeded with nothing said.
+    void applyQuietly(const QByteArray &csv, const QStringList &options = {}) const
+    {
+        write("t.csv", csv);
+        const MgiRun run = mgi(QStringList{"apply", "t.csv"} + options);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<TempWorkingDir>(); }
+
+    void tableShowsWhatShowShows()
+    {
+        withDefaultNames();
+        write("a.mgi", with(namedRecord(), 153, QByteArray("a,\"b\\\x07\0", 7)));
+        const QList<QByteArray> lines = linesOf(tableOf({"a.mgi"}));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("File,UnidName,ItemName,Quality,Identified,"));
+        QVERIFY(lines[0].endsWith(",CombatSpec,AdditDamage,Bytes"));
+        QCOMPARE(lines[0].count(',') + 1, 1 + 44 + 1);
+        QVERIFY2(lines[1].startsWith("a.mgi,Rusty dagger,\"a,\"\"b\\\\\\x07\",magic,true,"), lines[1].constData());
+        QVERIFY(lines[1].contains(",03 Helmet,01 Magical,"));
+        QVERIFY(lines[1].contains(",0A Scimitar,"));
+        QVERIFY(lines[1].endsWith(',' + with(namedRecord(), 153, QByteArray("a,\"b\\\x07\0", 7)).toHex().toUpper()));
+
+        const QByteArray tsv = tableOf({"a.mgi"}, {"--tsv"});
+        QVERIFY(tsv.startsWith("File\tUnidName\tItemName\t"));
+        QCOMPARE(cellsOf(tsv, u'\t'), cellsOf(tableOf({"a.mgi"})));
+    }
+
+    // Each form a table comes back in, unchanged and with the same cells
+    // changed: as mgi wrote it, tab-separated, with a byte-order mark and CR
+    // LF, as Calc saves it (in code, and as Calc itself saved it).
+    void applyGivesTheSameInEveryForm_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("edited");
+        for (const char *form : {"as written", "tab-separated", "byte-order mark and CR LF", "as Calc saves it",
+                                 "saved by Calc"})
+            for (bool edited : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(form, edited ? "edited" : "unchanged")))
+                    << QString(form) << edited;
+    }
+
+    void applyGivesTheSameInEveryForm()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, edited);
+        withDefaultNames();
+        const QList<NamedBytes> records = recordsForCalc();
+        const QStringList files = writeRecords(records);
+        for (const QString &file : files)
+            makeOld(path(file));
+        const QStringList before = entries();
+
+        Table table = cellsOf(tableOf(files, form == u"tab-separated" ? QStringList{"--tsv"} : QStringList{}),
+                              form == u"tab-separated" ? u'\t' : u',');
+        QCOMPARE(table.size(), 1 + records.size());
+        QCOMPARE(table[1][0], fileNameOf(0));
+        QByteArray expected = records[0].bytes;
+        if (edited)
+            for (const CellEdit &edit : calcEdits) {
+                setCell(table, 1, edit.key, edit.cell);
+                expected = with(expected, edit.offset, edit.bytes);
+            }
+        const QByteArray csv = csvOf(table);
+        // Calc re-saved these to make tests/data/calc-*.csv.
+        if (const QString keep = qEnvironmentVariable("MGITABLE_KEEP_TABLES"); !keep.isEmpty()) {
+            QFile out(keep + (edited ? "/edited.csv" : "/unchanged.csv"));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size());
+        }
+
+        QByteArray applied;
+        if (form == u"as written")
+            applied = csv;
+        else if (form == u"tab-separated")
+            applied = csvOf(table, {u'\t', "\n", {}});
+        else if (form == u"byte-order mark and CR LF")
+            applied = csvOf(table, {u',', "\r\n", "\xEF\xBB\xBF"});
+        else if (form == u"as Calc saves it")
+            applied = asCalcSavesIt(csv);
+        else
+            applied = contentsOf(QStringLiteral(MGITABLE_DATA) + (edited ? "/calc-edited.csv" : "/calc-unchanged.csv"));
+        if (form.contains(u"Calc")) {
+            QVERIFY(applied.contains(";FALSE;") && applied.contains(";TRUE;"));
+            QVERIFY(applied.contains("\"0A Scimitar\";") && applied.endsWith('\n'));
+            QCOMPARE(applied.contains(";5;\"01 Magical\";"), edited);
+        }
+        applyQuietly(applied);
+
+        QCOMPARE(contentsOf(path(files[0])), expected);
+        QCOMPARE(QFileInfo(path(files[0])).lastModified() == oldTime, !edited);
+        for (int i = 1; i < files.size(); ++i) {
+            QCOMPARE(contentsOf(path(files[i])), records[i].bytes);
+            QCOMPARE(QFileInfo(path(files[i])).lastModified(), oldTime);
+        }
+        QCOMPARE(entries(), before + QStringList{"t.csv"});
+    }
+
+    // Every byte comes back from the table alone: the files it was made from
+    // are gone, and apply makes them again.
+    void tableThenApplyGivesBackEveryByte()
+    {
+        withDefaultNames();
+        const QList<NamedBytes> records = oddRecords();
+        const QStringList files = writeRecords(records);
+        const QByteArray table = tableOf(files);
+        QCOMPARE(linesOf(table).size(), 1 + records.size());
+        for (const QString &file : files)
+            QVERIFY(QFile::remove(path(file)));
+        applyQuietly(table);
+        for (int i = 0; i < records.size(); ++i)
+            QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
+
+        // And so does a table made with no name list: its codes are bare.
+        QVERIFY(QFile::remove(path("Data.txt")));
+        const QByteArray bare = mgi(QStringList{"table"} + files).out;
+        QVERIFY(!bare.contains("Scimitar"));
+        for (const QString &file : files)
+            QVERIFY(QFile::remove(path(file)));
+        write("t.csv", bare);
+        QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
+        for (int i = 0; i < records.size(); ++i)
+            QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
+    }
+
+    void aChangedCellChangesOnlyItsField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a number") << "Price" << "1234" << 228 << QByteArray("\xD2\x04\0", 3);
+        QTest::newRow("absorbed") << "DmgAbsorbed" << "5" << 324 << QByteArray("\xFA\xFF\xFF\xFF");
+        QTest::newRow("64ths") << "PlusMana" << "5" << 312 << QByteArray("\x40\x01");
+        QTest::newRow("a name") << "ItemName" << "Blade" << 153 << QByteArray("Blade\0", 6);
+        QTest::newRow("a name with escapes and a quote")
+            << "UnidName" << "a\\x07\\\\\"\u00e9" << 89 << QByteArray("a\x07\\\"\xe9\0", 6);
+        QTest::newRow("Quality") << "Quality" << "unique" << 88 << QByteArray("\x02");
+        QTest::newRow("Quality as a number") << "Quality" << "0" << 88 << QByteArray(1, '\0');
+        QTest::newRow("Identified") << "Identified" << "false" << 84 << QByteArray(1, '\0');
+        QTest::newRow("a code by its code") << "Graphic" << "01" << 220 << QByteArray("\x01");
+        QTest::newRow("a code by its name") << "Graphic" << "curved DAGGER" << 220 << QByteArray("\x03");
+        QTest::newRow("a code by its whole line") << "Graphic" << "01 Dagger" << 220 << QByteArray("\x01");
+        QTest::newRow("a one-digit code") << "Graphic" << "3" << 220 << QByteArray("\x03");
+        QTest::newRow("a code no line has") << "EquipPlace" << "7F" << 217 << QByteArray("\x7F");
+        QTest::newRow("a decimal list's code") << "AdditDamage" << "1" << 320 << QByteArray("\x01");
+    }
+
+    void aChangedCellChangesOnlyItsField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, cell);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi", "b.mgi"}));
+        setCell(table, 1, key, cell);
+        makeOld(path("b.mgi"));
+        applyQuietly(csvOf(table));
+        QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), offset, bytes));
+        QCOMPARE(contentsOf(path("b.mgi")), namedRecord());
+        QCOMPARE(QFileInfo(path("b.mgi")).lastModified(), oldTime);
+    }
+
+    // Columns left out keep what the file holds; the others are found by
+    // their header in any order and case, and there are no Bytes to start
+    // from but the file.
+    void aTableOfSomeColumns()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        applyQuietly("strength;FILE;graphic\r\n9;a.mgi;0A Scimitar\r\n");
+        QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), 380, "\x09"));
+
+        // With no Bytes a new file starts from zeros.
+        applyQuietly("File,Strength\nnew.mgi,9\n");
+        QCOMPARE(contentsOf(path("new.mgi")), with(QByteArray(400, '\0'), 380, "\x09"));
+    }
+
+    void aNewRowMakesItsFile()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi"}));
+        table += table[1];
+        table[2][0] = "new.mgi";
+        setCell(table, 2, "ItemName", "Fresh");
+        makeOld(path("a.mgi"));
+        applyQuietly(csvOf(table));
+        QCOMPARE(contentsOf(path("new.mgi")), with(namedRecord(), 153, QByteArray("Fresh\0", 6)));
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        QCOMPARE(QFileInfo(path("a.mgi")).lastModified(), oldTime);
+    }
+
+    void aFileChangedSinceTheTableIsKeptUnlessForced()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi", "b.mgi"}));
+        setCell(table, 1, "Strength", "9");
+        setCell(table, 2, "Strength", "9");
+        write("t.csv", csvOf(table));
+        QCOMPARE(mgi({"set", "b.mgi", "Price=5"}).status, 0);
+        const QByteArray changed = contentsOf(path("b.mgi"));
+
+        const MgiRun refused = mgi({"apply", "t.csv"});
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(refused.err,
+                 QByteArray("mgi: t.csv:3: Bytes: b.mgi has changed since the table was made (--force writes it anyway).\n"));
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        QCOMPARE(contentsOf(path("b.mgi")), changed);
+
+        const MgiRun forced = mgi({"apply", "t.csv", "--force"});
+        QCOMPARE(forced.err, QByteArray());
+        QCOMPARE(forced.status, 0);
+        QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), 380, "\x09"));
+        QCOMPARE(contentsOf(path("b.mgi")), with(namedRecord(), 380, "\x09"));
+    }
+
+    void dryRunPrintsTheDiffAndWritesNothing()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi", "b.mgi"}));
+        setCell(table, 1, "Price", "1234");
+        setCell(table, 1, "Graphic", "01");
+        table += table[2];
+        table[3][0] = "new.mgi";
+        write("t.csv", csvOf(table));
+        write("expected.mgi", with(with(namedRecord(), 228, QByteArray("\xD2\x04\0", 3)), 220, "\x01"));
+        write("zeros.mgi", QByteArray(400, '\0'));
+        const QByteArray diffA = mgi({"diff", "a.mgi", "expected.mgi"}).out;
+        const QByteArray diffNew = mgi({"diff", "zeros.mgi", "b.mgi"}).out;
+        QVERIFY(diffA.startsWith("Price "));
+        QVERIFY(diffA.contains("\nGraphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n"));
+        const QStringList before = entries();
+
+        const MgiRun dry = mgi({"apply", "t.csv", "--dry-run"});
+        QCOMPARE(dry.err, QByteArray());
+        QCOMPARE(dry.status, 0);
+        QCOMPARE(dry.out, "a.mgi:\n" + diffA + "new.mgi (new):\n" + diffNew);
+        QCOMPARE(entries(), before);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+    }
+
+    // Each kind of bad table, in a table whose other row has a good change:
+    // nothing at all is written.
+    void badTablesAreRefusedAndWriteNothing_data()
+    {
+        QTest::addColumn<TableEdit>("edit");
+        QTest::addColumn<QByteArray>("message");
+        const auto cell = [](const char *key, const QString &value) {
+            return TableEdit([=](Table &table) { setCell(table, 2, key, value); });
+        };
+        QTest::newRow("unknown column") << TableEdit([](Table &table) { table[0][3] = "Sharpness"; })
+                                        << QByteArray("mgi: t.csv:1: Sharpness: no such column (see: mgi fields).\n");
+        QTest::newRow("a column twice") << TableEdit([](Table &table) { table[0][3] = "price"; })
+                                        << QByteArray("mgi: t.csv:1: Price: the column is there twice.\n");
+        QTest::newRow("no File column") << TableEdit([](Table &table) { table[0][0] = "Name"; })
+                                        << QByteArray("mgi: t.csv:1: Name: no such column (see: mgi fields).\n"
+                                                      "mgi: t.csv:1: no File column.\n");
+        QTest::newRow("too few cells") << TableEdit([](Table &table) { table[2].removeLast(); })
+                                       << QByteArray("mgi: t.csv:3: 45 cells, the header has 46.\n");
+        QTest::newRow("too many cells") << TableEdit([](Table &table) { table[2] += "x"; })
+                                        << QByteArray("mgi: t.csv:3: 47 cells, the header has 46.\n");
+        QTest::newRow("no file named") << cell("File", "") << QByteArray("mgi: t.csv:3: File: no file named.\n");
+        QTest::newRow("a file twice") << cell("File", "./a.mgi")
+                                      << QByteArray("mgi: t.csv:3: File: ./a.mgi is also on line 2.\n");
+        QTest::newRow("a bad number") << cell("Price", "12x")
+                                      << QByteArray("mgi: t.csv:3: Price: '12x' is not a valid integer value.\n");
+        QTest::newRow("a number with a blank") << cell("Strength", "9 ")
+                                               << QByteArray("mgi: t.csv:3: Strength: '9 ' is not a valid integer value.\n");
+        QTest::newRow("a name too long")
+            << cell("ItemName", QString(64, u'n'))
+            << QByteArray("mgi: t.csv:3: ItemName: a name takes at most 63 characters, this one has 64.\n");
+        QTest::newRow("a bad escape") << cell("ItemName", "a\\qb")
+                                      << QByteArray("mgi: t.csv:3: ItemName: a backslash begins \\\\ or \\xHH only.\n");
+        QTest::newRow("an escape of a zero") << cell("ItemName", "a\\x00b") << QByteArray("mgi: t.csv:3: ItemName: a name takes Latin-1 characters other than the zero only, not U+0000.\n");
+        QTest::newRow("a bad Quality") << cell("Quality", "great")
+                                       << QByteArray("mgi: t.csv:3: Quality: 'great' is not 0, 1, 2, normal, magic or unique.\n");
+        QTest::newRow("an empty Quality")
+            << cell("Quality", "")
+            << QByteArray("mgi: t.csv:3: Quality: empty only where the bytes hold no quality 0 to 2.\n");
+        QTest::newRow("a bad Identified") << cell("Identified", "yes")
+                                          << QByteArray("mgi: t.csv:3: Identified: 'yes' is not 0, 1, false or true.\n");
+        QTest::newRow("a bad name of a code")
+            << cell("Graphic", "dag")
+            << QByteArray("mgi: t.csv:3: Graphic: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
+        QTest::newRow("a code too big") << cell("Graphic", "100")
+                                        << QByteArray("mgi: t.csv:3: Graphic: no line is named '100'.\n");
+        QTest::newRow("short Bytes") << cell("Bytes", "00FF") << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
+        QTest::newRow("Bytes not hexadecimal") << cell("Bytes", QString(800, u'g'))
+                                               << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
+        QTest::newRow("two bad cells") << TableEdit([](Table &table) {
+            setCell(table, 2, "Price", "1.5");
+            setCell(table, 2, "Strength", "x");
+        }) << QByteArray("mgi: t.csv:3: Strength: 'x' is not a valid integer value.\n"
+                         "mgi: t.csv:3: Price: '1.5' is not a valid integer value.\n");
+    }
+
+    void badTablesAreRefusedAndWriteNothing()
+    {
+        QFETCH(TableEdit, edit);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi", "b.mgi"}));
+        setCell(table, 1, "Strength", "9");
+        edit(table);
+        write("t.csv", csvOf(table));
+        const QStringList before = entries();
+        const MgiRun run = mgi({"apply", "t.csv"});
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        QCOMPARE(contentsOf(path("b.mgi")), namedRecord());
+        QCOMPARE(entries(), before);
+    }
+
+    // What is no CSV at all, or no table, is refused with its line.
+    void badTextIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("empty") << QByteArray() << QByteArray("mgi: t.csv: no header line.\n");
+        QTest::newRow("a quote in a cell") << QByteArray("File,Strength\na.mgi,9\"\n")
+                                           << QByteArray("mgi: t.csv:2: a double quote in a cell that does not begin with one.\n");
+        QTest::newRow("a quoted cell not closed") << QByteArray("File,Strength\n\"a.mgi,9\n")
+                                                  << QByteArray("mgi: t.csv:2: a quoted cell is not closed.\n");
+        QTest::newRow("not UTF-8") << QByteArray("File,ItemName\na.mgi,\xe9\n")
+                                   << QByteArray("mgi: t.csv:2: the text is not UTF-8.\n");
+        QTest::newRow("a file that cannot be read") << QByteArray("File,Strength\nshort.mgi,9\n")
+                                                    << QByteArray("mgi: t.csv:2: File: short.mgi: Read beyond end of file.\n");
+    }
+
+    void badTextIsRefused()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QByteArray, message);
+        write("a.mgi", namedRecord());
+        write("short.mgi", "abc");
+        write("t.csv", csv);
+        const MgiRun run = mgi({"apply", "t.csv", "--names", defaultNameListPath()});
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        QCOMPARE(contentsOf(path("short.mgi")), QByteArray("abc"));
+    }
+
+    void checkReportsEachFinding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("findings");
+        const QByteArray clean = cleanRecord();
+        QTest::newRow("nothing") << clean << QByteArray();
+        QTest::newRow("damage") << with(clean, 232, QByteArray("\x09\0\0\0\x08\0", 6))
+                                << QByteArray("a.mgi: MinDmg: 9 is above MaxDmg 8\n");
+        QTest::newRow("durability") << with(clean, 264, QByteArray("\x02\0\0\0\x01\0", 6))
+                                    << QByteArray("a.mgi: Dur: 2 is above MaxDur 1\n");
+        QTest::newRow("charges") << with(clean, 256, QByteArray("\x02\0\0\0\x01\0", 6))
+                                 << QByteArray("a.mgi: Charges: 2 is above MaxCharges 1\n");
+        QTest::newRow("added damage") << with(clean, 348, QByteArray("\x02\0\0\0\x01\0", 6))
+                                      << QByteArray("a.mgi: MinAddDmg: 2 is above MaxAddDmg 1\n");
+        QTest::newRow("a code on no line") << with(clean, 217, "\x09")
+                                           << QByteArray("a.mgi: EquipPlace: code 09 is on no line of its list: the window shows nothing for it\n");
+        QTest::newRow("Quality 3") << with(clean, 88, "\x03")
+                                   << QByteArray("a.mgi: Quality: 3 is not 0, 1 or 2: no button shows it\n");
+        QTest::newRow("Identified 2")
+            << with(clean, 84, "\x02")
+            << QByteArray("a.mgi: Identified: 2 is not 0 or 1: the box shows it clear\n"
+                          "a.mgi: Identified: a Load and Save change bytes 84: 02 to 00 (the box saves 0 or 1)\n");
+        QTest::newRow("a name with no zero")
+            << with(clean, 89, QByteArray(64, 'n'))
+            << QByteArray("a.mgi: UnidName: no closing zero in bytes 89 to 152: the name runs on into the bytes after it\n");
+        QTest::newRow("fraction bits")
+            << with(clean, 312, "\x41\x01")
+            << QByteArray("a.mgi: PlusMana: a Load and Save change bytes 312..313: 41 01 to 40 01 (the fraction bits are saved as 0)\n");
+        QTest::newRow("absorbed in its other form")
+            << with(clean, 324, QByteArray("\x05\0\0\0", 4))
+            << QByteArray("a.mgi: DmgAbsorbed: a Load and Save change bytes 324..327: 05 00 00 00 to 00 00 00 00 "
+                          "(the amount is saved in its other form)\n");
+    }
+
+    void checkReportsEachFinding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, findings);
+        withDefaultNames();
+        write("a.mgi", bytes);
+        makeOld(path("a.mgi"));
+        const MgiRun run = mgi({"check", "a.mgi"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, findings);
+        QCOMPARE(run.status, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(contentsOf(path("a.mgi")), bytes);
+        QCOMPARE(QFileInfo(path("a.mgi")).lastModified(), oldTime);
+    }
+
+    void checkOfSeveralFilesGivesTheWorstStatus()
+    {
+        withDefaultNames();
+        write("clean.mgi", cleanRecord());
+        write("odd.mgi", with(cleanRecord(), 88, "\x03"));
+        write("short.mgi", "abc");
+        QCOMPARE(mgi({"check", "clean.mgi", "clean.mgi"}).status, 0);
+        QCOMPARE(mgi({"check", "clean.mgi", "odd.mgi"}).status, 1);
+        const MgiRun trouble = mgi({"check", "short.mgi", "odd.mgi", "none.mgi"});
+        QCOMPARE(trouble.status, 2);
+        QCOMPARE(trouble.out, QByteArray("odd.mgi: Quality: 3 is not 0, 1 or 2: no button shows it\n"));
+        QCOMPARE(trouble.err, QByteArray("mgi: short.mgi: Read beyond end of file.\nmgi: none.mgi: File not found.\n"));
+
+        // Without a name list no code can be on no line.
+        QVERIFY(QFile::remove(path("Data.txt")));
+        write("nowhere.mgi", with(cleanRecord(), 217, "\x09"));
+        const MgiRun nowhere = mgi({"check", "nowhere.mgi"});
+        QCOMPARE(nowhere.out, QByteArray());
+        QCOMPARE(nowhere.status, 0);
+    }
+
+    void theDefaultNameListIsClean()
+    {
+        const MgiRun run = mgi({"check", "--names", defaultNameListPath()});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.status, 0);
+        write("Short.txt", "00 a\n");
+        const MgiRun shortList = mgi({"check", "--names", "Short.txt"});
+        QCOMPARE(shortList.status, 1);
+        QVERIFY(shortList.out.startsWith("Short.txt"));
+        QCOMPARE(mgi({"check", "--names", "none.txt"}).status, 2);
+    }
+
+private:
+    // A record check finds nothing in: its codes on lines of the default
+    // list, every amount in the form a Save writes.
+    static QByteArray cleanRecord()
+    {
+        QByteArray bytes(400, '\0');
+        bytes = with(bytes, 89, QByteArray("Rusty dagger\0", 13));
+        bytes = with(bytes, 153, QByteArray("Dagger of Dawn\0", 15));
+        bytes = with(bytes, 324, "\xFA\xFF\xFF\xFF");
+        bytes = with(bytes, 232, QByteArray("\x03\0\0\0\x07\0", 6));
+        bytes[88] = 1;
+        bytes[220] = 0x0A;
+        return bytes;
+    }
+};
+
+QTEST_GUILESS_MAIN(MgiTableTest)
+#include "tst_mgitable.moc"
