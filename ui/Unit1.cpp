@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
@@ -14,6 +15,7 @@
 #include "ui/WindowSetup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
 #include <QRadioButton>
 
@@ -42,7 +44,16 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
 
     m_history = new EditHistory(this, m_fields, m_session);
     m_marks = new ChangeMarks(m_fields, *m_history);
-    addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history);
+    auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
+    bytes->setObjectName(QStringLiteral("BytesAction"));
+    bytes->setShortcut(QKeySequence(Qt::Key_F2));
+    bytes->setShortcutContext(Qt::WindowShortcut);
+    addAction(bytes);
+    connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
+    auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
+    compare->setObjectName(QStringLiteral("CompareAction"));
+    connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
+    addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history, {bytes, compare});
 
     m_ui.Edit24->setFocus();
     new ItemFileDrop(this, [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
@@ -52,6 +63,9 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
 
 TForm1::~TForm1()
 {
+    // Before the controls it marks and reads go with this window.
+    delete m_bytes;
+    m_bytes = nullptr;
     ErrorDisplay::guard([this] { FormDestroy(this); });
 }
 
@@ -60,6 +74,21 @@ ItemFileDialog *TForm1::openDialog()
     if (!OpenDialog1)
         OpenDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
     return OpenDialog1;
+}
+
+BytesWindow *TForm1::showBytesWindow()
+{
+    if (!m_bytes)
+        m_bytes = new BytesWindow(*this);
+    m_bytes->show();
+    m_bytes->raise();
+    m_bytes->activateWindow();
+    return m_bytes;
+}
+
+void TForm1::compareWithFile()
+{
+    showBytesWindow()->chooseComparison();
 }
 
 ItemFileDialog *TForm1::saveDialog()

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class BytesWindow;
 class ChangeMarks;
 class EditHistory;
 class ItemFileDialog;
@@ -44,6 +45,12 @@ public:
     // Made when first asked for: a file dialog costs as much to build as
     // the rest of the window, and many sessions never open one of them.
     ItemFileDialog *openDialog();
+    // The record's bytes beside this window: made when first opened (F2),
+    // brought to the front when open. Null until then.
+    BytesWindow *showBytesWindow();
+    BytesWindow *bytesWindow() const { return m_bytes; }
+    // Opens the Bytes window and asks for a file to compare the record with.
+    void compareWithFile();
     ItemFileDialog *saveDialog();
 
     // The name list read at start-up; empty when it could not be read.
@@ -93,4 +100,5 @@ private:
     ItemSession m_session;
     EditHistory *m_history = nullptr;
     ChangeMarks *m_marks = nullptr;
+    BytesWindow *m_bytes = nullptr;
 };
