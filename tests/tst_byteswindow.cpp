@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -143,6 +145,20 @@ private slots:
         QVERIFY(again.isVisible());
         QCOMPARE(form().findChildren<BytesWindow *>().size(), 1);
         QCOMPARE(again.view()->model()->rowCount(), 25);
+
+        // The window's background menu offers both, with their keys.
+        QWidget *surface = form().findChild<QWidget *>(QStringLiteral("Surface"));
+        QStringList entries;
+        QTimer::singleShot(0, this, [&entries] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const QAction *entry : menu->actions())
+                    entries << entry->text() + u'|' + entry->shortcut().toString();
+                menu->close();
+            }
+        });
+        emit surface->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY2(entries.contains(QStringLiteral("Bytes\u2026|F2")), qPrintable(entries.join(u',')));
+        QVERIFY2(entries.contains(QStringLiteral("Compare with\u2026|")), qPrintable(entries.join(u',')));
         QCOMPARE(again.view()->model()->index(5, 16).data().toString().size(), 16);
         QCOMPARE(again.view()->model()->headerData(5, Qt::Vertical).toString(), QStringLiteral("0050"));
     }
