@@ -2,6 +2,7 @@
 // Save then writes, the bad box, editing the carried bytes in the window's
 // history, focus and selection both ways, and the comparison with a file.
 
+#include "base/EditorError.h"
 #include "record/ItemFile.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
@@ -451,6 +452,26 @@ private slots:
         }
         QCOMPARE(after, tips);
         QVERIFY(form().findChildren<QWidget *>(QRegularExpression(QStringLiteral("Differs$"))).isEmpty());
+    }
+
+    void compareWithShortFileChangesNothing()
+    {
+        const QByteArray base = normalised(patternBytes(400, 91));
+        load(base);
+        m_dir->write("short.mgi", patternBytes(100, 92));
+        m_dir->write("other.mgi", with(base, 0, QByteArray(1, char(base[0] ^ 1))));
+        BytesWindow &window = openBytes();
+        window.compareWith(m_dir->filePath("other.mgi"));
+        try {
+            window.compareWith(m_dir->filePath("short.mgi"));
+            QFAIL("a short file was compared with");
+        } catch (const EditorError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Read beyond end of file"));
+        }
+        // The comparison before it stands.
+        QVERIFY(window.isComparing());
+        QVERIFY(window.model().differs(0));
+        QCOMPARE(window.model().bytes(), base);
     }
 
     void compareFollowsEditsAndOpensThroughTheDialog()
