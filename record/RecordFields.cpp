@@ -145,27 +145,31 @@ void ShowFields(const ItemRecord &record, FieldView &view)
     }
 }
 
+void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record)
+{
+    switch (field.kind) {
+    case K::Name:
+        storeName(record, field.offset, view.text(field));
+        break;
+    case K::Quality:
+        // With no choice made the byte keeps its value.
+        if (const int choice = view.choice(field); choice >= 0 && choice < qualityChoices)
+            record[field.offset] = choice;
+        break;
+    case K::Flag:
+        record[field.offset] = view.choice(field) == 1 ? 1 : 0;
+        break;
+    case K::Code:
+        break;
+    default:
+        if (const auto number = numberKind(field.kind))
+            storeNumber(*number, record, field.offset, view.text(field));
+        break;
+    }
+}
+
 void StoreFields(const FieldView &view, ItemRecord &record)
 {
-    for (const RecordField *field : showOrder) {
-        switch (field->kind) {
-        case K::Name:
-            storeName(record, field->offset, view.text(*field));
-            break;
-        case K::Quality:
-            // With no choice made the byte keeps its value.
-            if (const int choice = view.choice(*field); choice >= 0 && choice < qualityChoices)
-                record[field->offset] = choice;
-            break;
-        case K::Flag:
-            record[field->offset] = view.choice(*field) == 1 ? 1 : 0;
-            break;
-        case K::Code:
-            break;
-        default:
-            if (const auto number = numberKind(field->kind))
-                storeNumber(*number, record, field->offset, view.text(*field));
-            break;
-        }
-    }
+    for (const RecordField *field : showOrder)
+        StoreField(view, *field, record);
 }

@@ -67,3 +67,6 @@ void ShowFields(const ItemRecord &record, FieldView &view);
 // before it are stored by then, the others keep their entries. Quality with
 // no choice made keeps its byte.
 void StoreFields(const FieldView &view, ItemRecord &record);
+
+// One field of StoreFields, for those who go on past a bad box.
+void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record);

@@ -112,6 +112,7 @@ EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSes
         watch(field);
     m_shown = state(false);
     m_baseline = m_shown;
+    m_baselineRecord = m_session.itemData();
 }
 
 void EditHistory::watch(const RecordField &field)
@@ -194,6 +195,8 @@ void EditHistory::apply(const WindowState &state)
     }
     if (state.withItem)
         m_session.putBack(state.record, state.path);
+    else if (state.withRecord)
+        m_session.putBack(state.record, m_session.path());
     m_shown = this->state(false);
     m_typing = nullptr;
     m_applying = false;
@@ -240,6 +243,7 @@ void EditHistory::loaded(const WindowState &before)
     m_stack.push(new StateStep(*this, before, state(true), true));
     m_shown = state(false);
     m_baseline = m_shown;
+    m_baselineRecord = m_session.itemData();
     emit contentChanged();
 }
 
@@ -254,6 +258,7 @@ void EditHistory::saved()
 {
     closeTyping();
     m_baseline = state(false);
+    m_baselineRecord = m_session.itemData();
     emit contentChanged();
 }
 
@@ -261,6 +266,24 @@ bool EditHistory::isChanged(const RecordField &field) const
 {
     const auto at = std::size_t(field.id);
     return m_shown.texts[at] != m_baseline.texts[at] || m_shown.choices[at] != m_baseline.choices[at];
+}
+
+void EditHistory::changeRecord(const ItemRecord &record)
+{
+    if (m_applying || fileBytesOf(record) == fileBytesOf(m_session.itemData()))
+        return;
+    closeTyping();
+    WindowState before = m_shown;
+    before.record = m_session.itemData();
+    before.withRecord = true;
+    WindowState after = before;
+    after.record = record;
+    m_stack.push(new StateStep(*this, std::move(before), std::move(after), false));
+}
+
+bool EditHistory::isByteChanged(int offset) const
+{
+    return fileByteOf(m_session.itemData()[std::size_t(offset)]) != fileByteOf(m_baselineRecord[std::size_t(offset)]);
 }
 
 void EditHistory::revert(const RecordField &field)
@@ -277,12 +300,20 @@ void EditHistory::revert(const RecordField &field)
 
 void EditHistory::revertAll()
 {
-    if (sameContent(m_shown, m_baseline))
+    const bool recordChanged = fileBytesOf(m_session.itemData()) != fileBytesOf(m_baselineRecord);
+    if (sameContent(m_shown, m_baseline) && !recordChanged)
         return;
     closeTyping();
+    WindowState before = m_shown;
     WindowState target = m_baseline;
     target.withItem = false;
-    m_stack.push(new StateStep(*this, m_shown, target, false));
+    if (recordChanged) {
+        before.record = m_session.itemData();
+        before.withRecord = true;
+        target.record = m_baselineRecord;
+        target.withRecord = true;
+    }
+    m_stack.push(new StateStep(*this, std::move(before), std::move(target), false));
 }
 
 const RecordField *EditHistory::fieldOf(const QWidget *widget) const

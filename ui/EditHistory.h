@@ -25,6 +25,7 @@ struct WindowState
     ItemRecord record{};
     QString path;
     bool withItem = false; // entries, record and path are kept
+    bool withRecord = false; // the record alone is kept: an edit of bytes no control shows
 };
 
 // The window's one history of changes, in the order they were made: typing
@@ -61,8 +62,15 @@ public:
     // Save left in it.
     bool isChanged(const RecordField &field) const;
 
+    // A step that replaces the record held for the next Save, controls
+    // unchanged: an edit of the bytes that no control shows.
+    void changeRecord(const ItemRecord &record);
+    // Whether the record's byte at the offset differs from what the last
+    // Load or Save left in it.
+    bool isByteChanged(int offset) const;
+
     // Steps that set one control, or every control, back to what the last
-    // Load or Save left.
+    // Load or Save left; every control also brings back the record's bytes.
     void revert(const RecordField &field);
     void revertAll();
 
@@ -91,6 +99,7 @@ private:
     QAction *m_redo;
     WindowState m_shown;    // each control as the history last saw it
     WindowState m_baseline; // what the last Load or Save left
+    ItemRecord m_baselineRecord{}; // and the record it left
     const RecordField *m_typing = nullptr; // the box whose typing step is open
     bool m_applying = false;
 };

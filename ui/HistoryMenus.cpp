@@ -32,7 +32,8 @@ void showBoxMenu(QLineEdit *box, const RecordField &field, EditHistory &history,
 
 } // namespace
 
-void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history)
+void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history,
+                     const QList<QAction *> &windowActions)
 {
     for (const RecordField &field : recordFields()) {
         QLineEdit *box = controls.box(field);
@@ -55,13 +56,17 @@ void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &
 
     background->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(background, &QWidget::customContextMenuRequested, &history,
-                     [background, revertAll, &history](const QPoint &at) {
+                     [background, revertAll, windowActions, &history](const QPoint &at) {
                          QMenu menu(background);
                          menu.setObjectName(QStringLiteral("WindowMenu"));
                          menu.addAction(history.undoAction());
                          menu.addAction(history.redoAction());
                          menu.addSeparator();
                          menu.addAction(revertAll);
+                         if (!windowActions.isEmpty()) {
+                             menu.addSeparator();
+                             menu.addActions(windowActions);
+                         }
                          menu.exec(background->mapToGlobal(at));
                      });
 }

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
@@ -14,6 +15,7 @@
 #include "ui/WindowSetup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QRadioButton>
@@ -41,7 +43,18 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     bindClick(m_ui.Button1, &TForm1::Button1Click);
     bindClick(m_ui.Button2, &TForm1::Button2Click);
 
-    // Until then every event passes here, which costs next to nothing.
+    auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
+    bytes->setObjectName(QStringLiteral("BytesAction"));
+    bytes->setShortcut(QKeySequence(Qt::Key_F2));
+    bytes->setShortcutContext(Qt::WindowShortcut);
+    addAction(bytes);
+    connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
+    auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
+    compare->setObjectName(QStringLiteral("CompareAction"));
+    connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
+    m_backgroundActions = {bytes, compare};
+    // The history is made at the first input; until then every event passes
+    // here, which costs next to nothing.
     qApp->installEventFilter(this);
 
     m_ui.Edit24->setFocus();
@@ -52,6 +65,9 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
 
 TForm1::~TForm1()
 {
+    // Before the controls it marks and reads go with this window.
+    delete m_bytes;
+    m_bytes = nullptr;
     ErrorDisplay::guard([this] { FormDestroy(this); });
 }
 
@@ -60,6 +76,21 @@ ItemFileDialog *TForm1::openDialog()
     if (!OpenDialog1)
         OpenDialog1 = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
     return OpenDialog1;
+}
+
+BytesWindow *TForm1::showBytesWindow()
+{
+    if (!m_bytes)
+        m_bytes = new BytesWindow(*this);
+    m_bytes->show();
+    m_bytes->raise();
+    m_bytes->activateWindow();
+    return m_bytes;
+}
+
+void TForm1::compareWithFile()
+{
+    showBytesWindow()->chooseComparison();
 }
 
 ItemFileDialog *TForm1::saveDialog()
@@ -145,7 +176,8 @@ EditHistory &TForm1::history()
         qApp->removeEventFilter(this);
         m_history = new EditHistory(this, m_fields, m_session);
         m_marks = new ChangeMarks(m_fields, *m_history);
-        addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history);
+        addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
+                        m_backgroundActions);
     }
     return *m_history;
 }

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class BytesWindow;
 class ChangeMarks;
 class EditHistory;
 class ItemFileDialog;
@@ -46,6 +47,12 @@ public:
     // Made when first asked for: a file dialog costs as much to build as
     // the rest of the window, and many sessions never open one of them.
     ItemFileDialog *openDialog();
+    // The record's bytes beside this window: made when first opened (F2),
+    // brought to the front when open. Null until then.
+    BytesWindow *showBytesWindow();
+    BytesWindow *bytesWindow() const { return m_bytes; }
+    // Opens the Bytes window and asks for a file to compare the record with.
+    void compareWithFile();
     ItemFileDialog *saveDialog();
 
     // The name list read at start-up; empty when it could not be read.
@@ -95,5 +102,8 @@ private:
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
     EditHistory *m_history = nullptr;
+    // The Bytes window's entries of the background menu.
+    QList<QAction *> m_backgroundActions;
     ChangeMarks *m_marks = nullptr;
+    BytesWindow *m_bytes = nullptr;
 };

@@ -1,0 +1,313 @@
+#include "ui/BytesModel.h"
+
+#include "base/EditorError.h"
+#include "lists/CodedLists.h"
+#include "ui/ComboListView.h"
+#include "ui/ControlFieldView.h"
+#include "ui/EditHistory.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+
+namespace {
+
+constexpr int rows = itemRecordSize / BytesModel::bytesPerRow + (itemRecordSize % BytesModel::bytesPerRow ? 1 : 0);
+
+QString hex(int value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QChar latin1(char byte)
+{
+    const auto code = static_cast<uchar>(byte);
+    return code < 0x20 || (code >= 0x7F && code < 0xA0) ? QLatin1Char('.') : QChar(code);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QColor mixed(const QColor &a, const QColor &b, int shareOfB)
+{
+    const auto mix = [shareOfB](int x, int y) { return (x * (100 - shareOfB) + y * shareOfB) / 100; };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+} // namespace
+
+BytesModel::BytesModel(const FieldControls &controls, EditHistory &history, const ItemRecord &held, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_controls(controls)
+    , m_history(history)
+    , m_held(held)
+{
+    refresh();
+}
+
+int BytesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows;
+}
+
+int BytesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : bytesPerRow + 1;
+}
+
+int BytesModel::offsetOf(const QModelIndex &index)
+{
+    if (!index.isValid() || index.column() >= bytesPerRow)
+        return -1;
+    const int offset = index.row() * bytesPerRow + index.column();
+    return offset < itemRecordSize ? offset : -1;
+}
+
+void BytesModel::refresh()
+{
+    m_copy = m_held;
+    m_bad.fill(std::nullopt);
+    const ControlFieldView fields(m_controls);
+    try {
+        StoreFields(fields, m_copy);
+    } catch (const EditorError &) {
+        // Save stops at the first bad box; the others are shown as they
+        // would be stored once it holds a number.
+        m_copy = m_held;
+        for (const RecordField *field : fieldsInShowOrder()) {
+            try {
+                StoreField(fields, *field, m_copy);
+            } catch (const EditorError &error) {
+                // As the error box of a Save says it.
+                m_bad[std::size_t(field->id)] = error.message() + u'.';
+                for (int i = 0; i < field->width(); ++i)
+                    m_copy[std::size_t(field->offset + i)] = m_held[std::size_t(field->offset + i)];
+            }
+        }
+    }
+    storeCodes(ComboListView(m_controls), m_copy);
+    m_bytes = fileBytesOf(m_copy);
+
+    m_owner.fill(-1);
+    m_parts.fill(Part::Carried);
+    for (const RecordField &field : recordFields()) {
+        const auto [first, last] = spanOf(field);
+        for (int i = first; i <= last; ++i) {
+            m_owner[std::size_t(i)] = int(field.id);
+            m_parts[std::size_t(i)] = Part::Field;
+        }
+        if (field.kind == FieldKind::SixtyFourths)
+            m_parts[std::size_t(field.offset)] = Part::Fraction;
+        if (field.kind == FieldKind::Name)
+            for (int i = last + 1; i < field.offset + field.width(); ++i)
+                m_owner[std::size_t(i)] = int(field.id);
+    }
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
+}
+
+std::pair<int, int> BytesModel::spanOf(const RecordField &field) const
+{
+    const int end = field.offset + field.width() - 1;
+    if (field.kind == FieldKind::Name)
+        for (int i = field.offset; i <= end; ++i)
+            if (m_bytes.at(i) == 0)
+                return {field.offset, i};
+    return {field.offset, end};
+}
+
+const RecordField *BytesModel::fieldAt(int offset) const
+{
+    const int owner = m_owner[std::size_t(offset)];
+    return owner < 0 ? nullptr : &recordFields()[std::size_t(owner)];
+}
+
+std::optional<QString> BytesModel::notStorable(const RecordField &field) const
+{
+    return m_bad[std::size_t(field.id)];
+}
+
+void BytesModel::compareWith(const QByteArray &other)
+{
+    m_other = other.left(itemRecordSize);
+    emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
+}
+
+void BytesModel::closeComparison()
+{
+    m_other.clear();
+    emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
+}
+
+bool BytesModel::differs(int offset) const
+{
+    return isComparing() && m_other.at(offset) != m_bytes.at(offset);
+}
+
+QString BytesModel::shownValue(const RecordField &field) const
+{
+    const ControlFieldView fields(m_controls);
+    switch (field.kind) {
+    case FieldKind::Quality: {
+        const int choice = fields.choice(field);
+        return choice >= 0 && choice < qualityChoices ? QString::fromLatin1(qualityNames[choice])
+                                                      : QStringLiteral("no choice");
+    }
+    case FieldKind::Flag:
+        return fields.choice(field) == 1 ? QStringLiteral("checked") : QStringLiteral("not checked");
+    case FieldKind::Code:
+        return ComboListView(m_controls).text(field);
+    default:
+        return fields.text(field);
+    }
+}
+
+QString BytesModel::valueIn(const RecordField &field, const ItemRecord &record)
+{
+    switch (field.kind) {
+    case FieldKind::Name:
+        return showName(record, field.offset);
+    case FieldKind::Quality: {
+        const auto choice = shownQuality(record, field.offset);
+        return choice ? QString::fromLatin1(qualityNames[*choice]) : QStringLiteral("no choice");
+    }
+    case FieldKind::Flag: {
+        const auto checked = shownFlag(record, field.offset);
+        return !checked ? QStringLiteral("neither") : *checked ? QStringLiteral("checked") : QStringLiteral("not checked");
+    }
+    case FieldKind::Code:
+        return codedListOf(field)->codeText(fileByteOf(record[std::size_t(field.offset)]));
+    default:
+        return showNumber(*numberKind(field.kind), record, field.offset);
+    }
+}
+
+QString BytesModel::describe(int offset) const
+{
+    QStringList lines;
+    lines << QStringLiteral("Offset %1 (%2 hex): %3").arg(offset).arg(hex(offset, 3), hex(uchar(m_bytes.at(offset)), 2));
+    const RecordField *field = fieldAt(offset);
+    const Part part = partAt(offset);
+    if (field) {
+        const QWidget *control = m_controls.control(*field);
+        lines << QStringLiteral("%1 \u201C%2\u201D, offset %3, %4 %5")
+                     .arg(field->name(), control->accessibleName())
+                     .arg(field->offset)
+                     .arg(field->width())
+                     .arg(field->width() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+        lines << QStringLiteral("Shown: %1").arg(shownValue(*field));
+        if (const auto message = notStorable(*field))
+            lines << QStringLiteral("Not storable: %1").arg(*message);
+    }
+    if (part == Part::Fraction)
+        lines << QStringLiteral("Carried in part: its low 6 bits are the fraction, which the box does not show; a Save writes them as 0.");
+    else if (part == Part::Carried && field)
+        lines << QStringLiteral("Carried: after the name's closing zero; a Save writes it as held.");
+    else if (part == Part::Carried)
+        lines << QStringLiteral("Carried: no field shows this byte; a Save writes it as held.");
+    if (part == Part::Carried && m_history.isByteChanged(offset))
+        lines << QStringLiteral("Changed since the last Load or Save");
+    if (differs(offset))
+        lines << QStringLiteral("Compared: %1").arg(hex(uchar(m_other.at(offset)), 2));
+    return lines.join(u'\n');
+}
+
+QVariant BytesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (index.column() == textColumn) {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        QString text;
+        for (int i = index.row() * bytesPerRow; i < std::min(itemRecordSize, (index.row() + 1) * bytesPerRow); ++i)
+            text += latin1(m_bytes.at(i));
+        return text;
+    }
+    const int offset = offsetOf(index);
+    if (offset < 0)
+        return {};
+    const RecordField *field = fieldAt(offset);
+    const bool bad = field && notStorable(*field) && offset < field->offset + field->width();
+    const Part part = partAt(offset);
+    const QPalette palette = QApplication::palette();
+    switch (role) {
+    case Qt::DisplayRole:
+        return bad ? QStringLiteral("--") : hex(uchar(m_bytes.at(offset)), 2);
+    case Qt::EditRole:
+        return hex(uchar(m_bytes.at(offset)), 2);
+    case Qt::ToolTipRole:
+        return describe(offset);
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("%1: %2").arg(offset).arg(bad ? QStringLiteral("not storable") : hex(uchar(m_bytes.at(offset)), 2));
+    case Qt::AccessibleDescriptionRole:
+        return describe(offset);
+    case Qt::BackgroundRole:
+        if (differs(offset))
+            return QBrush(mixed(palette.color(QPalette::Base), QColor(230, 60, 60), 45));
+        if (part == Part::Carried)
+            return QBrush(palette.color(QPalette::Base));
+        // Neighbouring fields in two tints, so each one's bytes read as a span.
+        return QBrush(mixed(palette.color(QPalette::Base), palette.color(QPalette::Highlight), int(field->id) % 2 ? 28 : 12));
+    case Qt::ForegroundRole:
+        if (part == Part::Carried)
+            return QBrush(mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 45));
+        return {};
+    case Qt::FontRole: {
+        if (part == Part::Field)
+            return {};
+        QFont font;
+        font.setItalic(true);
+        if (part == Part::Carried && m_history.isByteChanged(offset)) {
+            font.setBold(true);
+            font.setUnderline(true);
+        }
+        return font;
+    }
+    case Qt::TextAlignmentRole:
+        return Qt::AlignCenter;
+    default:
+        return {};
+    }
+}
+
+QVariant BytesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole) {
+        if (orientation == Qt::Vertical)
+            return hex(section * bytesPerRow, 4);
+        return section == textColumn ? QStringLiteral("Latin-1") : hex(section, 1);
+    }
+    if (role == Qt::ToolTipRole && orientation == Qt::Vertical)
+        return QStringLiteral("Offset %1").arg(section * bytesPerRow);
+    return {};
+}
+
+Qt::ItemFlags BytesModel::flags(const QModelIndex &index) const
+{
+    const int offset = offsetOf(index);
+    if (offset < 0)
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isEditable(offset))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool BytesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int offset = offsetOf(index);
+    if (role != Qt::EditRole || offset < 0 || !isEditable(offset))
+        return false;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), isHexDigit))
+        return false;
+    const int byte = text.toInt(nullptr, 16);
+    ItemRecord record = m_held;
+    record[std::size_t(offset)] = byte;
+    m_history.changeRecord(record);
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "record/ItemRecord.h"
+#include "record/RecordFields.h"
+#include "ui/FieldBindings.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class EditHistory;
+
+// The 400 bytes a Save would write now, 16 a row with their Latin-1 text in
+// a last column: every field stored from its control as it stands into a
+// copy of the held record (never the record itself), the codes from their
+// lists, the rest as held. Each byte knows the field it belongs to, or that
+// it is carried: no control shows it, and a Save writes it as held. Only the
+// carried bytes can be edited here; an edit is a step of the window's history.
+class BytesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int bytesPerRow = 16;
+    static constexpr int textColumn = bytesPerRow;
+
+    // What a byte is to the record.
+    enum class Part {
+        Field,    // written from its field's control
+        Fraction, // a 64ths field's low byte: its fraction bits are not shown
+        Carried,  // no control shows it
+    };
+
+    BytesModel(const FieldControls &controls, EditHistory &history, const ItemRecord &held, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Works everything out again from the controls and the held record.
+    void refresh();
+
+    // The bytes as shown; a byte that cannot be stored shows as it is held.
+    const QByteArray &bytes() const { return m_bytes; }
+    // The offset of a byte's cell, or -1 for a text cell.
+    static int offsetOf(const QModelIndex &index);
+    QModelIndex indexOf(int offset) const { return index(offset / bytesPerRow, offset % bytesPerRow); }
+
+    const RecordField *fieldAt(int offset) const;
+    Part partAt(int offset) const { return m_parts[std::size_t(offset)]; }
+    // The bytes that are the field's own: a name's up to its closing zero.
+    std::pair<int, int> spanOf(const RecordField &field) const;
+    // The message a Save would stop with while the field's box holds no
+    // integer.
+    std::optional<QString> notStorable(const RecordField &field) const;
+    bool isEditable(int offset) const { return partAt(offset) == Part::Carried; }
+
+    // A file to mark the differing bytes against, or none.
+    void compareWith(const QByteArray &other);
+    void closeComparison();
+    bool isComparing() const { return !m_other.isEmpty(); }
+    bool differs(int offset) const;
+
+    // The value the field's control shows, in words.
+    QString shownValue(const RecordField &field) const;
+    // The value a field has in a record, as its control would show it; the
+    // code of a coded list as its two digits.
+    static QString valueIn(const RecordField &field, const ItemRecord &record);
+
+    // What hovering the byte tells.
+    QString describe(int offset) const;
+
+private:
+    const FieldControls &m_controls;
+    EditHistory &m_history;
+    const ItemRecord &m_held;
+    ItemRecord m_copy{};
+    QByteArray m_bytes;
+    QByteArray m_other;
+    std::array<int, itemRecordSize> m_owner{};      // field id, or -1
+    std::array<Part, itemRecordSize> m_parts{};
+    std::array<std::optional<QString>, fieldCount> m_bad;
+};

@@ -1,0 +1,288 @@
+#include "ui/BytesWindow.h"
+
+#include "base/EditorError.h"
+#include "lists/CodedLists.h"
+#include "record/ItemFile.h"
+#include "ui/BytesModel.h"
+#include "ui/EditHistory.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Two hexadecimal digits, nothing else.
+class ByteDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            box->setObjectName(QStringLiteral("ByteEditor"));
+            box->setAccessibleName(QStringLiteral("Byte"));
+            box->setMaxLength(2);
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{1,2}")), box));
+        }
+        return editor;
+    }
+};
+
+// Typing over a byte edits it, or does nothing: it never jumps to a byte
+// that reads like the keys typed.
+class BytesView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString &) override {}
+};
+
+// A bar along the foot of a control whose field differs from the compared
+// file, drawn over it like the marks of changed fields.
+class DiffersMark : public QWidget
+{
+public:
+    explicit DiffersMark(QWidget *control)
+        : QWidget(control)
+    {
+        setObjectName(control->objectName() + QStringLiteral("Differs"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        const int thickness = std::max(2, control->height() / 8);
+        setGeometry(0, control->height() - thickness, control->width(), thickness);
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(220, 40, 40));
+    }
+};
+
+// The entry of a coded list that shows the code, or the code alone.
+QString codeLine(const FieldControls &controls, const RecordField &field, const QString &code)
+{
+    QString line = code;
+    if (QComboBox *list = controls.list(field))
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).startsWith(code))
+                line = list->itemText(i);
+    return line;
+}
+
+} // namespace
+
+BytesWindow::BytesWindow(TForm1 &form)
+    : QWidget(&form, Qt::Window)
+    , m_form(form)
+    , m_model(new BytesModel(form.fieldControls(), form.history(), form.itemData(), this))
+    , m_view(new BytesView(this))
+    , m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this))
+    , m_close(new QPushButton(QStringLiteral("Close comparison"), this))
+    , m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("BytesWindow"));
+    setWindowTitle(QStringLiteral("Bytes"));
+    setAccessibleName(QStringLiteral("Bytes"));
+    setAccessibleDescription(QStringLiteral("The 400 bytes a Save would write now"));
+
+    m_view->setObjectName(QStringLiteral("BytesView"));
+    m_view->setAccessibleName(QStringLiteral("Bytes of the record"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new ByteDelegate(m_view));
+    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_view->setShowGrid(false);
+    m_view->horizontalHeader()->setObjectName(QStringLiteral("BytesColumns"));
+    m_view->verticalHeader()->setObjectName(QStringLiteral("BytesOffsets"));
+    m_view->horizontalHeader()->setFont(m_view->font());
+    m_view->verticalHeader()->setFont(m_view->font());
+    m_view->resizeColumnsToContents();
+    m_view->resizeRowsToContents();
+    m_view->horizontalHeader()->setStretchLastSection(true);
+
+    m_compare->setObjectName(QStringLiteral("CompareButton"));
+    m_compare->setAccessibleName(m_compare->text());
+    m_close->setObjectName(QStringLiteral("CloseComparisonButton"));
+    m_close->setAccessibleName(m_close->text());
+    m_close->setEnabled(false);
+    m_status->setObjectName(QStringLiteral("ComparisonLabel"));
+    m_status->setAccessibleName(QStringLiteral("Comparison"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_compare);
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_status, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_view, 1);
+
+    const int width = m_view->verticalHeader()->width() + m_view->horizontalHeader()->length()
+                      + m_view->frameWidth() * 2 + 2 * layout->contentsMargins().left() + 24;
+    resize(width, std::max(420, width * 3 / 4));
+
+    connect(m_compare, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { chooseComparison(); }); });
+    connect(m_close, &QPushButton::clicked, this, &BytesWindow::closeComparison);
+    connect(&form.history(), &EditHistory::contentChanged, this, &BytesWindow::refresh);
+    // A box changed by other means than typing (a Load's fields) shows too.
+    for (const RecordField &field : recordFields())
+        if (QLineEdit *box = form.fieldControls().box(field))
+            connect(box, &QLineEdit::textChanged, this, &BytesWindow::refresh);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != &m_form)
+            return;
+        if (const RecordField *field = m_form.history().fieldOf(now))
+            selectField(*field);
+    });
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { byteClicked(BytesModel::offsetOf(index)); });
+}
+
+BytesWindow::~BytesWindow()
+{
+    closeComparison();
+}
+
+void BytesWindow::refresh()
+{
+    m_model->refresh();
+    updateControlMarks();
+}
+
+void BytesWindow::selectField(const RecordField &field)
+{
+    const auto [first, last] = m_model->spanOf(field);
+    QItemSelection selection;
+    for (int row = first / BytesModel::bytesPerRow; row <= last / BytesModel::bytesPerRow; ++row) {
+        const int from = std::max(first, row * BytesModel::bytesPerRow);
+        const int to = std::min(last, row * BytesModel::bytesPerRow + BytesModel::bytesPerRow - 1);
+        selection.select(m_model->indexOf(from), m_model->indexOf(to));
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->selectionModel()->setCurrentIndex(m_model->indexOf(first), QItemSelectionModel::NoUpdate);
+    m_view->scrollTo(m_model->indexOf(first));
+}
+
+void BytesWindow::byteClicked(int offset)
+{
+    if (offset < 0)
+        return;
+    const RecordField *field = m_model->fieldAt(offset);
+    if (!field || m_model->partAt(offset) == BytesModel::Part::Carried)
+        return;
+    QWidget *control = m_form.fieldControls().control(*field);
+    if (field->kind == FieldKind::Quality) {
+        control = m_form.fieldControls().choices()[0];
+        for (QRadioButton *button : m_form.fieldControls().choices())
+            if (button->isChecked())
+                control = button;
+    }
+    selectField(*field);
+    m_form.activateWindow();
+    control->setFocus(Qt::MouseFocusReason);
+}
+
+void BytesWindow::chooseComparison()
+{
+    if (!m_dialog)
+        m_dialog = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
+    if (!m_dialog->execute())
+        return;
+    const QString path = m_dialog->fileName();
+    m_dialog->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    compareWith(path);
+}
+
+void BytesWindow::compareWith(const QString &path)
+{
+    const QByteArray bytes = fileBytesOf(readItemFile(path));
+    m_otherBytes = bytes;
+    m_otherName = QFileInfo(path).fileName();
+    m_model->compareWith(bytes);
+    m_close->setEnabled(true);
+    updateControlMarks();
+}
+
+bool BytesWindow::isComparing() const
+{
+    return m_model->isComparing();
+}
+
+void BytesWindow::closeComparison()
+{
+    m_otherBytes.clear();
+    m_otherName.clear();
+    m_model->closeComparison();
+    m_close->setEnabled(false);
+    updateControlMarks();
+}
+
+void BytesWindow::updateControlMarks()
+{
+    if (!isComparing()) {
+        for (const RecordField &field : recordFields())
+            unmarkControl(field);
+        m_status->clear();
+        return;
+    }
+    const ItemRecord shown = recordFromBytes(m_model->bytes());
+    const ItemRecord other = recordFromBytes(m_otherBytes);
+    int bytes = 0;
+    for (int offset = 0; offset < itemRecordSize; ++offset)
+        bytes += m_model->differs(offset) ? 1 : 0;
+    int fields = 0;
+    for (const RecordField &field : recordFields()) {
+        const QString theirs = BytesModel::valueIn(field, other);
+        if (m_model->notStorable(field) || BytesModel::valueIn(field, shown) != theirs) {
+            ++fields;
+            markControl(field, field.kind == FieldKind::Code ? codeLine(m_form.fieldControls(), field, theirs) : theirs);
+        } else {
+            unmarkControl(field);
+        }
+    }
+    m_status->setText(QStringLiteral("Compared with %1: %2 bytes and %3 fields differ").arg(m_otherName).arg(bytes).arg(fields));
+}
+
+void BytesWindow::markControl(const RecordField &field, const QString &otherValue)
+{
+    const auto at = std::size_t(field.id);
+    QWidget *control = m_form.fieldControls().control(field);
+    if (!m_marks[at]) {
+        m_tips[at] = control->toolTip();
+        m_marks[at] = new DiffersMark(control);
+    }
+    const QString line = QStringLiteral("In %1: %2").arg(m_otherName, otherValue);
+    control->setToolTip(m_tips[at].isEmpty() ? line : m_tips[at] + u'\n' + line);
+}
+
+void BytesWindow::unmarkControl(const RecordField &field)
+{
+    const auto at = std::size_t(field.id);
+    if (!m_marks[at])
+        return;
+    delete m_marks[at];
+    m_marks[at] = nullptr;
+    m_form.fieldControls().control(field)->setToolTip(m_tips[at]);
+    m_tips[at].clear();
+}
