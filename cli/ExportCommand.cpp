@@ -6,7 +6,6 @@
 #include "base/EditorError.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
-#include "io/WholeFile.h"
 
 #include <QJsonDocument>
 
@@ -41,18 +40,7 @@ protected:
         });
         if (status != exitSame)
             return status;
-        const QString out = parser.value(outputOption);
-        if (out.isEmpty() || out == u"-") {
-            printOut(json);
-            return exitSame;
-        }
-        try {
-            writeWholeFile(out, json);
-        } catch (const EditorError &error) {
-            reportError(out, error.message());
-            return exitTrouble;
-        }
-        return exitSame;
+        return writeOutput(parser.value(outputOption), json);
     }
 };
 

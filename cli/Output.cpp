@@ -1,5 +1,8 @@
 #include "cli/Output.h"
 
+#include "base/EditorError.h"
+#include "io/WholeFile.h"
+
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -120,6 +123,21 @@ std::optional<QString> unescaped(const QString &text)
         i += 3;
     }
     return out;
+}
+
+int writeOutput(const QString &file, const QByteArray &bytes)
+{
+    if (file.isEmpty() || file == u"-") {
+        printOut(bytes);
+        return exitSame;
+    }
+    try {
+        writeWholeFile(file, bytes);
+    } catch (const EditorError &error) {
+        reportError(file, error.message());
+        return exitTrouble;
+    }
+    return exitSame;
 }
 
 QByteArray jsonLine(const QJsonObject &object)

@@ -33,5 +33,10 @@ QString quoted(const QString &text);
 QString escaped(const QString &text);
 std::optional<QString> unescaped(const QString &text);
 
+// Writes the bytes to the file of an -o option as Save writes a record, or to
+// the output when there is none or it is "-". Reports a failure for the file
+// and returns the exit status.
+int writeOutput(const QString &file, const QByteArray &bytes);
+
 // One JSON object on one line, with a line break after it, in UTF-8.
 QByteArray jsonLine(const QJsonObject &object);

@@ -5,7 +5,6 @@
 #include "cli/Output.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/TableCells.h"
-#include "io/WholeFile.h"
 
 namespace {
 
@@ -60,17 +59,7 @@ protected:
             }
             return int(exitSame);
         });
-        if (toOutput) {
-            printOut(table);
-            return status;
-        }
-        try {
-            writeWholeFile(out, table);
-        } catch (const EditorError &error) {
-            reportError(out, error.message());
-            return exitTrouble;
-        }
-        return status;
+        return std::max(status, writeOutput(out, table));
     }
 };
 
