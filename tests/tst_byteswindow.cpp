@@ -133,6 +133,7 @@ private slots:
     void opensOnceWithF2()
     {
         QVERIFY(!form().findChild<BytesWindow *>());
+        form().history(); // the key comes with the history, at the first input
         auto *action = form().findChild<QAction *>(QStringLiteral("BytesAction"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Bytes\u2026"));

@@ -188,6 +188,19 @@ private slots:
         QCOMPARE(fresh.history().stack().count(), 1);
         QTest::keyClick(fresh.mainControls().Edit9, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(fresh.mainControls().Edit9->text(), QString());
+
+        // The Bytes window's key is there from the first press too.
+        TForm1 other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(&other, Qt::Key_F2);
+        const auto bytesWindows = [] {
+            int shown = 0;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                shown += window->objectName() == u"BytesWindow" && window->isVisible() ? 1 : 0;
+            return shown;
+        };
+        QTRY_COMPARE(bytesWindows(), 1);
     }
 
     void aFailedLoadAddsNothing()

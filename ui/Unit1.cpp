@@ -43,18 +43,10 @@ TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     bindClick(m_ui.Button1, &TForm1::Button1Click);
     bindClick(m_ui.Button2, &TForm1::Button2Click);
 
-    auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
-    bytes->setObjectName(QStringLiteral("BytesAction"));
-    bytes->setShortcut(QKeySequence(Qt::Key_F2));
-    bytes->setShortcutContext(Qt::WindowShortcut);
-    addAction(bytes);
-    connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
-    auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
-    compare->setObjectName(QStringLiteral("CompareAction"));
-    connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
-    m_backgroundActions = {bytes, compare};
-    // The history is made at the first input; until then every event passes
-    // here, which costs next to nothing.
+    // The history, and the Bytes window's keys and menu entries with it, are
+    // made at the first input; until then every event passes here, which
+    // costs next to nothing. A key's shortcut is looked for only after the
+    // focus has seen it, so F2 works from the first press.
     qApp->installEventFilter(this);
 
     m_ui.Edit24->setFocus();
@@ -175,6 +167,17 @@ EditHistory &TForm1::history()
     if (!m_history) {
         qApp->removeEventFilter(this);
         m_history = new EditHistory(this, m_fields, m_session);
+        auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
+        bytes->setObjectName(QStringLiteral("BytesAction"));
+        bytes->setShortcut(QKeySequence(Qt::Key_F2));
+        bytes->setShortcutContext(Qt::WindowShortcut);
+        addAction(bytes);
+        connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
+        auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
+        compare->setObjectName(QStringLiteral("CompareAction"));
+        connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
+        m_backgroundActions = {bytes, compare};
+
         m_marks = new ChangeMarks(m_fields, *m_history);
         addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
                         m_backgroundActions);
