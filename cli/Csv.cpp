@@ -1,20 +1,24 @@
 #include "cli/Csv.h"
 
+#include "cli/Output.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
-const QByteArray byteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
-bool isLineEnd(char c)
+constexpr bool isLineEnd(char c)
 {
     return c == '\n' || c == '\r';
 }
 
-bool isSeparator(char c)
+constexpr bool isSeparator(char c)
 {
     return c == ',' || c == ';' || c == '\t';
 }
@@ -95,12 +99,19 @@ bool needsQuotes(QByteArrayView utf8, qsizetype cellsInRow)
     if (utf8.isEmpty())
         return cellsInRow == 1;
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    if (isBlank(utf8.front()) || isBlank(utf8.back()) || utf8.startsWith(byteOrderMark))
+    if (isBlank(utf8.front()) || isBlank(utf8.back()) || (utf8.front() == '\xEF' && utf8.startsWith(byteOrderMark)))
         return true;
-    for (const char c : utf8)
-        if (c == '"' || isLineEnd(c) || isSeparator(c))
-            return true;
-    return false;
+    // A table of the bytes that call for quotes: a long cell, such as a
+    // record's 800 digits, is passed over a load a byte.
+    static constexpr auto quoting = [] {
+        std::array<bool, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            const char c = char(i);
+            table[std::size_t(i)] = c == '"' || isLineEnd(c) || isSeparator(c);
+        }
+        return table;
+    }();
+    return std::any_of(utf8.begin(), utf8.end(), [](char c) { return quoting[uchar(c)]; });
 }
 
 // QString::fromUtf8 drops a byte-order mark at the start; a cell keeps it.
@@ -205,41 +216,78 @@ std::vector<CsvRow> readCsv(const QByteArray &text)
     return rows;
 }
 
-void appendCsvRow(QByteArray &out, const QStringList &cells, char separator)
+CsvRowWriter::CsvRowWriter(QByteArray &out, qsizetype cells, char separator)
+    : m_out(out)
+    , m_cells(cells)
+    , m_separator(separator)
 {
-    if (cells.isEmpty()) {
-        out.append("\"\"\n");
+}
+
+void CsvRowWriter::startCell()
+{
+    if (m_written++ > 0)
+        m_out.append(m_separator);
+}
+
+void CsvRowWriter::quoteFrom(qsizetype at)
+{
+    const qsizetype length = m_out.size() - at;
+    if (!needsQuotes(QByteArrayView(m_out.constData() + at, length), m_cells))
         return;
-    }
-    // Each cell is encoded straight onto the end of the text and quoted
-    // there when it must be: a table of many rows makes no copy of a cell.
-    QStringEncoder encoder(QStringConverter::Utf8);
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            out.append(separator);
-        const QString &cell = cells[i];
-        const qsizetype at = out.size();
-        const qsizetype most = at + encoder.requiredSpace(cell.size()) + 2;
-        if (out.capacity() < most)
-            out.reserve(std::max(most, out.capacity() * 2));
-        out.resize(most);
-        char *const start = out.data() + at;
-        qsizetype length = encoder.appendToBuffer(start, cell) - start;
-        out.resize(at + length);
-        if (!needsQuotes(QByteArrayView(start, length), cells.size()))
-            continue;
-        const qsizetype quotes = QByteArrayView(start, length).count('"');
-        out.resize(at + length + quotes + 2);
-        char *const cellStart = out.data() + at;
+    const char *const begin = m_out.constData() + at;
+    const qsizetype quotes = std::count(begin, begin + length, '"');
+    m_out.resize(at + length + quotes + 2);
+    char *const cellStart = m_out.data() + at;
+    if (quotes == 0) {
+        std::memmove(cellStart + 1, cellStart, size_t(length));
+    } else {
         // From the end, so that nothing is written over before it is moved.
-        char *to = cellStart + length + quotes + 1;
-        *to-- = '"';
+        char *to = cellStart + length + quotes;
         for (qsizetype k = length - 1; k >= 0; --k) {
             *to-- = cellStart[k];
             if (cellStart[k] == '"')
                 *to-- = '"';
         }
-        *to = '"';
     }
-    out.append('\n');
+    cellStart[0] = '"';
+    cellStart[length + quotes + 1] = '"';
+}
+
+void CsvRowWriter::append(QStringView cell)
+{
+    startCell();
+    // Encoded straight onto the end of the text and quoted there when it
+    // must be: a table of many rows makes no copy of a cell.
+    const qsizetype at = m_out.size();
+    const qsizetype most = at + m_encoder.requiredSpace(cell.size()) + 2;
+    if (m_out.capacity() < most)
+        m_out.reserve(std::max(most, m_out.capacity() * 2));
+    m_out.resize(most);
+    char *const start = m_out.data() + at;
+    m_out.resize(at + (m_encoder.appendToBuffer(start, cell) - start));
+    quoteFrom(at);
+}
+
+void CsvRowWriter::appendUtf8(QByteArrayView cell)
+{
+    startCell();
+    const qsizetype at = m_out.size();
+    appendBytes(m_out, cell);
+    quoteFrom(at);
+}
+
+void CsvRowWriter::end()
+{
+    // A row of no cells would be an empty line, which is no row.
+    if (m_cells == 0)
+        m_out.append("\"\"");
+    m_out.append('\n');
+}
+
+void appendCsvRow(QByteArray &out, const QStringList &cells, char separator)
+{
+    CsvRowWriter row(out, cells.size(), separator);
+    for (const QString &cell : cells)
+        row.append(cell);
+    row.end();
 }

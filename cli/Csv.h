@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -75,3 +77,27 @@ std::vector<CsvRow> readCsv(const QByteArray &text);
 // "" so that it is no empty line; so is a row of no cells, which the reader
 // never gives. The separator is ',' or, for tab-separated text, '\t'.
 void appendCsvRow(QByteArray &out, const QStringList &cells, char separator = ',');
+
+// The same row cell by cell, for a writer that has its cells in pieces: the
+// row is to have `cells` cells, each appended once, then end().
+class CsvRowWriter
+{
+public:
+    CsvRowWriter(QByteArray &out, qsizetype cells, char separator = ',');
+
+    void append(QStringView cell);
+    // A cell that is UTF-8 already.
+    void appendUtf8(QByteArrayView cell);
+    void end();
+
+private:
+    void startCell();
+    // Quotes the cell that begins at `at` if it must be.
+    void quoteFrom(qsizetype at);
+
+    QByteArray &m_out;
+    const qsizetype m_cells;
+    const char m_separator;
+    qsizetype m_written = 0;
+    QStringEncoder m_encoder{QStringConverter::Utf8};
+};

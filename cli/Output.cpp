@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "base/EditorError.h"
+#include "cli/CharacterForms.h"
 #include "io/WholeFile.h"
 
 #include <QJsonDocument>
@@ -32,7 +33,7 @@ void reportError(const QString &where, const QString &message)
 
 namespace {
 
-bool isControl(char16_t u)
+constexpr bool isControl(char16_t u)
 {
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F);
 }
@@ -99,6 +100,32 @@ QString escaped(const QString &text)
     return out;
 }
 
+namespace {
+
+constexpr CharacterForms<4> escapedForms = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    CharacterForms<4> forms{};
+    for (char16_t u = 0; u < 256; ++u) {
+        if (isControl(u))
+            forms[u] = {{'\\', 'x', digits[u >> 4], digits[u & 0xF]}, 4};
+        else if (u == u'\\')
+            forms[u] = {{'\\', '\\'}, 2};
+        else
+            forms[u] = utf8Form<4>(u);
+    }
+    return forms;
+}();
+
+} // namespace
+
+void appendEscapedUtf8(QByteArray &out, QStringView text)
+{
+    // Controls and the backslash are all below U+0100; a surrogate, which
+    // no record's name holds, goes the slow way.
+    if (!appendInForms(out, text, escapedForms))
+        out += escaped(text.toString()).toUtf8();
+}
+
 std::optional<QString> unescaped(const QString &text)
 {
     QString out;
@@ -125,14 +152,32 @@ std::optional<QString> unescaped(const QString &text)
     return out;
 }
 
+OutputTarget::OutputTarget(const QString &file)
+{
+    if (!file.isEmpty() && file != u"-")
+        m_file.emplace(file);
+}
+
+void OutputTarget::write(QByteArrayView bytes)
+{
+    if (m_file)
+        m_file->write(bytes);
+    else
+        std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+}
+
+void OutputTarget::commit()
+{
+    if (m_file)
+        m_file->commit();
+}
+
 int writeOutput(const QString &file, const QByteArray &bytes)
 {
-    if (file.isEmpty() || file == u"-") {
-        printOut(bytes);
-        return exitSame;
-    }
     try {
-        writeWholeFile(file, bytes);
+        OutputTarget target(file);
+        target.write(bytes);
+        target.commit();
     } catch (const EditorError &error) {
         reportError(file, error.message());
         return exitTrouble;

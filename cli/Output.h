@@ -1,11 +1,34 @@
 #pragma once
 
+#include "io/WholeFile.h"
+
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <optional>
 
 // Everything mgi prints goes through here, as UTF-8.
+
+// Appends the bytes by hand: QByteArray's append of a view goes the long way
+// round of an insert, which text made of many short pieces feels.
+inline void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), out.data() + at);
+}
+
+// The number in decimal, without a QString on the way.
+inline void appendDecimal(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    appendBytes(out, QByteArrayView(digits, end - digits));
+}
 
 // Exit statuses, as diff(1) has them; scripts rely on them.
 enum ExitStatus { exitSame = 0, exitDifferent = 1, exitTrouble = 2 };
@@ -33,8 +56,27 @@ QString quoted(const QString &text);
 QString escaped(const QString &text);
 std::optional<QString> unescaped(const QString &text);
 
-// Writes the bytes to the file of an -o option as Save writes a record, or to
-// the output when there is none or it is "-". Reports a failure for the file
+// escaped(text) in UTF-8, appended in one pass: a table of many records
+// spends much of its time on their names.
+void appendEscapedUtf8(QByteArray &out, QStringView text);
+
+// Where an -o option sends what a command writes: the file, written as Save
+// writes a record (beside it, in its place at commit()), or the output when
+// there is none or it is "-". Failures of the file throw an EditorError; a
+// target given up before its commit leaves the file as it was.
+class OutputTarget
+{
+public:
+    explicit OutputTarget(const QString &file);
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    std::optional<ReplacingFile> m_file;
+};
+
+// The bytes written whole to an OutputTarget. Reports a failure for the file
 // and returns the exit status.
 int writeOutput(const QString &file, const QByteArray &bytes);
 

@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
-#include "cli/ItemJson.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/RecordText.h"
+#include "cli/ShownJson.h"
 #include "cli/ShownRecord.h"
 
 namespace {
@@ -29,20 +29,22 @@ protected:
         if (files.isEmpty())
             return usageError(QStringLiteral("no file given"));
         const auto names = readNames(parser);
-        const bool json = parser.isSet(jsonOption);
+        // The text and the JSON are read by scripts and by git's textconv:
+        // their form is kept stable.
+        if (parser.isSet(jsonOption)) {
+            ShownJsonWriter writer(names.get());
+            QByteArray line;
+            return forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+                line.truncate(0);
+                writer.appendLine(line, file, record);
+                printOut(line);
+                return int(exitSame);
+            });
+        }
         return forEachRecord(files, [&](qsizetype i, const QString &file, const ItemRecord &record) {
-            const ShownRecord shown = showRecord(record, names.get());
-            // The text and the JSON are read by scripts and by git's
-            // textconv: their form is kept stable.
-            if (json) {
-                QJsonObject object{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}};
-                printOut(jsonLine(object));
-            } else {
-                if (files.size() > 1)
-                    printOut((i == 0 ? QString() : QStringLiteral("\n")) + withoutControls(file)
-                             + QStringLiteral(":\n"));
-                printOut(recordText(shown));
-            }
+            if (files.size() > 1)
+                printOut((i == 0 ? QString() : QStringLiteral("\n")) + withoutControls(file) + QStringLiteral(":\n"));
+            printOut(recordText(showRecord(record, names.get())));
             return int(exitSame);
         });
     }

@@ -1,31 +1,25 @@
 #include "cli/ShownRecord.h"
 
-#include "lists/CodedLists.h"
+namespace {
 
-QJsonValue shownValue(const RecordField &field, const ItemRecord &record, const Names *names)
+struct JsonForm
 {
-    if (const auto number = numberKind(field.kind))
-        return shownNumber(*number, record, field.offset);
-    switch (field.kind) {
-    case FieldKind::Name:
-        return showName(record, field.offset);
-    case FieldKind::Quality:
-        if (const auto choice = shownQuality(record, field.offset))
-            return *choice;
-        return QJsonValue::Null;
-    case FieldKind::Flag:
-        // A fresh window's box is clear, and stays so for any other byte.
-        return shownFlag(record, field.offset).value_or(false);
-    case FieldKind::Code: {
-        const quint8 code = fileByteOf(record[field.offset]);
-        const QString *line = names ? names->shown.line(*codedListOf(field), code) : nullptr;
+    QJsonValue number(qint64 value) const { return value; }
+    QJsonValue name(const QString &text) const { return text; }
+    QJsonValue quality(std::optional<int> choice) const { return choice ? QJsonValue(*choice) : QJsonValue::Null; }
+    QJsonValue flag(bool checked) const { return checked; }
+    QJsonValue code(const CodedList &, quint8 code, const QString *line) const
+    {
         return QJsonObject{{QStringLiteral("code"), int(code)},
                            {QStringLiteral("name"), line ? QJsonValue(nameOfLine(*line)) : QJsonValue(QJsonValue::Null)}};
     }
-    default:
-        break;
-    }
-    return QJsonValue::Null;
+};
+
+} // namespace
+
+QJsonValue shownValue(const RecordField &field, const ItemRecord &record, const Names *names)
+{
+    return visitShown(field, record, names, JsonForm());
 }
 
 ShownRecord showRecord(const ItemRecord &record, const Names *names)

@@ -1,7 +1,9 @@
 #include "cli/TableCells.h"
 
 #include "base/EditorError.h"
+#include "cli/Csv.h"
 #include "cli/Output.h"
+#include "cli/ShownRecord.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
 
@@ -13,31 +15,94 @@ QStringList tableKeys()
     return keys;
 }
 
+namespace {
+
+// Each field's cell, as tableCell() gives it.
+struct CellForm
+{
+    QString number(qint64 value) const { return QString::number(value); }
+    QString name(const QString &text) const { return escaped(text); }
+    QString quality(std::optional<int> choice) const
+    {
+        return choice ? QString::fromLatin1(qualityNames[*choice]) : QString();
+    }
+    QString flag(bool checked) const { return checked ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString code(const CodedList &list, quint8 code, const QString *line) const
+    {
+        return line ? escaped(*line) : list.codeText(code);
+    }
+};
+
+} // namespace
+
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names)
 {
-    const int at = field.offset;
-    if (const auto number = numberKind(field.kind))
-        return showNumber(*number, record, at);
-    switch (field.kind) {
-    case FieldKind::Name:
-        return escaped(showName(record, at));
-    case FieldKind::Quality:
-        if (const auto choice = shownQuality(record, at))
-            return QLatin1String(qualityNames[*choice]);
-        return QString();
-    case FieldKind::Flag:
-        return shownFlag(record, at).value_or(false) ? QStringLiteral("true") : QStringLiteral("false");
-    case FieldKind::Code: {
-        const CodedList &list = *codedListOf(field);
-        const quint8 code = fileByteOf(record[at]);
-        if (const QString *line = names ? names->shown.line(list, code) : nullptr)
-            return escaped(*line);
-        return list.codeText(code);
+    return visitShown(field, record, names, CellForm());
+}
+
+TableRowWriter::TableRowWriter(const Names *names, char separator)
+    : m_names(names)
+    , m_separator(separator)
+{
+}
+
+void TableRowWriter::appendHeader(QByteArray &out) const
+{
+    appendCsvRow(out, QStringList{QStringLiteral("File")} + tableKeys() + QStringList{QStringLiteral("Bytes")},
+                 m_separator);
+}
+
+// The cells straight into the row: numbers as digits, a code's cell made
+// once for each code of each list, the rest as tableCell() makes them.
+struct TableRowWriter::RowForm
+{
+    TableRowWriter &writer;
+    CsvRowWriter &row;
+
+    void number(qint64 value) const
+    {
+        QByteArray &cell = writer.m_scratch;
+        cell.truncate(0);
+        appendDecimal(cell, value);
+        row.appendUtf8(cell);
     }
-    default:
-        break;
+    void name(const QString &text) const
+    {
+        QByteArray &cell = writer.m_scratch;
+        cell.truncate(0);
+        appendEscapedUtf8(cell, text);
+        row.appendUtf8(cell);
     }
-    return QString();
+    void quality(std::optional<int> choice) const { row.appendUtf8(choice ? qualityNames[*choice] : ""); }
+    void flag(bool checked) const { row.appendUtf8(checked ? "true" : "false"); }
+    void code(const CodedList &list, quint8 code, const QString *line) const
+    {
+        QByteArray &cell = writer.m_codeCells[std::size_t(&list - codedLists().data())][code];
+        if (cell.isNull())
+            cell = CellForm().code(list, code, line).toUtf8();
+        row.appendUtf8(cell);
+    }
+};
+
+void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemRecord &record)
+{
+    const auto fields = fieldsInWindowOrder();
+    CsvRowWriter row(out, qsizetype(fields.size()) + 2, m_separator);
+    row.append(file);
+    for (const RecordField *field : fields)
+        visitShown(*field, record, m_names, RowForm{*this, row});
+    // The 800 digits want no QString and its encoding.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QByteArray &hex = m_scratch;
+    hex.resize(2 * itemRecordSize);
+    char *to = hex.data();
+    for (const qint32 entry : record) {
+        const quint8 byte = fileByteOf(entry);
+        *to++ = digits[byte >> 4];
+        *to++ = digits[byte & 0xF];
+    }
+    row.appendUtf8(hex);
+    row.end();
 }
 
 namespace {

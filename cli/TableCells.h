@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // A record as one row of a table, and a row's cells back as changes. The
@@ -21,6 +22,28 @@
 QStringList tableKeys();
 
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names);
+
+// Writes the table itself, straight into UTF-8: the header, then for each
+// record what appendCsvRow() writes of the file, every tableCell() and the
+// 800 upper-case digits of the record's bytes.
+class TableRowWriter
+{
+public:
+    TableRowWriter(const Names *names, char separator);
+
+    void appendHeader(QByteArray &out) const;
+    void appendRow(QByteArray &out, const QString &file, const ItemRecord &record);
+
+private:
+    struct RowForm;
+
+    const Names *m_names;
+    char m_separator;
+    // Each list's cell for each code, once it has been asked for: what a
+    // code shows depends on the name list alone.
+    std::array<std::array<QByteArray, 256>, 10> m_codeCells;
+    QByteArray m_scratch; // a cell being made, kept for its room
+};
 
 // The change the cell asks of the record, or none when it says what the
 // record shows. Read as `set` reads a value, and a coded cell also as the

@@ -1,10 +1,12 @@
 #include "cli/Commands.h"
 
-#include "cli/Csv.h"
+#include "base/EditorError.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/TableCells.h"
+
+#include <optional>
 
 namespace {
 
@@ -12,6 +14,10 @@ const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("outp
                                       QStringLiteral("Writes the table to this file, not to the output."),
                                       QStringLiteral("OUT.csv"));
 const QCommandLineOption tsvOption(QStringLiteral("tsv"), QStringLiteral("Separates the cells by tabs, not commas."));
+
+// A table is written as it grows, in pieces of about this size, so that a
+// long one is never held whole.
+constexpr qsizetype pieceSize = 1 << 16;
 
 class TableCommand : public RecordFilesCommand
 {
@@ -31,35 +37,50 @@ protected:
         if (files.isEmpty())
             return usageError(QStringLiteral("no file given"));
         const auto names = readNames(parser);
-        const char separator = parser.isSet(tsvOption) ? '\t' : ',';
         const QString out = parser.value(outputOption);
-        const bool toOutput = out.isEmpty() || out == u"-";
+        std::optional<OutputTarget> target;
+        try {
+            target.emplace(out);
+        } catch (const EditorError &error) {
+            reportError(out, error.message());
+            return exitTrouble;
+        }
 
+        TableRowWriter writer(names.get(), parser.isSet(tsvOption) ? '\t' : ',');
         QByteArray table;
-        appendCsvRow(table, QStringList{QStringLiteral("File")} + tableKeys() + QStringList{QStringLiteral("Bytes")},
-                     separator);
-        const auto fields = fieldsInWindowOrder();
-        QStringList cells;
-        const int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
-            cells.clear();
-            cells += file;
-            for (const RecordField *field : fields)
-                cells += tableCell(*field, record, names.get());
-            appendCsvRow(table, cells, separator);
-            // The 800 digits want no quotes: they go on as they are, not by
-            // way of a QString and its encoding.
-            table.chop(1);
-            table += separator;
-            table += fileBytesOf(record).toHex().toUpper();
-            table += '\n';
-            // The output is written as it grows, so a long table is not held twice.
-            if (toOutput && table.size() > (1 << 16)) {
-                printOut(table);
-                table.clear();
+        writer.appendHeader(table);
+        // The first failure to write ends the writing; the records are
+        // still read, each reported as it would be.
+        std::optional<QString> writeFailure;
+        const auto writePiece = [&] {
+            if (writeFailure)
+                return;
+            try {
+                target->write(table);
+            } catch (const EditorError &error) {
+                writeFailure = error.message();
             }
+            table.truncate(0);
+        };
+        int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+            writer.appendRow(table, file, record);
+            if (table.size() > pieceSize)
+                writePiece();
             return int(exitSame);
         });
-        return std::max(status, writeOutput(out, table));
+        writePiece();
+        if (!writeFailure) {
+            try {
+                target->commit();
+            } catch (const EditorError &error) {
+                writeFailure = error.message();
+            }
+        }
+        if (writeFailure) {
+            reportError(out, *writeFailure);
+            status = exitTrouble;
+        }
+        return status;
     }
 };
 

@@ -11,8 +11,9 @@ int openWithoutWaiting(const char *path, int flags, FileSystemCalls &calls)
     // Only the open is to skip the wait. Reads that give up with EAGAIN
     // would take a writer that has not written yet for an empty pipe, and
     // writes that give up would take a full pipe for a failed save.
-    const int fileFlags = calls.fcntl(fd, F_GETFL);
-    if (fileFlags < 0 || calls.fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) < 0) {
+    // F_SETFL sets the status flags alone and ignores the rest of `flags`,
+    // so the file is left with exactly the ones asked for.
+    if (calls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         const int error = errno;
         calls.close(fd);
         errno = error;

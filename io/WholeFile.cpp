@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <fcntl.h>
 
 namespace {
@@ -45,28 +46,6 @@ void closeChecked(int fd, FileSystemCalls &calls)
     // one that another open has reused.
     if (calls.close(fd) != 0)
         fail(errno);
-}
-
-void writeAll(int fd, const QByteArray &bytes, FileSystemCalls &calls)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            closeAndFail(fd, errno, calls);
-        // The system took nothing and gave no reason.
-        if (n == 0)
-            closeAndFail(fd, ENOSPC, calls);
-        done += n;
-    }
-}
-
-void flush(int fd, FileSystemCalls &calls)
-{
-    if (calls.fsync(fd) != 0)
-        closeAndFail(fd, errno, calls);
 }
 
 // A link is saved through: the file it names is replaced, not the link. A
@@ -104,21 +83,6 @@ void syncFolder(const QByteArray &folder, FileSystemCalls &calls)
     closeChecked(fd, calls);
 }
 
-// The folder is not synced: writing in place changes no entry of it, and the
-// file's own sync stores the bytes and the size. A pipe that no program
-// reads is refused at once rather than waited on.
-void writeInPlace(const QByteArray &target, const QByteArray &bytes, bool regular, FileSystemCalls &calls)
-{
-    const int fd = openWithoutWaiting(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, calls);
-    if (fd < 0)
-        fail(errno);
-    writeAll(fd, bytes, calls);
-    // Devices and pipes have nothing to flush, and some refuse the call.
-    if (regular)
-        flush(fd, calls);
-    closeChecked(fd, calls);
-}
-
 // A name for the new file beside the target that no other file has.
 QByteArray siblingName(const QByteArray &target)
 {
@@ -141,43 +105,101 @@ int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &c
     return -1;
 }
 
-void replaceWithSibling(const QByteArray &target, const QByteArray &bytes, const struct stat *existing,
-                        FileSystemCalls &calls)
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls)
+    : m_calls(calls)
+    , m_target(resolvedTarget(encoded(path), calls))
+{
+    struct stat existing;
+    if (m_calls.stat(m_target.constData(), &existing) != 0) {
+        createBeside(nullptr);
+        return;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        openInPlace(false);
+        return;
+    }
+    // A write-protected file stays as it is, although its folder would let
+    // it be replaced.
+    if (m_calls.canWrite(m_target.constData()) != 0)
+        fail(errno);
+    createBeside(&existing);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (m_fd >= 0)
+        m_calls.close(m_fd);
+    if (!m_sibling.isEmpty())
+        m_calls.unlink(m_sibling.constData());
+}
+
+void ReplacingFile::createBeside(const struct stat *existing)
 {
     QByteArray name;
-    const int fd = createSibling(target, name, calls);
+    const int fd = createSibling(m_target, name, m_calls);
     if (fd < 0) {
         const int error = errno;
         // A folder that takes no new file: the target itself was found
         // writable, so it is written where it is.
         if (existing && (error == EACCES || error == EPERM))
-            return writeInPlace(target, bytes, true, calls);
+            return openInPlace(true);
         // Creating can only miss the folder.
         fail(error, MissingEntry::Folder);
     }
+    m_fd = fd;
+    m_sibling = name;
+    m_flush = true;
     if (existing) {
         // Best effort, as an editor saving in place would leave them; only
         // the owner or root may change them.
-        calls.fchown(fd, existing->st_uid, existing->st_gid);
-        calls.fchmod(fd, existing->st_mode & 07777);
+        m_calls.fchown(fd, existing->st_uid, existing->st_gid);
+        m_calls.fchmod(fd, existing->st_mode & 07777);
     }
-    try {
-        writeAll(fd, bytes, calls);
-        flush(fd, calls);
-        closeChecked(fd, calls);
-    } catch (const EditorError &) {
-        calls.unlink(name.constData());
-        throw;
-    }
-    if (calls.rename(name.constData(), target.constData()) != 0) {
-        const int error = errno;
-        calls.unlink(name.constData());
-        fail(error);
-    }
-    syncFolder(folderOf(target), calls);
 }
 
-} // namespace
+// Writing in place changes no entry of the folder, so it is not synced, and
+// the file's own sync stores the bytes and the size. Devices and pipes have
+// nothing to flush, and some refuse the call. A pipe that no program reads is
+// refused at once rather than waited on.
+void ReplacingFile::openInPlace(bool regular)
+{
+    m_fd = openWithoutWaiting(m_target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, m_calls);
+    if (m_fd < 0)
+        fail(errno);
+    m_flush = regular;
+}
+
+void ReplacingFile::write(QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = m_calls.write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        // The system took nothing and gave no reason.
+        if (n == 0)
+            fail(ENOSPC);
+        done += n;
+    }
+}
+
+void ReplacingFile::commit()
+{
+    if (m_flush && m_calls.fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = std::exchange(m_fd, -1);
+    closeChecked(fd, m_calls);
+    if (m_sibling.isEmpty())
+        return;
+    if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
+        fail(errno);
+    m_sibling.clear();
+    syncFolder(folderOf(m_target), m_calls);
+}
 
 namespace {
 
@@ -232,18 +254,7 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
 
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)
 {
-    const QByteArray target = resolvedTarget(encoded(path), calls);
-
-    struct stat existing;
-    if (calls.stat(target.constData(), &existing) != 0)
-        return replaceWithSibling(target, bytes, nullptr, calls);
-
-    if (!S_ISREG(existing.st_mode))
-        return writeInPlace(target, bytes, false, calls);
-
-    // A write-protected file stays as it is, although its folder would let
-    // it be replaced.
-    if (calls.canWrite(target.constData()) != 0)
-        fail(errno);
-    replaceWithSibling(target, bytes, &existing, calls);
+    ReplacingFile file(path, calls);
+    file.write(bytes);
+    file.commit();
 }

@@ -3,6 +3,7 @@
 #include "io/FileSystemCalls.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Reading and writing whole files, for the item records and any other file a
@@ -29,3 +30,30 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls = FileSyste
 // the target is overwritten in place; a device or pipe is always written
 // directly, never replaced.
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls = FileSystemCalls::system());
+
+// The same written in pieces, for a file too long to be held whole: opened
+// (and checked) as writeWholeFile opens it, written piece by piece, and put
+// in place by commit(). One that is given up before its commit, or whose
+// commit fails, is removed, and an existing file of its name stays as it was
+// (unless it had to be overwritten in place).
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    void createBeside(const struct stat *existing);
+    void openInPlace(bool regular);
+
+    FileSystemCalls &m_calls;
+    QByteArray m_target;  // the file the name stands for, links followed
+    QByteArray m_sibling; // the new file beside it, until it has the name
+    int m_fd = -1;
+    bool m_flush = false; // a regular file is flushed before it counts as written
+};

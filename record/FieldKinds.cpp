@@ -91,24 +91,6 @@ void storeAbsorbed(ItemRecord &record, int offset, const QString &text)
 
 } // namespace
 
-std::optional<NumberKind> numberKind(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::OneByte:
-    case FieldKind::TwoBytes:
-    case FieldKind::ThreeBytes:
-    case FieldKind::SixtyFourths:
-    case FieldKind::Absorbed:
-        return NumberKind(int(kind));
-    case FieldKind::Name:
-    case FieldKind::Quality:
-    case FieldKind::Flag:
-    case FieldKind::Code:
-        break;
-    }
-    return std::nullopt;
-}
-
 QString kindName(FieldKind kind)
 {
     switch (kind) {
@@ -207,9 +189,13 @@ std::optional<bool> shownFlag(const ItemRecord &record, int offset)
 QString showName(const ItemRecord &record, int offset)
 {
     // A field without a zero byte runs on into what follows it.
-    QString text;
-    for (int i = offset; i < itemRecordSize && byteAt(record, i) != 0; ++i)
-        text += QChar(byteAt(record, i));
+    int end = offset;
+    while (end < itemRecordSize && byteAt(record, end) != 0)
+        ++end;
+    QString text(end - offset, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = offset; i < end; ++i)
+        *out++ = QChar(byteAt(record, i));
     return text;
 }
 

@@ -30,7 +30,23 @@ enum class NumberKind {
 };
 
 // The number kind of a field kind, or none for a name, a choice or a code.
-std::optional<NumberKind> numberKind(FieldKind kind);
+constexpr std::optional<NumberKind> numberKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::OneByte:
+    case FieldKind::TwoBytes:
+    case FieldKind::ThreeBytes:
+    case FieldKind::SixtyFourths:
+    case FieldKind::Absorbed:
+        return NumberKind(int(kind));
+    case FieldKind::Name:
+    case FieldKind::Quality:
+    case FieldKind::Flag:
+    case FieldKind::Code:
+        break;
+    }
+    return std::nullopt;
+}
 
 // The longest name that fits into its field with its closing zero: what a
 // name box lets the user type.

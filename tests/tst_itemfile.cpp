@@ -401,6 +401,44 @@ private slots:
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
     }
 
+    // A long file (a table of many records) is written in pieces: it takes
+    // the old one's place whole at its commit, or not at all.
+    void aFileWrittenInPiecesReplacesOnlyWhenCommitted_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<int>("failingWrite");
+        QTest::newRow("committed") << true << 0;
+        QTest::newRow("given up before its commit") << false << 0;
+        QTest::newRow("its second piece fails") << true << 2;
+    }
+
+    void aFileWrittenInPiecesReplacesOnlyWhenCommitted()
+    {
+        QFETCH(bool, commit);
+        QFETCH(int, failingWrite);
+        const QByteArray old = patternBytes(400, 21);
+        writeFile(path("table.csv"), old);
+        const QList<QByteArray> pieces{patternBytes(70000, 22), patternBytes(1, 23), patternBytes(5000, 24)};
+        FaultyFileSystem calls;
+        if (failingWrite)
+            calls.failCall(Call::Write, EIO, failingWrite);
+        QString message;
+        try {
+            ReplacingFile file(path("table.csv"), calls);
+            for (const QByteArray &piece : pieces)
+                file.write(piece);
+            if (commit)
+                file.commit();
+        } catch (const EditorError &error) {
+            message = error.message();
+        }
+        const bool replaced = commit && !failingWrite;
+        QCOMPARE(message, failingWrite ? QStringLiteral("I/O error 5") : QString());
+        QCOMPARE(contentsOf(path("table.csv")), replaced ? pieces.join() : old);
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"table.csv"});
+        QCOMPARE(calls.callCount(Call::Close), calls.callCount(Call::Create) + (replaced ? 1 : 0));
+    }
+
     // The new file's bytes are on the disk before it takes the name, and the
     // folder that holds the name is on the disk before the save is done. A
     // failure of each step before the rename keeps the old file (above);

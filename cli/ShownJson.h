@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/NameSource.h"
+#include "record/ItemRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+// The text as QJsonDocument writes a string, quotes included: `"`, `\` and
+// the control characters below U+0020 escaped, everything else in UTF-8.
+void appendJsonString(QByteArray &out, QStringView text);
+
+// The lines of `mgi show --json`, made straight into UTF-8: for each record
+// the bytes jsonLine() gives of {"file", "fields", "codes"} of showRecord(),
+// members in the order a QJsonObject keeps them (by key), without the
+// objects and the allocations that building them costs.
+class ShownJsonWriter
+{
+public:
+    explicit ShownJsonWriter(const Names *names);
+
+    void appendLine(QByteArray &out, const QString &file, const ItemRecord &record);
+
+private:
+    struct ValueForm;
+
+    const Names *m_names;
+    // Each list's {"code": N, "name": ...} for each code, once it has been
+    // asked for: what a code shows depends on the name list alone.
+    std::array<std::array<QByteArray, 256>, 10> m_codeValues;
+};

@@ -1,0 +1,145 @@
+// mgi's fast writers of a record's JSON line and table row against the
+// general forms they stand for: what QJsonDocument writes of the objects
+// showRecord() makes, and what appendCsvRow() writes of every tableCell().
+#include "cli/Csv.h"
+#include "cli/NameSource.h"
+#include "cli/Output.h"
+#include "cli/ShownJson.h"
+#include "cli/ShownRecord.h"
+#include "cli/TableCells.h"
+#include "record/ItemRecord.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/MgiRecords.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray qtJsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray fastJsonString(const QString &text)
+{
+    QByteArray out = "before ";
+    appendJsonString(out, text);
+    return out.mid(7);
+}
+
+QByteArray fastEscapedUtf8(const QString &text)
+{
+    QByteArray out = "before ";
+    appendEscapedUtf8(out, text);
+    return out.mid(7);
+}
+
+// Every UTF-16 code unit between two letters, then strings around the
+// surrogates: a pair, and halves alone at either end.
+QList<QString> everyCharacter()
+{
+    QList<QString> texts;
+    for (int u = 0; u <= 0xFFFF; ++u)
+        texts << QStringLiteral("a") + QChar(char16_t(u)) + QStringLiteral("z");
+    texts << QString() << QString::fromUtf8("\xF0\x9F\x98\x80 and text") << QString(QChar(char16_t(0xD83D)))
+          << QStringLiteral("end ") + QChar(char16_t(0xDE00)) << QString::fromUtf8("\xC3\xA9\\\"\x01\x7F\xC2\x85");
+    return texts;
+}
+
+enum class NameSourceKind { None, DefaultList, OddLines };
+
+// Names whose lines hold what a writer must escape: quotes, separators,
+// control characters, backslashes, characters past ASCII.
+std::unique_ptr<const Names> namesOf(NameSourceKind kind)
+{
+    if (kind == NameSourceKind::None)
+        return nullptr;
+    LineList lines;
+    lines.loadFromFile(defaultNameListPath());
+    QStringList text = lines.lines();
+    if (kind == NameSourceKind::OddLines) {
+        const QString odd[] = {QStringLiteral(" \"quoted\", and; more\t"), QStringLiteral("\\back\\slash\x01\x1f"),
+                               QString::fromLatin1("caf\xe9 \x85\x7f"), QStringLiteral("   ")};
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].size() >= 2 && !text[i].startsWith(u'#') && !text[i].startsWith(u'$'))
+                text[i] = text[i].left(2) + u' ' + odd[i % 4];
+    }
+    return std::make_unique<const Names>(LineList(text));
+}
+
+const QStringList fileNames{QStringLiteral("a.mgi"), QStringLiteral("dir/with \"quote\", comma.mgi"),
+                            QString::fromUtf8("\xEF\xBB\xBF" "bom \xC3\xBC\x01.mgi"), QStringLiteral(" blank ")};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NameSourceKind)
+
+class OutputFormsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stringsAreWrittenAsTheGeneralFormsWriteThem()
+    {
+        for (const QString &text : everyCharacter()) {
+            const QString shown = QString::fromLatin1(text.toUtf8().toHex());
+            QVERIFY2(fastJsonString(text) == qtJsonString(text), qPrintable(QStringLiteral("JSON of ") + shown));
+            QVERIFY2(fastEscapedUtf8(text) == escaped(text).toUtf8(), qPrintable(QStringLiteral("escaped ") + shown));
+        }
+    }
+
+    void recordsAreWrittenAsTheGeneralFormsWriteThem_data()
+    {
+        QTest::addColumn<NameSourceKind>("names");
+        QTest::newRow("without names") << NameSourceKind::None;
+        QTest::newRow("default name list") << NameSourceKind::DefaultList;
+        QTest::newRow("lines that want escaping") << NameSourceKind::OddLines;
+    }
+
+    void recordsAreWrittenAsTheGeneralFormsWriteThem()
+    {
+        QFETCH(NameSourceKind, names);
+        const auto list = namesOf(names);
+        QList<NamedBytes> records = oddRecords();
+        records.append({QStringLiteral("named"), namedRecord()});
+        ShownJsonWriter json(list.get());
+        TableRowWriter commas(list.get(), ',');
+        TableRowWriter tabs(list.get(), '\t');
+        qsizetype written = 0;
+        // Twice over, so that the second round writes from what the first
+        // made of each code.
+        for (int round = 0; round < 2; ++round) {
+            for (const NamedBytes &named : records) {
+                const ItemRecord record = recordOf(named.bytes);
+                const QString &file = fileNames[written++ % fileNames.size()];
+                const ShownRecord shown = showRecord(record, list.get());
+                const QByteArray expectedJson =
+                    jsonLine(QJsonObject{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}});
+                QByteArray line = "kept ";
+                json.appendLine(line, file, record);
+                QCOMPARE(line, "kept " + expectedJson);
+
+                QStringList cells{file};
+                for (const RecordField *field : fieldsInWindowOrder())
+                    cells << tableCell(*field, record, list.get());
+                cells << QString::fromLatin1(named.bytes.toHex().toUpper());
+                for (auto [separator, writer] : {std::pair{',', &commas}, std::pair{'\t', &tabs}}) {
+                    QByteArray expectedRow;
+                    appendCsvRow(expectedRow, cells, separator);
+                    QByteArray row = "kept\n";
+                    writer->appendRow(row, file, record);
+                    QCOMPARE(row, "kept\n" + expectedRow);
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(OutputFormsTest)
+#include "tst_outputforms.moc"
