@@ -46,7 +46,7 @@ protected:
                 text += QStringLiteral("%1: %2: %3\n").arg(withoutControls(file), finding.field->name(), finding.message);
             printOut(text);
             return int(findings.empty() ? exitSame : exitDifferent);
-        }));
+        }, Reading::Ahead));
     }
 
 private:

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -94,6 +99,43 @@ qint64 lineBreaksIn(const QByteArray &text, qsizetype from, qsizetype to)
     return breaks;
 }
 
+// The bytes that call for quotes wherever they are in a cell.
+constexpr char quotingBytes[] = {'"', '\n', '\r', ',', ';', '\t'};
+static_assert([] {
+    for (int i = 0; i < 256; ++i) {
+        const char c = char(i);
+        const bool listed = std::find(std::begin(quotingBytes), std::end(quotingBytes), c) != std::end(quotingBytes);
+        if (listed != (c == '"' || isLineEnd(c) || isSeparator(c)))
+            return false;
+    }
+    return true;
+}());
+
+// Whether the cell holds one of them. A long cell, such as a record's 800
+// digits, is looked through sixteen bytes at a time where the processor can.
+bool holdsQuotingByte(QByteArrayView utf8)
+{
+    const char *const data = utf8.data();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i wanted[std::size(quotingBytes)];
+    for (std::size_t k = 0; k < std::size(quotingBytes); ++k)
+        wanted[k] = _mm_set1_epi8(quotingBytes[k]);
+    for (; i + 16 <= utf8.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i &byte : wanted)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, byte));
+        if (_mm_movemask_epi8(found) != 0)
+            return true;
+    }
+#endif
+    for (; i < utf8.size(); ++i)
+        if (std::find(std::begin(quotingBytes), std::end(quotingBytes), data[i]) != std::end(quotingBytes))
+            return true;
+    return false;
+}
+
 bool needsQuotes(QByteArrayView utf8, qsizetype cellsInRow)
 {
     if (utf8.isEmpty())
@@ -101,17 +143,7 @@ bool needsQuotes(QByteArrayView utf8, qsizetype cellsInRow)
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     if (isBlank(utf8.front()) || isBlank(utf8.back()) || (utf8.front() == '\xEF' && utf8.startsWith(byteOrderMark)))
         return true;
-    // A table of the bytes that call for quotes: a long cell, such as a
-    // record's 800 digits, is passed over a load a byte.
-    static constexpr auto quoting = [] {
-        std::array<bool, 256> table{};
-        for (int i = 0; i < 256; ++i) {
-            const char c = char(i);
-            table[std::size_t(i)] = c == '"' || isLineEnd(c) || isSeparator(c);
-        }
-        return table;
-    }();
-    return std::any_of(utf8.begin(), utf8.end(), [](char c) { return quoting[uchar(c)]; });
+    return holdsQuotingByte(utf8);
 }
 
 // QString::fromUtf8 drops a byte-order mark at the start; a cell keeps it.
@@ -229,51 +261,38 @@ void CsvRowWriter::startCell()
         m_out.append(m_separator);
 }
 
-void CsvRowWriter::quoteFrom(qsizetype at)
-{
-    const qsizetype length = m_out.size() - at;
-    if (!needsQuotes(QByteArrayView(m_out.constData() + at, length), m_cells))
-        return;
-    const char *const begin = m_out.constData() + at;
-    const qsizetype quotes = std::count(begin, begin + length, '"');
-    m_out.resize(at + length + quotes + 2);
-    char *const cellStart = m_out.data() + at;
-    if (quotes == 0) {
-        std::memmove(cellStart + 1, cellStart, size_t(length));
-    } else {
-        // From the end, so that nothing is written over before it is moved.
-        char *to = cellStart + length + quotes;
-        for (qsizetype k = length - 1; k >= 0; --k) {
-            *to-- = cellStart[k];
-            if (cellStart[k] == '"')
-                *to-- = '"';
-        }
-    }
-    cellStart[0] = '"';
-    cellStart[length + quotes + 1] = '"';
-}
-
 void CsvRowWriter::append(QStringView cell)
 {
-    startCell();
-    // Encoded straight onto the end of the text and quoted there when it
-    // must be: a table of many rows makes no copy of a cell.
-    const qsizetype at = m_out.size();
-    const qsizetype most = at + m_encoder.requiredSpace(cell.size()) + 2;
-    if (m_out.capacity() < most)
-        m_out.reserve(std::max(most, m_out.capacity() * 2));
-    m_out.resize(most);
-    char *const start = m_out.data() + at;
-    m_out.resize(at + (m_encoder.appendToBuffer(start, cell) - start));
-    quoteFrom(at);
+    m_encoded.resize(m_encoder.requiredSpace(cell.size()));
+    m_encoded.truncate(m_encoder.appendToBuffer(m_encoded.data(), cell) - m_encoded.constData());
+    appendUtf8(m_encoded);
 }
 
 void CsvRowWriter::appendUtf8(QByteArrayView cell)
 {
     startCell();
-    const qsizetype at = m_out.size();
-    appendBytes(m_out, cell);
-    quoteFrom(at);
+    if (!needsQuotes(cell, m_cells)) {
+        appendBytes(m_out, cell);
+        return;
+    }
+    // In quotes, each double quote twice: the runs between them go on in one piece.
+    m_out.append('"');
+    for (qsizetype from = 0; from < cell.size();) {
+        const qsizetype quote = cell.indexOf('"', from);
+        const qsizetype end = quote < 0 ? cell.size() : quote + 1;
+        appendBytes(m_out, cell.sliced(from, end - from));
+        if (quote >= 0)
+            m_out.append('"');
+        from = end;
+    }
+    m_out.append('"');
+}
+
+void CsvRowWriter::appendNumber(qint64 number)
+{
+    // Digits and a minus sign never want quotes.
+    startCell();
+    appendDecimal(m_out, number);
 }
 
 void CsvRowWriter::end()

@@ -88,16 +88,17 @@ public:
     void append(QStringView cell);
     // A cell that is UTF-8 already.
     void appendUtf8(QByteArrayView cell);
+    // A number in decimal.
+    void appendNumber(qint64 number);
     void end();
 
 private:
     void startCell();
-    // Quotes the cell that begins at `at` if it must be.
-    void quoteFrom(qsizetype at);
 
     QByteArray &m_out;
     const qsizetype m_cells;
     const char m_separator;
     qsizetype m_written = 0;
     QStringEncoder m_encoder{QStringConverter::Utf8};
+    QByteArray m_encoded; // the cell being appended, in UTF-8
 };

@@ -4,13 +4,111 @@
 #include "cli/Output.h"
 #include "record/ItemFile.h"
 
-int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork &work)
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One file as it was read: its record, or the message of why it has none.
+struct ReadFile
 {
+    std::optional<ItemRecord> record;
+    QString error;
+};
+
+ReadFile readFile(const QString &file)
+{
+    try {
+        return {readItemFile(file), {}};
+    } catch (const EditorError &error) {
+        return {std::nullopt, error.message()};
+    }
+}
+
+// Reads the files in a thread of its own, a bounded number ahead of the
+// one taken last, so that a long list costs no more memory than a short one.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(const QStringList &files)
+        : m_files(files)
+        , m_slots(std::size_t(std::min<qsizetype>(files.size(), capacity)))
+        , m_reader([this](std::stop_token stop) { readAll(stop); })
+    {
+    }
+
+    // Ends the reading after the file it is reading, should the work end
+    // before the last file. The stop is asked for under the lock, so the
+    // reader cannot miss it between looking and waiting.
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_reader.request_stop();
+        }
+        m_changed.notify_all();
+    }
+
+    // The file of the index, read: indexes are taken in turn from 0.
+    ReadFile take(qsizetype index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_read > index; });
+        ReadFile file = std::move(m_slots[slotOf(index)]);
+        m_taken = index + 1;
+        m_changed.notify_all();
+        return file;
+    }
+
+private:
+    static constexpr qsizetype capacity = 64;
+
+    std::size_t slotOf(qsizetype index) const { return std::size_t(index % qsizetype(m_slots.size())); }
+
+    void readAll(std::stop_token stop)
+    {
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return stop.stop_requested() || i - m_taken < qsizetype(m_slots.size()); });
+                if (stop.stop_requested())
+                    return;
+            }
+            ReadFile file = readFile(m_files.at(i));
+            std::lock_guard lock(m_mutex);
+            m_slots[slotOf(i)] = std::move(file);
+            m_read = i + 1;
+            m_changed.notify_all();
+        }
+    }
+
+    const QStringList &m_files;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ReadFile> m_slots;
+    qsizetype m_read = 0;  // files read so far
+    qsizetype m_taken = 0; // files handed to the work so far
+    std::jthread m_reader; // last: it starts once the rest is ready, and is joined first
+};
+
+} // namespace
+
+int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork &work, Reading reading)
+{
+    std::optional<ReadAhead> ahead;
+    if (reading == Reading::Ahead && files.size() > 1)
+        ahead.emplace(files);
     int status = exitSame;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
+        ReadFile read = ahead ? ahead->take(i) : readFile(file);
         try {
-            status = std::max(status, work(i, file, readItemFile(file)));
+            if (!read.record)
+                throw EditorError(read.error);
+            status = std::max(status, work(i, file, *read.record));
         } catch (const EditorError &error) {
             reportError(file, error.message());
             status = exitTrouble;

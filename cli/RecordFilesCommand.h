@@ -17,7 +17,15 @@ protected:
     // EditorError, reported for the file.
     using RecordWork = std::function<int(qsizetype index, const QString &file, const ItemRecord &record)>;
 
+    enum class Reading {
+        InTurn, // each file is read when its turn comes: for work that writes files
+        Ahead   // files are read ahead of the work, in a thread of their own, so
+                // that the system's part of reading goes on while the work is
+                // done: only for work that writes none of the files
+    };
+
     // Runs the work on each file in turn and returns the worst status: a
     // file that cannot be read or whose work throws counts as trouble.
-    static int forEachRecord(const QStringList &files, const RecordWork &work);
+    // Reports come in the order of the files either way.
+    static int forEachRecord(const QStringList &files, const RecordWork &work, Reading reading = Reading::InTurn);
 };

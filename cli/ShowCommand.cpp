@@ -39,14 +39,14 @@ protected:
                 writer.appendLine(line, file, record);
                 printOut(line);
                 return int(exitSame);
-            });
+            }, Reading::Ahead);
         }
         return forEachRecord(files, [&](qsizetype i, const QString &file, const ItemRecord &record) {
             if (files.size() > 1)
                 printOut((i == 0 ? QString() : QStringLiteral("\n")) + withoutControls(file) + QStringLiteral(":\n"));
             printOut(recordText(showRecord(record, names.get())));
             return int(exitSame);
-        });
+        }, Reading::Ahead);
     }
 };
 

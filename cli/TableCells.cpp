@@ -7,6 +7,8 @@
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
 
+#include <cstring>
+
 QStringList tableKeys()
 {
     QStringList keys;
@@ -59,13 +61,7 @@ struct TableRowWriter::RowForm
     TableRowWriter &writer;
     CsvRowWriter &row;
 
-    void number(qint64 value) const
-    {
-        QByteArray &cell = writer.m_scratch;
-        cell.truncate(0);
-        appendDecimal(cell, value);
-        row.appendUtf8(cell);
-    }
+    void number(qint64 value) const { row.appendNumber(value); }
     void name(const QString &text) const
     {
         QByteArray &cell = writer.m_scratch;
@@ -91,15 +87,21 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
     row.append(file);
     for (const RecordField *field : fields)
         visitShown(*field, record, m_names, RowForm{*this, row});
-    // The 800 digits want no QString and its encoding.
-    static constexpr char digits[] = "0123456789ABCDEF";
+    // The 800 digits want no QString and its encoding: each byte's two
+    // come from a table.
+    static constexpr auto digitPairs = [] {
+        constexpr char digits[] = "0123456789ABCDEF";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
+        return pairs;
+    }();
     QByteArray &hex = m_scratch;
     hex.resize(2 * itemRecordSize);
     char *to = hex.data();
     for (const qint32 entry : record) {
-        const quint8 byte = fileByteOf(entry);
-        *to++ = digits[byte >> 4];
-        *to++ = digits[byte & 0xF];
+        std::memcpy(to, digitPairs[fileByteOf(entry)].data(), 2);
+        to += 2;
     }
     row.appendUtf8(hex);
     row.end();

@@ -67,7 +67,7 @@ protected:
             if (table.size() > pieceSize)
                 writePiece();
             return int(exitSame);
-        });
+        }, Reading::Ahead);
         writePiece();
         if (!writeFailure) {
             try {

@@ -1,5 +1,7 @@
 #include "io/FileSystemCalls.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +25,17 @@ ssize_t FileSystemCalls::write(int fd, const void *buffer, size_t size)
 int FileSystemCalls::fsync(int fd)
 {
     return ::fsync(fd);
+}
+
+void FileSystemCalls::startWriteback(int fd, off_t offset, off_t length)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
 }
 
 int FileSystemCalls::close(int fd)

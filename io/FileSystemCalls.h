@@ -15,6 +15,12 @@ public:
     virtual ssize_t read(int fd, void *buffer, size_t size);
     virtual ssize_t write(int fd, const void *buffer, size_t size);
     virtual int fsync(int fd);
+    // Starts writing the range of the file to the disk and returns without
+    // waiting: the fsync at the end of a long file then has little left to
+    // wait for. A hint only: it makes nothing durable and reports nothing
+    // that the fsync would not, and where the system has no such call it
+    // does nothing.
+    virtual void startWriteback(int fd, off_t offset, off_t length);
     virtual int close(int fd);
     // Only the file status flags: F_GETFL, and F_SETFL with its argument.
     virtual int fcntl(int fd, int command, int argument = 0);

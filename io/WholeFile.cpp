@@ -185,6 +185,12 @@ void ReplacingFile::write(QByteArrayView bytes)
             fail(ENOSPC);
         done += n;
     }
+    m_written += bytes.size();
+    // A long file's bytes go to the disk while the rest of it is made.
+    if (m_flush && m_written - m_writtenBack >= writebackStep) {
+        m_calls.startWriteback(m_fd, m_writtenBack, m_written - m_writtenBack);
+        m_writtenBack = m_written;
+    }
 }
 
 void ReplacingFile::commit()

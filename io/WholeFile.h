@@ -56,4 +56,7 @@ private:
     QByteArray m_sibling; // the new file beside it, until it has the name
     int m_fd = -1;
     bool m_flush = false; // a regular file is flushed before it counts as written
+    off_t m_written = 0;
+    off_t m_writtenBack = 0; // where the last writeback that was started ended
+    static constexpr off_t writebackStep = 8 << 20;
 };

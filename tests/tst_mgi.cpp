@@ -178,6 +178,49 @@ private slots:
         QCOMPARE(run.err, QByteArray("mgi: short.mgi: Read beyond end of file.\nmgi: none.mgi: File not found.\n"));
     }
 
+    // Commands that only read their files read them ahead of the work; what
+    // they print, and every file's report, still come in the files' order,
+    // over more files than are read ahead at a time.
+    void manyFilesComeOutInTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<bool>("hasHeader");
+        QTest::newRow("show --json") << QStringList{"show", "--json"} << false;
+        QTest::newRow("table") << QStringList{"table"} << true;
+        QTest::newRow("check") << QStringList{"check"} << false;
+    }
+
+    void manyFilesComeOutInTheirOrder()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(bool, hasHeader);
+        withDefaultNames();
+        QStringList files;
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("r%1.mgi").arg(i);
+            files << name;
+            if (i % 7 == 3)
+                continue; // missing
+            write(name, i % 11 == 5 ? patternBytes(399, quint32(i)) : patternBytes(400, quint32(i)));
+        }
+        QByteArray expectedOut;
+        QByteArray expectedErr;
+        int worst = 0;
+        for (const QString &file : files) {
+            const MgiRun one = mgi(command + QStringList{file});
+            QByteArray out = one.out;
+            if (hasHeader && !expectedOut.isEmpty())
+                out = out.mid(out.indexOf('\n') + 1);
+            expectedOut += out;
+            expectedErr += one.err;
+            worst = std::max(worst, one.status);
+        }
+        const MgiRun all = mgi(command + files);
+        QCOMPARE(all.status, worst);
+        QCOMPARE(all.err, expectedErr);
+        QCOMPARE(all.out, expectedOut);
+    }
+
     // The editor's own messages, for what fails the same way in its window.
     void fileErrorsSayWhatTheEditorSays_data()
     {
