@@ -99,6 +99,8 @@ private:
     const qsizetype m_cells;
     const char m_separator;
     qsizetype m_written = 0;
-    QStringEncoder m_encoder{QStringConverter::Utf8};
+    // Each cell on its own: half a character at the end of one must not
+    // carry into the next.
+    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_encoded; // the cell being appended, in UTF-8
 };

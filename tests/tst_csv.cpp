@@ -65,6 +65,12 @@ private slots:
         QTest::newRow("one empty cell is no empty line") << QStringList{""} << ',' << QByteArray("\"\"\n");
         QTest::newRow("a byte-order mark at a cell's start is quoted")
             << QStringList{QString(QChar(0xFEFF)) + "x"} << ',' << QByteArray("\"\xEF\xBB\xBFx\"\n");
+        // Half a character past U+FFFF, as a file name may hold, is no
+        // character: it is written as the replacement character in its own
+        // cell, and the next cell is written as it is.
+        QTest::newRow("half a character stays in its cell")
+            << QStringList{QStringLiteral("a") + QChar(char16_t(0xD800)), "12"} << ','
+            << QByteArray("a\xEF\xBF\xBD,12\n");
     }
 
     void writesRows()

@@ -88,10 +88,20 @@ def csv_target():
     yield b"File,ItemName\na.mgi,R\xe9union\n"
 
 
+def forms_target():
+    yield bytes(400)
+    yield record(50) + text(LATIN1, "a.mgi")
+    named = bytearray(record(51))
+    named[89:95] = b"Blade\0"
+    named[153:164] = b'"q", x;\\\t\x01\0'
+    yield bytes(named) + text(UTF16, "dir/\u00e9 \"quoted\", \ufeff.mgi")
+    yield record(52) + bytes([UTF16]) + b"\x00\xd8a\x00"   # a surrogate alone in the name
+
+
 def main():
     for target, inputs in [("texttoint", texttoint()), ("namelist", namelist()),
                            ("record", record_target()), ("import", import_target()),
-                           ("csv", csv_target())]:
+                           ("csv", csv_target()), ("forms", forms_target())]:
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed-*"):
