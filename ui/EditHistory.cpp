@@ -130,16 +130,16 @@ void EditHistory::watch(const RecordField &field)
     } else if (QComboBox *list = m_controls.list(field)) {
         // An entry taken sets the text too, as a step of its own.
         connect(list->lineEdit(), &QLineEdit::textEdited, this, [this, &field] { typed(field); });
-        connect(list, &QComboBox::activated, this, [this, &field] { pushChange(field, {}, 0); });
+        connect(list, &QComboBox::activated, this, [this] { pushChange(); });
         // The list hands keys straight on to its line edit, past any filter
         // there: both are watched.
         list->installEventFilter(this);
         list->lineEdit()->installEventFilter(this);
     } else if (QCheckBox *check = m_controls.check(field)) {
-        connect(check, &QCheckBox::clicked, this, [this, &field] { pushChange(field, {}, 0); });
+        connect(check, &QCheckBox::clicked, this, [this] { pushChange(); });
     } else {
         for (QRadioButton *button : m_controls.choices())
-            connect(button, &QRadioButton::clicked, this, [this, &field] { pushChange(field, {}, 0); });
+            connect(button, &QRadioButton::clicked, this, [this] { pushChange(); });
     }
 }
 
@@ -224,7 +224,7 @@ void EditHistory::typed(const RecordField &field)
     emit contentChanged();
 }
 
-void EditHistory::pushChange(const RecordField &, const QString &, int)
+void EditHistory::pushChange()
 {
     if (m_applying)
         return;

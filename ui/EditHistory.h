@@ -89,7 +89,9 @@ private:
     void apply(const WindowState &state);
     void closeTyping();
     void typed(const RecordField &field);
-    void pushChange(const RecordField &field, const QString &text, int choice);
+    // A step of its own for a change that is no typing: the window as it
+    // is now, when it differs from what the last step left.
+    void pushChange();
     void watch(const RecordField &field);
 
     const FieldControls &m_controls;
