@@ -56,10 +56,15 @@ public:
     ReadFile take(qsizetype index)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_read > index; });
+        if (m_read <= index) {
+            m_workWaits = true;
+            m_changed.wait(lock, [&] { return m_read > index; });
+            m_workWaits = false;
+        }
         ReadFile file = std::move(m_slots[slotOf(index)]);
         m_taken = index + 1;
-        m_changed.notify_all();
+        if (m_readerWaits && m_read - m_taken <= resumeAt())
+            m_changed.notify_all();
         return file;
     }
 
@@ -67,13 +72,21 @@ private:
     static constexpr qsizetype capacity = 64;
 
     std::size_t slotOf(qsizetype index) const { return std::size_t(index % qsizetype(m_slots.size())); }
+    // A reader that has filled every slot goes on once half of them are
+    // free again, not at each one: the two threads then wake each other
+    // rarely instead of at every file.
+    qsizetype resumeAt() const { return qsizetype(m_slots.size()) / 2; }
 
     void readAll(std::stop_token stop)
     {
         for (qsizetype i = 0; i < m_files.size(); ++i) {
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return stop.stop_requested() || i - m_taken < qsizetype(m_slots.size()); });
+                if (i - m_taken >= qsizetype(m_slots.size())) {
+                    m_readerWaits = true;
+                    m_changed.wait(lock, [&] { return stop.stop_requested() || i - m_taken <= resumeAt(); });
+                    m_readerWaits = false;
+                }
                 if (stop.stop_requested())
                     return;
             }
@@ -81,7 +94,8 @@ private:
             std::lock_guard lock(m_mutex);
             m_slots[slotOf(i)] = std::move(file);
             m_read = i + 1;
-            m_changed.notify_all();
+            if (m_workWaits)
+                m_changed.notify_all();
         }
     }
 
@@ -91,6 +105,8 @@ private:
     std::vector<ReadFile> m_slots;
     qsizetype m_read = 0;  // files read so far
     qsizetype m_taken = 0; // files handed to the work so far
+    bool m_readerWaits = false;
+    bool m_workWaits = false;
     std::jthread m_reader; // last: it starts once the rest is ready, and is joined first
 };
 
