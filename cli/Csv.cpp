@@ -6,8 +6,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)

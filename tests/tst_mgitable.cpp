@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -227,6 +228,59 @@ private slots:
         const QByteArray tsv = tableOf({"a.mgi"}, {"--tsv"});
         QVERIFY(tsv.startsWith("File\tUnidName\tItemName\t"));
         QCOMPARE(cellsOf(tsv, u'\t'), cellsOf(tableOf({"a.mgi"})));
+    }
+
+    // With -o the table goes to the file, written in pieces as it grows and
+    // put in the old file's place only whole: the same bytes as on the
+    // output, or, when it cannot be written, the old file as it was and
+    // nothing beside it.
+    void tableIntoAFile_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("sizeLimitKiB"); // the largest file mgi may write; 0 for none
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("replaces the old file") << "t.csv" << 0 << QByteArray();
+        QTest::newRow("into a missing folder") << "none/t.csv" << 0 << QByteArray("mgi: none/t.csv: Invalid filename.\n");
+        QTest::newRow("a write fails part-way") << "t.csv" << 100 << QByteArray("mgi: t.csv: I/O error 27.\n");
+    }
+
+    void tableIntoAFile()
+    {
+        QFETCH(QString, out);
+        QFETCH(int, sizeLimitKiB);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        QList<NamedBytes> records;
+        for (int i = 0; i < 300; ++i)
+            records.append({QString(), patternBytes(400, quint32(900 + i))});
+        const QStringList files = writeRecords(records);
+        const QByteArray old = "File,Price\nold.mgi,1\n";
+        write("t.csv", old);
+        const QByteArray table = tableOf(files);
+        QVERIFY(table.size() > 3 * (1 << 16)); // several pieces
+
+        const QStringList arguments = QStringList{"table", "-o", out} + files;
+        MgiRun run;
+        if (sizeLimitKiB == 0) {
+            run = mgi(arguments);
+        } else {
+            // A limit on the size of files: past it a write fails with
+            // EFBIG, once the signal that would end the program is ignored.
+            QProcess process;
+            process.setWorkingDirectory(m_dir->path());
+            process.start("bash", QStringList{"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                                                        .arg(sizeLimitKiB),
+                                              QStringLiteral(MGI_BINARY)} + arguments);
+            QVERIFY(process.waitForFinished(30000));
+            run = {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        }
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.status, message.isEmpty() ? 0 : 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(contentsOf(path("t.csv")), message.isEmpty() ? table : old);
+        QStringList expected = QStringList{"Data.txt", "t.csv"} + files;
+        expected.sort();
+        QCOMPARE(entries(), expected);
     }
 
     // Each form a table comes back in, unchanged and with the same cells
