@@ -104,7 +104,7 @@ struct ShownJsonWriter::ValueForm
     }
     void code(const CodedList &list, quint8 code, const QString *line) const
     {
-        QByteArray &value = writer.m_codeValues[std::size_t(&list - codedLists().data())][code];
+        QByteArray &value = writer.m_codeValues(list, code);
         if (value.isNull()) {
             value = QByteArrayLiteral("{\"code\":");
             appendDecimal(value, code);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "cli/NameSource.h"
+#include "lists/CodedLists.h"
 #include "record/ItemRecord.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-#include <array>
 
 // The text as QJsonDocument writes a string, quotes included: `"`, `\` and
 // the control characters below U+0020 escaped, everything else in UTF-8.
@@ -28,7 +28,6 @@ private:
     struct ValueForm;
 
     const Names *m_names;
-    // Each list's {"code": N, "name": ...} for each code, once it has been
-    // asked for: what a code shows depends on the name list alone.
-    std::array<std::array<QByteArray, 256>, 10> m_codeValues;
+    // Each {"code": N, "name": ...}, made when it is first asked for.
+    PerListCode<QByteArray> m_codeValues;
 };

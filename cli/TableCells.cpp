@@ -73,7 +73,7 @@ struct TableRowWriter::RowForm
     void flag(bool checked) const { row.appendUtf8(checked ? "true" : "false"); }
     void code(const CodedList &list, quint8 code, const QString *line) const
     {
-        QByteArray &cell = writer.m_codeCells[std::size_t(&list - codedLists().data())][code];
+        QByteArray &cell = writer.m_codeCells(list, code);
         if (cell.isNull())
             cell = CellForm().code(list, code, line).toUtf8();
         row.appendUtf8(cell);

@@ -2,13 +2,13 @@
 
 #include "cli/FieldChange.h"
 #include "cli/NameSource.h"
+#include "lists/CodedLists.h"
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
 // A record as one row of a table, and a row's cells back as changes. The
@@ -39,9 +39,7 @@ private:
 
     const Names *m_names;
     char m_separator;
-    // Each list's cell for each code, once it has been asked for: what a
-    // code shows depends on the name list alone.
-    std::array<std::array<QByteArray, 256>, 10> m_codeCells;
+    PerListCode<QByteArray> m_codeCells; // each made when it is first asked for
     QByteArray m_scratch; // a cell being made, kept for its room
 };
 

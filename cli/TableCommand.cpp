@@ -52,30 +52,27 @@ protected:
         // The first failure to write ends the writing; the records are
         // still read, each reported as it would be.
         std::optional<QString> writeFailure;
-        const auto writePiece = [&] {
+        const auto writing = [&](const auto &step) {
             if (writeFailure)
                 return;
             try {
-                target->write(table);
+                step();
             } catch (const EditorError &error) {
                 writeFailure = error.message();
             }
-            table.truncate(0);
         };
         int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
             writer.appendRow(table, file, record);
-            if (table.size() > pieceSize)
-                writePiece();
+            if (table.size() > pieceSize) {
+                writing([&] { target->write(table); });
+                table.truncate(0);
+            }
             return int(exitSame);
         }, Reading::Ahead);
-        writePiece();
-        if (!writeFailure) {
-            try {
-                target->commit();
-            } catch (const EditorError &error) {
-                writeFailure = error.message();
-            }
-        }
+        writing([&] {
+            target->write(table);
+            target->commit();
+        });
         if (writeFailure) {
             reportError(out, *writeFailure);
             status = exitTrouble;

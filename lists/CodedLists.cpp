@@ -78,9 +78,16 @@ bool codeMatches(const WantedCode &wanted, const QString &line)
 
 } // namespace
 
+static_assert(std::size(lists) == codedListCount);
+
 std::span<const CodedList> codedLists()
 {
     return lists;
+}
+
+std::size_t codedListIndex(const CodedList &list)
+{
+    return std::size_t(&list - lists);
 }
 
 std::span<const CodedList *const> codedListsInMatchOrder()
@@ -254,17 +261,16 @@ ShownLines::ShownLines(const LineList &nameList)
     ::fillCodedLists(nameList, m_markers, collector);
     for (const CodedList *list : matchOrder) {
         const LineRange range = matchRange(*list, m_markers);
-        auto &lines = m_lines[std::size_t(list - lists)];
         // The last line with a code wins, as in a Load.
         for (qint64 i = range.first; i <= range.last; ++i) {
             const QString &line = nameList.line(i);
             if (const auto code = lineCode(list->form, line))
-                lines[std::size_t(*code)] = &line;
+                m_lines(*list, quint8(*code)) = &line;
         }
     }
 }
 
 const QString *ShownLines::line(const CodedList &list, quint8 code) const
 {
-    return m_lines[std::size_t(&list - lists)][code];
+    return m_lines(list, code);
 }

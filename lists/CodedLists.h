@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 // How an entry line's leading code is read when a record is matched. On
@@ -43,7 +44,24 @@ struct CodedList
 };
 
 // The ten lists in fill and store order.
+inline constexpr std::size_t codedListCount = 10;
 std::span<const CodedList> codedLists();
+
+// The list's place in codedLists().
+std::size_t codedListIndex(const CodedList &list);
+
+// A value for every code of every list: what a code shows depends on the
+// list and the name list alone, so it is worked out once and kept here.
+template <typename T>
+class PerListCode
+{
+public:
+    T &operator()(const CodedList &list, quint8 code) { return m_values[codedListIndex(list)][code]; }
+    const T &operator()(const CodedList &list, quint8 code) const { return m_values[codedListIndex(list)][code]; }
+
+private:
+    std::array<std::array<T, 256>, codedListCount> m_values{};
+};
 
 // The same ten lists in match order.
 std::span<const CodedList *const> codedListsInMatchOrder();
@@ -109,5 +127,5 @@ public:
 
 private:
     NameListMarkers m_markers;
-    std::array<std::array<const QString *, 256>, 10> m_lines{};
+    PerListCode<const QString *> m_lines;
 };

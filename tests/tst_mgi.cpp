@@ -2,6 +2,7 @@
 
 #include "record/ItemRecord.h"
 #include "tests/support/ItemBytes.h"
+#include "tests/support/MgiFolder.h"
 #include "tests/support/MgiRecords.h"
 #include "tests/support/MgiRun.h"
 #include "tests/support/SpecialFiles.h"
@@ -48,19 +49,12 @@ QList<QByteArray> linesOf(const QByteArray &text)
 
 } // namespace
 
-class MgiTest : public QObject
+class MgiTest : public QObject, private MgiFolder
 {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkingDir> m_dir;
-
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    MgiRun mgi(const QStringList &arguments) const { return runMgi(arguments, m_dir->path()); }
-    void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
-    void withDefaultNames() const { write("Data.txt", contentsOf(defaultNameListPath())); }
-
 private slots:
-    void init() { m_dir = std::make_unique<TempWorkingDir>(); }
+    void init() { makeFolder(); }
 
     void versionAndHelp()
     {

@@ -2,6 +2,7 @@
 // a table goes out, is edited as spreadsheets edit it, and comes back.
 
 #include "tests/support/ItemBytes.h"
+#include "tests/support/MgiFolder.h"
 #include "tests/support/MgiRecords.h"
 #include "tests/support/MgiRun.h"
 #include "tests/support/TempWorkingDir.h"
@@ -168,16 +169,10 @@ const CellEdit calcEdits[] = {
 
 Q_DECLARE_METATYPE(TableEdit)
 
-class MgiTableTest : public QObject
+class MgiTableTest : public QObject, private MgiFolder
 {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkingDir> m_dir;
-
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    MgiRun mgi(const QStringList &arguments) const { return runMgi(arguments, m_dir->path()); }
-    void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
-    void withDefaultNames() const { write("Data.txt", contentsOf(defaultNameListPath())); }
     QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
     // Writes the records as r0.mgi, r1.mgi, ... and gives their names.
@@ -209,7 +204,7 @@ class MgiTableTest : public QObject
     }
 
 private slots:
-    void init() { m_dir = std::make_unique<TempWorkingDir>(); }
+    void init() { makeFolder(); }
 
     void tableShowsWhatShowShows()
     {

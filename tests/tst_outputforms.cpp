@@ -1,13 +1,12 @@
 // mgi's fast writers of a record's JSON line and table row against the
 // general forms they stand for: what QJsonDocument writes of the objects
 // showRecord() makes, and what appendCsvRow() writes of every tableCell().
-#include "cli/Csv.h"
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/ShownJson.h"
-#include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
 #include "record/ItemRecord.h"
+#include "tests/support/GeneralForms.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiRecords.h"
 #include "tests/support/TempWorkingDir.h"
@@ -26,17 +25,11 @@ QByteArray qtJsonString(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
-QByteArray fastJsonString(const QString &text)
+// What an appending writer adds of the text to what is there already.
+QByteArray appended(void (*append)(QByteArray &, QStringView), const QString &text)
 {
     QByteArray out = "before ";
-    appendJsonString(out, text);
-    return out.mid(7);
-}
-
-QByteArray fastEscapedUtf8(const QString &text)
-{
-    QByteArray out = "before ";
-    appendEscapedUtf8(out, text);
+    append(out, text);
     return out.mid(7);
 }
 
@@ -89,8 +82,10 @@ private slots:
     {
         for (const QString &text : everyCharacter()) {
             const QString shown = QString::fromLatin1(text.toUtf8().toHex());
-            QVERIFY2(fastJsonString(text) == qtJsonString(text), qPrintable(QStringLiteral("JSON of ") + shown));
-            QVERIFY2(fastEscapedUtf8(text) == escaped(text).toUtf8(), qPrintable(QStringLiteral("escaped ") + shown));
+            QVERIFY2(appended(appendJsonString, text) == qtJsonString(text),
+                     qPrintable(QStringLiteral("JSON of ") + shown));
+            QVERIFY2(appended(appendEscapedUtf8, text) == escaped(text).toUtf8(),
+                     qPrintable(QStringLiteral("escaped ") + shown));
         }
     }
 
@@ -118,23 +113,14 @@ private slots:
             for (const NamedBytes &named : records) {
                 const ItemRecord record = recordOf(named.bytes);
                 const QString &file = fileNames[written++ % fileNames.size()];
-                const ShownRecord shown = showRecord(record, list.get());
-                const QByteArray expectedJson =
-                    jsonLine(QJsonObject{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}});
                 QByteArray line = "kept ";
                 json.appendLine(line, file, record);
-                QCOMPARE(line, "kept " + expectedJson);
+                QCOMPARE(line, "kept " + generalJsonLine(file, record, list.get()));
 
-                QStringList cells{file};
-                for (const RecordField *field : fieldsInWindowOrder())
-                    cells << tableCell(*field, record, list.get());
-                cells << QString::fromLatin1(named.bytes.toHex().toUpper());
                 for (auto [separator, writer] : {std::pair{',', &commas}, std::pair{'\t', &tabs}}) {
-                    QByteArray expectedRow;
-                    appendCsvRow(expectedRow, cells, separator);
                     QByteArray row = "kept\n";
                     writer->appendRow(row, file, record);
-                    QCOMPARE(row, "kept\n" + expectedRow);
+                    QCOMPARE(row, "kept\n" + generalTableRow(file, record, list.get(), separator));
                 }
             }
         }

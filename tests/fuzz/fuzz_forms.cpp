@@ -3,16 +3,12 @@
 // QJsonDocument writes of showRecord()'s objects and what appendCsvRow()
 // writes of every tableCell(), with and without the default name list.
 
-#include "cli/Csv.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
 #include "cli/ShownJson.h"
-#include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
 #include "record/ItemFile.h"
 #include "tests/fuzz/FuzzInput.h"
-
-#include <QJsonObject>
+#include "tests/support/GeneralForms.h"
 
 namespace {
 
@@ -28,22 +24,14 @@ const Names &defaultNames()
 
 void checkForms(const QString &file, const ItemRecord &record, const Names *names)
 {
-    const ShownRecord shown = showRecord(record, names);
     QByteArray line;
     ShownJsonWriter(names).appendLine(line, file, record);
-    if (line != jsonLine(QJsonObject{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}}))
+    if (line != generalJsonLine(file, record, names))
         fuzzFailure("a JSON line is not what QJsonDocument writes", QString::fromUtf8(line));
-
-    QStringList cells{file};
-    for (const RecordField *field : fieldsInWindowOrder())
-        cells << tableCell(*field, record, names);
-    cells << QString::fromLatin1(fileBytesOf(record).toHex().toUpper());
     for (const char separator : {',', '\t'}) {
-        QByteArray expected;
-        appendCsvRow(expected, cells, separator);
         QByteArray row;
         TableRowWriter(names, separator).appendRow(row, file, record);
-        if (row != expected)
+        if (row != generalTableRow(file, record, names, separator))
             fuzzFailure("a table row is not what its cells make", QString::fromUtf8(row));
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+// For tests that link mgicli: what mgi's fast writers of a record stand for,
+// made the general way, from the objects and cells the slower code builds.
+
+#include "cli/Csv.h"
+#include "cli/NameSource.h"
+#include "cli/Output.h"
+#include "cli/ShownRecord.h"
+#include "cli/TableCells.h"
+#include "record/ItemRecord.h"
+
+#include <QJsonObject>
+
+// The record's line of `mgi show --json`: QJsonDocument's bytes of the
+// shown record.
+inline QByteArray generalJsonLine(const QString &file, const ItemRecord &record, const Names *names)
+{
+    const ShownRecord shown = showRecord(record, names);
+    return jsonLine(QJsonObject{{"file", file}, {"fields", shown.fields}, {"codes", shown.codes}});
+}
+
+// The record's row of `mgi table`: appendCsvRow() of the file, every
+// tableCell() and the 800 upper-case digits of the bytes.
+inline QByteArray generalTableRow(const QString &file, const ItemRecord &record, const Names *names, char separator)
+{
+    QStringList cells{file};
+    for (const RecordField *field : fieldsInWindowOrder())
+        cells << tableCell(*field, record, names);
+    cells << QString::fromLatin1(fileBytesOf(record).toHex().toUpper());
+    QByteArray row;
+    appendCsvRow(row, cells, separator);
+    return row;
+}
