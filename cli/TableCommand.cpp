@@ -45,20 +45,20 @@ class TableCommand : public RecordFilesCommand
 {
 public:
     TableCommand()
-        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE... [-o OUT.csv|OUT.xlsx] [--tsv|--xlsx] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE|DIR... [-r] [-o OUT.csv|OUT.xlsx] [--tsv|--xlsx] [--names DATA.TXT]"),
                              QStringLiteral("Writes the records as one CSV table, a row a file: the file, every field\n"
                                             "as `mgi show` shows it, and all 400 bytes. `mgi apply` reads it back.\n"
                                             "With -o OUT.xlsx or --xlsx, a workbook of the same rows in typed cells,\n"
-                                            "for spreadsheets: names stay text whatever they hold."),
-                             {outputOption, tsvOption, xlsxOption, namesOption()})
+                                            "for spreadsheets: names stay text whatever they hold. A folder gives\n"
+                                            "its .mgi files, sorted by name (-r: its sub-folders' too)."),
+                             {outputOption, tsvOption, xlsxOption, recursiveOption(), namesOption()})
     {
     }
 
 protected:
     int run(const QCommandLineParser &parser) override
     {
-        const QStringList files = parser.positionalArguments();
-        if (files.isEmpty())
+        if (parser.positionalArguments().isEmpty())
             return usageError(QStringLiteral("no file given"));
         const QString out = parser.value(outputOption);
         const bool workbook = parser.isSet(xlsxOption) || out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
@@ -84,6 +84,8 @@ protected:
             return exitTrouble;
         }
 
+        int status = exitSame;
+        const QStringList files = recordFilesOf(parser.positionalArguments(), parser.isSet(recursiveOption()), status);
         TableRowWriter writer(names.get(), parser.isSet(tsvOption) ? '\t' : ',');
         QByteArray table;
         if (!book)
@@ -100,7 +102,7 @@ protected:
                 writeFailure = error.message();
             }
         };
-        int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+        status = std::max(status, forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
             if (book) {
                 writing([&] { book->appendRow(file, record); });
                 return int(exitSame);
@@ -111,7 +113,7 @@ protected:
                 table.truncate(0);
             }
             return int(exitSame);
-        }, Reading::Ahead);
+        }, Reading::Ahead));
         if (book)
             writing([&] {
                 book->finish();
