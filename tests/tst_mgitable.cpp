@@ -674,6 +674,57 @@ private slots:
         QCOMPARE(nowhere.status, 0);
     }
 
+    // A folder stands for its .mgi files, sorted by name, and with -r for
+    // its sub-folders' in their places; a folder that cannot be read is
+    // reported and the rest still done.
+    void aFolderGivesItsRecords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files"); // the table's rows
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a folder") << QStringList{"d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
+        QTest::newRow("with a slash") << QStringList{"d/"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
+        QTest::newRow("its sub-folders")
+            << QStringList{"-r", "d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi", "d/c.mgi"}
+            << QByteArray();
+        QTest::newRow("beside a file") << QStringList{"c.mgi", "d/bb"} << QStringList{"c.mgi", "d/bb/x.mgi"} << QByteArray();
+        QTest::newRow("an empty folder") << QStringList{"e"} << QStringList() << QByteArray();
+        QTest::newRow("no such folder") << QStringList{"none/", "c.mgi"} << QStringList{"c.mgi"}
+                                        << QByteArray("mgi: none/: Invalid filename.\n");
+    }
+
+    void aFolderGivesItsRecords()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        QVERIFY(QDir(m_dir->path()).mkpath("d/bb/y") && QDir(m_dir->path()).mkpath("d/.hidden")
+                && QDir(m_dir->path()).mkpath("e"));
+        const QByteArray odd = with(cleanRecord(), 88, "\x03"); // a finding for check
+        for (const char *name : {"c.mgi", "d/c.mgi", "d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi",
+                                 "d/.hidden.mgi", "d/.hidden/h.mgi", "d/notes.txt", "d/c.mgi.x7Kq2p"})
+            write(name, odd);
+        // A link back up is not gone round.
+        QVERIFY(QFile::link("..", path("d/bb/up")));
+
+        const MgiRun table = mgi(QStringList{"table"} + arguments);
+        QCOMPARE(table.err, message);
+        QCOMPARE(table.status, message.isEmpty() ? 0 : 2);
+        QStringList rows;
+        for (const QByteArray &line : linesOf(table.out).mid(1))
+            rows += QString::fromUtf8(line.left(line.indexOf(',')));
+        QCOMPARE(rows, files);
+
+        const MgiRun check = mgi(QStringList{"check"} + arguments);
+        QCOMPARE(check.err, message);
+        QCOMPARE(check.status, message.isEmpty() ? (files.isEmpty() ? 0 : 1) : 2);
+        QStringList found;
+        for (const QByteArray &line : linesOf(check.out))
+            found += QString::fromUtf8(line.left(line.indexOf(": ")));
+        QCOMPARE(found, files);
+    }
+
     void theDefaultNameListIsClean()
     {
         const MgiRun run = mgi({"check", "--names", defaultNameListPath()});
