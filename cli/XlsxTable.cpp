@@ -61,8 +61,20 @@ QString libraryMessage(int error)
 XlsxTableWriter::XlsxTableWriter(const QString &path, const Names *names)
     : m_names(names)
 {
+    try {
+        begin(path);
+    } catch (const EditorError &) {
+        if (m_workbook)
+            lxw_workbook_free(std::exchange(m_workbook, nullptr));
+        throw;
+    }
+}
+
+void XlsxTableWriter::begin(const QString &path)
+{
     const QByteArray file = QFile::encodeName(path);
     QByteArray folder = QFile::encodeName(QDir::tempPath());
+    errno = 0;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = folder.data();
@@ -100,10 +112,10 @@ XlsxTableWriter::XlsxTableWriter(const QString &path, const Names *names)
 
 XlsxTableWriter::~XlsxTableWriter()
 {
-    // A workbook given up is still closed, for its memory and temporary
-    // files; the half-made file is the caller's to remove.
+    // A workbook given up is freed with its temporary files, and no file
+    // is written of it.
     if (m_workbook)
-        workbook_close(m_workbook);
+        lxw_workbook_free(m_workbook);
 }
 
 void XlsxTableWriter::check(int error) const

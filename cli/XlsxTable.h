@@ -42,6 +42,7 @@ public:
 private:
     struct RowForm;
 
+    void begin(const QString &path);
     void writeText(int column, QByteArray utf8);
     void writeLists();
     void check(int error) const;
