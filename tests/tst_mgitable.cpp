@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -723,6 +726,41 @@ private slots:
         for (const QByteArray &line : linesOf(check.out))
             found += QString::fromUtf8(line.left(line.indexOf(": ")));
         QCOMPARE(found, files);
+    }
+
+    // A folder that cannot be read is reported and the others still done.
+    // Permissions are only real to a user that is not root: mgi runs as
+    // "nobody", in a folder of its own that nobody may enter.
+    void aFolderThatCannotBeReadIsReported()
+    {
+        QTemporaryDir open;
+        QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0755) == 0);
+        QDir folder(open.path());
+        QVERIFY(folder.mkpath("d/locked"));
+        for (const char *name : {"d/b.mgi", "d/locked/a.mgi"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(namedRecord()) == 400);
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0644) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder.filePath("d/locked")).constData(), 0700) == 0);
+        for (const char *command : {"table", "check"}) {
+            QProcess process;
+            process.setWorkingDirectory(open.path());
+            process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY, command,
+                                      "-r", "d", "--names", defaultNameListPath()});
+            QVERIFY(process.waitForFinished(30000));
+            const QByteArray err = process.readAllStandardError();
+            if (err.startsWith("setpriv"))
+                QSKIP(err.constData()); // a container without the right to change users
+            QCOMPARE(err, QByteArray("mgi: d/locked: File access denied.\n"));
+            QCOMPARE(process.exitCode(), 2);
+            if (QByteArray(command) == "table") {
+                const QList<QByteArray> lines = linesOf(process.readAllStandardOutput());
+                QCOMPARE(lines.size(), 2);
+                QVERIFY(lines[1].startsWith("d/b.mgi,"));
+            }
+        }
     }
 
     void theDefaultNameListIsClean()
