@@ -120,7 +120,8 @@ protected:
                 copyTo(*bookFile, *target);
             });
         writing([&] {
-            target->write(table);
+            if (!table.isEmpty()) // a workbook is copied whole above
+                target->write(table);
             target->commit();
         });
         if (writeFailure) {
