@@ -14,27 +14,29 @@ class CheckCommand : public RecordFilesCommand
 public:
     CheckCommand()
         : RecordFilesCommand(
-              QStringLiteral("check"), QStringLiteral("[FILE...] [--names DATA.TXT]"),
+              QStringLiteral("check"), QStringLiteral("[FILE|DIR...] [-r] [--names DATA.TXT]"),
               QStringLiteral("Reports what records hold that the game or the window will not take as meant,\n"
                              "and with --names what the name list holds that Load and Save will not read\n"
-                             "as meant. Changes nothing. Exit status: 0 nothing found, 1 found, 2 trouble."),
-              {namesOption()})
+                             "as meant. Changes nothing. Exit status: 0 nothing found, 1 found, 2 trouble.\n"
+                             "A folder gives its .mgi files, sorted by name (-r: its sub-folders' too)."),
+              {recursiveOption(), namesOption()})
     {
     }
 
 protected:
     int run(const QCommandLineParser &parser) override
     {
-        const QStringList files = parser.positionalArguments();
+        const QStringList arguments = parser.positionalArguments();
         const bool checkNames = parser.isSet(namesOption());
-        if (files.isEmpty() && !checkNames)
+        if (arguments.isEmpty() && !checkNames)
             return usageError(QStringLiteral("wants records, --names DATA.TXT or both"));
 
         int status = exitSame;
         if (checkNames)
             status = checkNameListFile(parser.value(namesOption()));
-        if (files.isEmpty())
+        if (arguments.isEmpty())
             return status;
+        const QStringList files = recordFilesOf(arguments, parser.isSet(recursiveOption()), status);
 
         // Codes are looked up in the list a Load would fill them from.
         const auto names = readNames(parser);

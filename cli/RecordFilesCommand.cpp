@@ -2,13 +2,21 @@
 
 #include "base/EditorError.h"
 #include "cli/Output.h"
+#include "io/FileErrors.h"
 #include "record/ItemFile.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,4 +139,81 @@ int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork
         }
     }
     return status;
+}
+
+QCommandLineOption RecordFilesCommand::recursiveOption()
+{
+    return QCommandLineOption({QStringLiteral("r"), QStringLiteral("recursive")},
+                              QStringLiteral("Takes the records of a folder's sub-folders too."));
+}
+
+namespace {
+
+bool isRecordName(const QByteArray &name)
+{
+    return !name.startsWith('.') && name.size() > 4 && name.right(4).toLower() == ".mgi";
+}
+
+// The folder's records, in name order, into `files`. A folder that cannot be
+// read is reported; the others go on.
+void addFolder(const QString &folder, bool recursive, QStringList &files, int &status)
+{
+    const auto fail = [&](int error) {
+        reportError(folder, fileErrorMessage(error, MissingEntry::Folder));
+        status = exitTrouble;
+    };
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return fail(errno);
+    struct Entry
+    {
+        QByteArray name;
+        bool isFolder;
+    };
+    std::vector<Entry> entries;
+    int failure = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.'))
+            continue;
+        // A link to a folder is not gone into: it may lead back up.
+        struct stat info {};
+        const bool isFolder = fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        if (isFolder ? recursive : isRecordName(name))
+            entries.push_back({name, isFolder});
+    }
+    closedir(dir);
+    if (failure)
+        return fail(failure);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const Entry &entry : entries) {
+        const QString path = prefix + QFile::decodeName(entry.name);
+        if (entry.isFolder)
+            addFolder(path, recursive, files, status);
+        else
+            files += path;
+    }
+}
+
+} // namespace
+
+QStringList RecordFilesCommand::recordFilesOf(const QStringList &arguments, bool recursive, int &status)
+{
+    QStringList files;
+    for (const QString &argument : arguments) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(argument).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            files += argument;
+            continue;
+        }
+        addFolder(argument, recursive, files, status);
+    }
+    return files;
 }

@@ -3,6 +3,9 @@
 #include "cli/Command.h"
 #include "record/ItemRecord.h"
 
+#include <QCommandLineOption>
+#include <QStringList>
+
 #include <functional>
 
 // A command over record files. Each file is read and handed to the command;
@@ -28,4 +31,15 @@ protected:
     // file that cannot be read or whose work throws counts as trouble.
     // Reports come in the order of the files either way.
     static int forEachRecord(const QStringList &files, const RecordWork &work, Reading reading = Reading::InTurn);
+
+    // -r: a folder's sub-folders too.
+    static QCommandLineOption recursiveOption();
+
+    // The record files the arguments name: a file as it is, a folder as the
+    // .mgi files in it (the extension in any case; none whose name begins
+    // with a dot, as a shell's *.mgi leaves them out) sorted by name, and
+    // with `recursive` its sub-folders' in their places among them, links to
+    // folders not followed. A folder that cannot be read is reported and
+    // makes the status trouble.
+    static QStringList recordFilesOf(const QStringList &arguments, bool recursive, int &status);
 };

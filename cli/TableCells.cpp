@@ -29,13 +29,15 @@ struct CellForm
         return choice ? QString::fromLatin1(qualityNames[*choice]) : QString();
     }
     QString flag(bool checked) const { return checked ? QStringLiteral("true") : QStringLiteral("false"); }
-    QString code(const CodedList &list, quint8 code, const QString *line) const
-    {
-        return line ? escaped(*line) : list.codeText(code);
-    }
+    QString code(const CodedList &list, quint8 code, const QString *line) const { return codeCell(list, code, line); }
 };
 
 } // namespace
+
+QString codeCell(const CodedList &list, quint8 code, const QString *line)
+{
+    return line ? escaped(*line) : list.codeText(code);
+}
 
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names)
 {
@@ -80,13 +82,8 @@ struct TableRowWriter::RowForm
     }
 };
 
-void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemRecord &record)
+void appendBytesCell(QByteArray &out, const ItemRecord &record)
 {
-    const auto fields = fieldsInWindowOrder();
-    CsvRowWriter row(out, qsizetype(fields.size()) + 2, m_separator);
-    row.append(file);
-    for (const RecordField *field : fields)
-        visitShown(*field, record, m_names, RowForm{*this, row});
     // The 800 digits want no QString and its encoding: each byte's two
     // come from a table.
     static constexpr auto digitPairs = [] {
@@ -96,13 +93,25 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
             pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
         return pairs;
     }();
-    QByteArray &hex = m_scratch;
-    hex.resize(2 * itemRecordSize);
-    char *to = hex.data();
+    const qsizetype at = out.size();
+    out.resize(at + 2 * itemRecordSize);
+    char *to = out.data() + at;
     for (const qint32 entry : record) {
         std::memcpy(to, digitPairs[fileByteOf(entry)].data(), 2);
         to += 2;
     }
+}
+
+void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemRecord &record)
+{
+    const auto fields = fieldsInWindowOrder();
+    CsvRowWriter row(out, qsizetype(fields.size()) + 2, m_separator);
+    row.append(file);
+    for (const RecordField *field : fields)
+        visitShown(*field, record, m_names, RowForm{*this, row});
+    QByteArray &hex = m_scratch;
+    hex.truncate(0);
+    appendBytesCell(hex, record);
     row.appendUtf8(hex);
     row.end();
 }

@@ -23,6 +23,13 @@ QStringList tableKeys();
 
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names);
 
+// A coded field's cell: the line its list shows for the code, escaped as a
+// name is, or the bare code when no line has it.
+QString codeCell(const CodedList &list, quint8 code, const QString *line);
+
+// The Bytes cell: all 400 bytes as 800 upper-case hexadecimal digits.
+void appendBytesCell(QByteArray &out, const ItemRecord &record);
+
 // Writes the table itself, straight into UTF-8: the header, then for each
 // record what appendCsvRow() writes of the file, every tableCell() and the
 // 800 upper-case digits of the record's bytes.

@@ -5,7 +5,13 @@
 #include "cli/Output.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/TableCells.h"
+#include "cli/XlsxTable.h"
+#include "io/FileErrors.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -14,41 +20,76 @@ const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("outp
                                       QStringLiteral("Writes the table to this file, not to the output."),
                                       QStringLiteral("OUT.csv"));
 const QCommandLineOption tsvOption(QStringLiteral("tsv"), QStringLiteral("Separates the cells by tabs, not commas."));
+const QCommandLineOption xlsxOption(QStringLiteral("xlsx"),
+                                    QStringLiteral("Writes a workbook (.xlsx), as -o OUT.xlsx does; for the output."));
 
 // A table is written as it grows, in pieces of about this size, so that a
 // long one is never held whole.
 constexpr qsizetype pieceSize = 1 << 16;
 
+// Copies the finished workbook to the target, in pieces.
+void copyTo(QFile &file, OutputTarget &target)
+{
+    QByteArray piece;
+    if (!file.seek(0))
+        throw EditorError(fileErrorMessage(EIO));
+    while (!file.atEnd()) {
+        piece = file.read(pieceSize);
+        if (piece.isEmpty())
+            throw EditorError(fileErrorMessage(EIO));
+        target.write(piece);
+    }
+}
+
 class TableCommand : public RecordFilesCommand
 {
 public:
     TableCommand()
-        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE... [-o OUT.csv] [--tsv] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE|DIR... [-r] [-o OUT.csv|OUT.xlsx] [--tsv|--xlsx] [--names DATA.TXT]"),
                              QStringLiteral("Writes the records as one CSV table, a row a file: the file, every field\n"
-                                            "as `mgi show` shows it, and all 400 bytes. `mgi apply` reads it back."),
-                             {outputOption, tsvOption, namesOption()})
+                                            "as `mgi show` shows it, and all 400 bytes. `mgi apply` reads it back.\n"
+                                            "With -o OUT.xlsx or --xlsx, a workbook of the same rows in typed cells,\n"
+                                            "for spreadsheets: names stay text whatever they hold. A folder gives\n"
+                                            "its .mgi files, sorted by name (-r: its sub-folders' too)."),
+                             {outputOption, tsvOption, xlsxOption, recursiveOption(), namesOption()})
     {
     }
 
 protected:
     int run(const QCommandLineParser &parser) override
     {
-        const QStringList files = parser.positionalArguments();
-        if (files.isEmpty())
+        if (parser.positionalArguments().isEmpty())
             return usageError(QStringLiteral("no file given"));
-        const auto names = readNames(parser);
         const QString out = parser.value(outputOption);
+        const bool workbook = parser.isSet(xlsxOption) || out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+        if (workbook && parser.isSet(tsvOption))
+            return usageError(QStringLiteral("--tsv is for a CSV table, not a workbook"));
+        const auto names = readNames(parser);
         std::optional<OutputTarget> target;
+        // The library writes a workbook to a file of its own naming: it is
+        // made in the temporary folder and copied to the target, which
+        // takes the old file's place as a CSV table does.
+        std::optional<QTemporaryFile> bookFile;
+        std::optional<XlsxTableWriter> book;
         try {
             target.emplace(out);
+            if (workbook) {
+                bookFile.emplace(QDir::tempPath() + QStringLiteral("/mgi-table-XXXXXX.xlsx"));
+                if (!bookFile->open())
+                    throw EditorError(fileErrorMessage(errno ? errno : EIO));
+                book.emplace(bookFile->fileName(), names.get());
+            }
         } catch (const EditorError &error) {
             reportError(out, error.message());
             return exitTrouble;
         }
 
+        int status = exitSame;
+        const QStringList files = recordFilesOf(parser.positionalArguments(), parser.isSet(recursiveOption()), status);
         TableRowWriter writer(names.get(), parser.isSet(tsvOption) ? '\t' : ',');
         QByteArray table;
-        writer.appendHeader(table);
+        if (!book)
+            writer.appendHeader(table);
         // The first failure to write ends the writing; the records are
         // still read, each reported as it would be.
         std::optional<QString> writeFailure;
@@ -61,16 +102,26 @@ protected:
                 writeFailure = error.message();
             }
         };
-        int status = forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+        status = std::max(status, forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+            if (book) {
+                writing([&] { book->appendRow(file, record); });
+                return int(exitSame);
+            }
             writer.appendRow(table, file, record);
             if (table.size() > pieceSize) {
                 writing([&] { target->write(table); });
                 table.truncate(0);
             }
             return int(exitSame);
-        }, Reading::Ahead);
+        }, Reading::Ahead));
+        if (book)
+            writing([&] {
+                book->finish();
+                copyTo(*bookFile, *target);
+            });
         writing([&] {
-            target->write(table);
+            if (!table.isEmpty()) // a workbook is copied whole above
+                target->write(table);
             target->commit();
         });
         if (writeFailure) {

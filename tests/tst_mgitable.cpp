@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -672,6 +675,92 @@ private slots:
         const MgiRun nowhere = mgi({"check", "nowhere.mgi"});
         QCOMPARE(nowhere.out, QByteArray());
         QCOMPARE(nowhere.status, 0);
+    }
+
+    // A folder stands for its .mgi files, sorted by name, and with -r for
+    // its sub-folders' in their places; a folder that cannot be read is
+    // reported and the rest still done.
+    void aFolderGivesItsRecords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files"); // the table's rows
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a folder") << QStringList{"d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
+        QTest::newRow("with a slash") << QStringList{"d/"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
+        QTest::newRow("its sub-folders")
+            << QStringList{"-r", "d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi", "d/c.mgi"}
+            << QByteArray();
+        QTest::newRow("beside a file") << QStringList{"c.mgi", "d/bb"} << QStringList{"c.mgi", "d/bb/x.mgi"} << QByteArray();
+        QTest::newRow("an empty folder") << QStringList{"e"} << QStringList() << QByteArray();
+        QTest::newRow("no such folder") << QStringList{"none/", "c.mgi"} << QStringList{"c.mgi"}
+                                        << QByteArray("mgi: none/: Invalid filename.\n");
+    }
+
+    void aFolderGivesItsRecords()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, message);
+        withDefaultNames();
+        QVERIFY(QDir(m_dir->path()).mkpath("d/bb/y") && QDir(m_dir->path()).mkpath("d/.hidden")
+                && QDir(m_dir->path()).mkpath("e"));
+        const QByteArray odd = with(cleanRecord(), 88, "\x03"); // a finding for check
+        for (const char *name : {"c.mgi", "d/c.mgi", "d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi",
+                                 "d/.hidden.mgi", "d/.hidden/h.mgi", "d/notes.txt", "d/c.mgi.x7Kq2p"})
+            write(name, odd);
+        // A link back up is not gone round.
+        QVERIFY(QFile::link("..", path("d/bb/up")));
+
+        const MgiRun table = mgi(QStringList{"table"} + arguments);
+        QCOMPARE(table.err, message);
+        QCOMPARE(table.status, message.isEmpty() ? 0 : 2);
+        QStringList rows;
+        for (const QByteArray &line : linesOf(table.out).mid(1))
+            rows += QString::fromUtf8(line.left(line.indexOf(',')));
+        QCOMPARE(rows, files);
+
+        const MgiRun check = mgi(QStringList{"check"} + arguments);
+        QCOMPARE(check.err, message);
+        QCOMPARE(check.status, message.isEmpty() ? (files.isEmpty() ? 0 : 1) : 2);
+        QStringList found;
+        for (const QByteArray &line : linesOf(check.out))
+            found += QString::fromUtf8(line.left(line.indexOf(": ")));
+        QCOMPARE(found, files);
+    }
+
+    // A folder that cannot be read is reported and the others still done.
+    // Permissions are only real to a user that is not root: mgi runs as
+    // "nobody", in a folder of its own that nobody may enter.
+    void aFolderThatCannotBeReadIsReported()
+    {
+        QTemporaryDir open;
+        QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0755) == 0);
+        QDir folder(open.path());
+        QVERIFY(folder.mkpath("d/locked"));
+        for (const char *name : {"d/b.mgi", "d/locked/a.mgi"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(namedRecord()) == 400);
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0644) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder.filePath("d/locked")).constData(), 0700) == 0);
+        for (const char *command : {"table", "check"}) {
+            QProcess process;
+            process.setWorkingDirectory(open.path());
+            process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY, command,
+                                      "-r", "d", "--names", defaultNameListPath()});
+            QVERIFY(process.waitForFinished(30000));
+            const QByteArray err = process.readAllStandardError();
+            if (err.startsWith("setpriv"))
+                QSKIP(err.constData()); // a container without the right to change users
+            QCOMPARE(err, QByteArray("mgi: d/locked: File access denied.\n"));
+            QCOMPARE(process.exitCode(), 2);
+            if (QByteArray(command) == "table") {
+                const QList<QByteArray> lines = linesOf(process.readAllStandardOutput());
+                QCOMPARE(lines.size(), 2);
+                QVERIFY(lines[1].startsWith("d/b.mgi,"));
+            }
+        }
     }
 
     void theDefaultNameListIsClean()

@@ -1,7 +1,8 @@
 // mgi benchmark: `mgi show --json` over 10 000 and 100 000 generated records
 // with the default name list, and the start-to-exit time of `mgi show` on one
 // record against a QtCore program that prints one line, started in turn.
-// Then `mgi table` of those records and `mgi apply` of the table with one
+// Then `mgi table` of those records (as CSV, and as a workbook against the
+// CSV) and `mgi apply` of the table with one
 // cell changed in every row, against a plain program that reads the same
 // files (for show and table) or reads and rewrites them as a Save does (for
 // apply), with their peak memory at two sizes.
@@ -39,6 +40,10 @@ constexpr double manyRecordsTargetMs = 1000; // 10 000 records
 constexpr double tenfoldTarget = 12;         // 100 000 records against 10 000
 constexpr double startupTarget = 3;          // mgi show on one record against one printed line
 constexpr double floorTarget = 3;           // table, apply and show --json against their floor
+constexpr double workbookTarget = 3;        // table -o x.xlsx against table -o x.csv
+// The workbook's peak memory may grow from 10 000 to 100 000 records by what
+// the CSV table's grows (the list of files, which both hold) and this much.
+constexpr double flatTargetMiB = 1;
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -162,9 +167,9 @@ struct TableResult
     qint64 tableBytes = 0;
 };
 
-QStringList tableArguments(const QStringList &files)
+QStringList tableArguments(const QStringList &files, const QString &out = QStringLiteral("table.csv"))
 {
-    return QStringList{QStringLiteral("table"), QStringLiteral("-o"), QStringLiteral("table.csv")} + files;
+    return QStringList{QStringLiteral("table"), QStringLiteral("-o"), out} + files;
 }
 
 // mgi table of the files, each round beside the floor of reading them.
@@ -181,6 +186,23 @@ TableResult measureTable(const QString &mgi, const QString &floor, const QString
         result.floor.push_back(timedRun(floor, read, folder));
     }
     result.tableBytes = QFileInfo(folder + QStringLiteral("/table.csv")).size();
+    return result;
+}
+
+// mgi table -o of a workbook of the files, each round beside the CSV table
+// of them: the floor is mgi's own CSV.
+TableResult measureWorkbook(const QString &mgi, const QString &folder, const QStringList &files, int rounds)
+{
+    TableResult result;
+    const QStringList workbook = tableArguments(files, QStringLiteral("table.xlsx"));
+    timedRun(mgi, workbook, folder);
+    for (int r = 0; r < rounds; ++r) {
+        const Run run = measuredRun(mgi, workbook, folder);
+        result.command.push_back(run.ms);
+        result.peakMiB = std::max(result.peakMiB, run.peakMiB);
+        result.floor.push_back(timedRun(mgi, tableArguments(files), folder));
+    }
+    result.tableBytes = QFileInfo(folder + QStringLiteral("/table.xlsx")).size();
     return result;
 }
 
@@ -286,6 +308,11 @@ int main(int argc, char *argv[])
             tables[c] = measureTable(mgi, floor, folders[c], filesOf[c], c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
             printTableRow("table", counts[c], tables[c], "reading");
         }
+        TableResult workbooks[2];
+        for (int c = 0; c < 2; ++c) {
+            workbooks[c] = measureWorkbook(mgi, folders[c], filesOf[c], c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
+            printTableRow("table -o x.xlsx", counts[c], workbooks[c], "table -o x.csv");
+        }
         const int applyCounts[2] = {std::max(1, applyCount / 10), applyCount};
         TableResult applies[2];
         for (int c = 0; c < 2; ++c) {
@@ -319,6 +346,14 @@ int main(int argc, char *argv[])
                         what, grown, table, verdict(grown <= table));
         };
         judgeMemory("table", tables);
+        const double workbookRatio = medianOf(workbooks[1].command) / medianOf(workbooks[1].floor);
+        std::printf("  table -o x.xlsx, %d records, against table -o x.csv: x%.2f  (target <= x%.0f)   %s\n", counts[1],
+                    workbookRatio, workbookTarget, verdict(workbookRatio <= workbookTarget));
+        const double workbookGrowth = workbooks[1].peakMiB - workbooks[0].peakMiB;
+        const double csvGrowth = tables[1].peakMiB - tables[0].peakMiB;
+        std::printf("  table -o x.xlsx peak memory grows %.1f MiB, the CSV table's %.1f MiB  (target: no more than "
+                    "%.0f MiB beyond it)   %s\n",
+                    workbookGrowth, csvGrowth, flatTargetMiB, verdict(workbookGrowth <= csvGrowth + flatTargetMiB));
         judgeMemory("apply", applies);
         rusage own{};
         getrusage(RUSAGE_SELF, &own);
