@@ -178,7 +178,7 @@ EditHistory &TForm1::history()
         connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
         m_backgroundActions = {bytes, compare};
 
-        m_marks = new ChangeMarks(m_fields, *m_history);
+        m_marks = new ChangeMarks(m_fields, *m_history, m_session);
         addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
                         m_backgroundActions);
     }
