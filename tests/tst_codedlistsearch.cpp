@@ -328,12 +328,12 @@ private slots:
         QTest::addColumn<QString>("taken"); // empty: the typed text stays
         const int enter = Qt::Key_Return;
         const int tab = Qt::Key_Tab;
-        QTest::newRow("a name, Enter") << "scythe" << enter << "2E Scythe";
+        QTest::newRow("a name, Enter") << "scimitar" << enter << "0A Scimitar";
         QTest::newRow("a name in capitals, Tab") << "SCYTHE" << tab << "2E Scythe";
         QTest::newRow("a name that two entries hold") << "club" << enter << "19 Club";
         QTest::newRow("a code in lower case") << "0a" << enter << "0A Scimitar";
         QTest::newRow("a code, Tab") << "1F" << tab << "1F War hammer";
-        QTest::newRow("part of one entry") << "scyt" << tab << "2E Scythe";
+        QTest::newRow("part of one entry") << "scim" << tab << "0A Scimitar";
         QTest::newRow("part of two entries") << "dag" << tab << "";
         QTest::newRow("part of none") << "xyz" << enter << "";
         QTest::newRow("a name, Escape") << "scythe" << int(Qt::Key_Escape) << "";
@@ -395,6 +395,13 @@ private slots:
         typeAndLeave("dag");
         markShows(QStringLiteral("not an entry of this list: a Save keeps ") + held);
         QCOMPARE(quint8(bytes.bytes().at(220)), held.toUInt(nullptr, 16));
+
+        // An empty text is no entry either.
+        QVERIFY(startTypingIn("ComboBox3"));
+        press(Qt::Key_Backspace);
+        QTest::mouseClick(m_form->mainControls().Edit9, Qt::LeftButton);
+        QCOMPARE(graphic->currentText(), QString());
+        markShows(QStringLiteral("not an entry of this list: a Save keeps ") + held);
 
         // Taken as an entry, the text is marked as changed alone.
         QVERIFY(startTypingIn("ComboBox3"));
