@@ -78,11 +78,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(200, 40, 30), 1));
+        painter.setPen(QPen(QColor(220, 0, 0), 1.4));
+        const qreal top = 0.7;
+        const qreal bottom = height() - 0.7;
         QPainterPath line;
-        line.moveTo(0, height() - 0.5);
+        line.moveTo(0, bottom);
         for (int x = 0; x < width(); x += 2)
-            line.lineTo(x + 1, x % 4 ? height() - 0.5 : 0.5);
+            line.lineTo(x + 2, (x / 2) % 2 ? bottom : top);
         painter.drawPath(line);
     }
 };
