@@ -263,25 +263,29 @@ private slots:
 
         QWidget *asked = onTheArrow ? widget : text;
         const QPoint at = onTheArrow ? QPoint(widget->width() - 4, widget->height() / 2) : text->rect().center();
-        QList<QAction *> offered;
-        QTimer::singleShot(0, this, [&offered] {
+        // The menu's own entries go with it: what it offered is read while it is open.
+        QList<const QAction *> undoAndRedo;
+        QStringList otherEntries;
+        QTimer::singleShot(0, this, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
-            offered = menu->actions();
-
-            for (QAction *action : offered)
+            for (QAction *action : menu->actions()) {
+                if (action == form().history().undoAction() || action == form().history().redoAction())
+                    undoAndRedo << action;
+                else
+                    otherEntries << action->text().remove(u'&').section(u'\t', 0, 0);
+            }
+            for (QAction *action : menu->actions())
                 if (action->text().remove(u'&').startsWith(QStringLiteral("Undo")))
                     action->trigger();
             menu->close();
         });
         QContextMenuEvent ask(QContextMenuEvent::Mouse, at, asked->mapToGlobal(at));
         QApplication::sendEvent(asked, &ask);
-        QVERIFY(offered.contains(form().history().undoAction()));
-        QVERIFY(offered.contains(form().history().redoAction()));
-        for (const QAction *action : offered)
-            QVERIFY2(action->objectName() != u"edit-undo" && action->objectName() != u"edit-redo",
-                     qPrintable(action->text()));
+        QCOMPARE(undoAndRedo, (QList<const QAction *>{form().history().undoAction(), form().history().redoAction()}));
+        QVERIFY2(!otherEntries.contains(QStringLiteral("Undo")) && !otherEntries.contains(QStringLiteral("Redo")),
+                 qPrintable(otherEntries.join(u',')));
         QCOMPARE(text->text(), loaded);
         // The window's redo goes on from there, once the window has the keys again.
         QApplication::setActiveWindow(&form());
