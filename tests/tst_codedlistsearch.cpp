@@ -1,3 +1,6 @@
+#include "ui/BytesModel.h"
+#include "ui/BytesWindow.h"
+#include "ui/ChangeMarks.h"
 #include "ui/Unit1.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/CommandDriver.h"
@@ -8,10 +11,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include <memory>
+
+// The window system's entry for a wheel turned, which QtGui exports without
+// installing its header.
+class QWindowSystemInterface
+{
+public:
+    static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global, QPoint pixelDelta,
+                                 QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                                 Qt::MouseEventSource source);
+};
 
 namespace {
 
@@ -42,6 +60,29 @@ QStringList rowsOf(const QAbstractItemView *view)
     for (int row = 0; row < view->model()->rowCount(); ++row)
         rows << view->model()->index(row, 0).data().toString();
     return rows;
+}
+
+// What the list's tooltip shows when the mouse rests on it.
+QString shownToolTip(QWidget *widget)
+{
+    QToolTip::hideText();
+    const QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Turns the mouse wheel over the widget as the window system reports it, so
+// that Qt gives it to the widget under the pointer, and from there to what
+// holds it, as it does a user's. Qt's test library turns no wheel.
+void turnWheel(QWidget *over, int notchesDown)
+{
+    const QPointF at = QPointF(over->rect().center());
+    QWidget *window = over->window();
+    QWindowSystemInterface::handleWheelEvent(window->windowHandle(), over->mapTo(window, at), over->mapToGlobal(at),
+                                             QPoint(), QPoint(0, -120 * notchesDown), Qt::NoModifier,
+                                             Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+    QCoreApplication::processEvents();
 }
 
 QAbstractItemView *topLevelView(const QString &name)
@@ -277,19 +318,141 @@ private slots:
         QVERIFY(box("ComboBox3")->lineEdit()->hasFocus());
     }
 
-    // Nothing is completed: the typed code is what Save reads, as without
-    // the search list, which was open with the one entry of that code.
-    void aTypedCodeIsSavedAsTyped()
+    // Enter and Tab take the entry that the typed text names, or the one
+    // entry the search finds for it; any other text stays as typed, and a
+    // Save then stores the code it begins with or keeps the record's.
+    void enterOrTabTakesTheEntryTheTextNames_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("taken"); // empty: the typed text stays
+        const int enter = Qt::Key_Return;
+        const int tab = Qt::Key_Tab;
+        QTest::newRow("a name, Enter") << "scimitar" << enter << "0A Scimitar";
+        QTest::newRow("a name in capitals, Tab") << "SCYTHE" << tab << "2E Scythe";
+        QTest::newRow("a name that two entries hold") << "club" << enter << "19 Club";
+        QTest::newRow("a code in lower case") << "0a" << enter << "0A Scimitar";
+        QTest::newRow("a code, Tab") << "1F" << tab << "1F War hammer";
+        QTest::newRow("part of one entry") << "scim" << tab << "0A Scimitar";
+        QTest::newRow("part of two entries") << "dag" << tab << "";
+        QTest::newRow("part of none") << "xyz" << enter << "";
+        QTest::newRow("a name, Escape") << "scythe" << int(Qt::Key_Escape) << "";
+        QTest::newRow("a code, Escape") << "1F" << int(Qt::Key_Escape) << "";
+    }
+
+    void enterOrTabTakesTheEntryTheTextNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, taken);
+        const char held = char(m_form->itemData()[220]);
         QVERIFY(startTypingIn("ComboBox3"));
-        type("1F");
-        QAbstractItemView *list = searchList("ComboBox3");
-        QTRY_VERIFY(list->isVisible());
-        QCOMPARE(rowsOf(list), linesHolding("1F", layoutOf("ComboBox3")));
+        type(typed);
+        press(Qt::Key(key));
+        QCOMPARE(box("ComboBox3")->currentText(), taken.isEmpty() ? typed : taken);
+        QCOMPARE(box("ComboBox3")->lineEdit()->hasFocus(), key != Qt::Key_Tab);
+        const QString code = (taken.isEmpty() ? typed : taken).left(2);
+        const bool isCode = code.size() == 2 && QStringLiteral("0123456789ABCDEF").contains(code[0])
+                            && QStringLiteral("0123456789ABCDEF").contains(code[1]);
+        QCOMPARE(saved().at(220), isCode ? char(code.toInt(nullptr, 16)) : held);
+    }
+
+    // A text that is no entry is marked beside the list's own tooltip and
+    // description, with what a Save does with it; the Bytes window shows
+    // the byte that Save writes.
+    void aTextThatIsNoEntryIsMarked()
+    {
+        QComboBox *graphic = box("ComboBox3");
+        const QString ownTip = graphic->toolTip();
+        const QRect placed = graphic->geometry();
+        const QString held = QStringLiteral("%1").arg(quint8(m_form->itemData()[220]), 2, 16, QLatin1Char('0')).toUpper();
+        QVERIFY(graphic->currentText().left(2) != u"2E"); // a Scythe is taken below: it must be a change
+        const BytesModel &bytes = m_form->showBytesWindow()->model();
+
+        const auto typeAndLeave = [&](const char *text) {
+            QVERIFY(startTypingIn("ComboBox3"));
+            type(QString::fromLatin1(text));
+            press(Qt::Key_Escape);
+            QTest::mouseClick(m_form->mainControls().Edit9, Qt::LeftButton);
+            QCOMPARE(graphic->currentText(), QString::fromLatin1(text));
+        };
+        const auto markShows = [&](const QString &line) {
+            QWidget *mark = graphic->findChild<QWidget *>(QStringLiteral("ComboBox3NotAnEntry"));
+            QVERIFY(mark && mark->isVisible());
+            QCOMPARE(mark->focusPolicy(), Qt::NoFocus);
+            QVERIFY(graphic->rect().contains(mark->geometry()));
+            QCOMPARE(graphic->geometry(), placed);
+            QCOMPARE(shownToolTip(graphic), ownTip + u'\n' + line);
+            QCOMPARE(graphic->toolTip(), ownTip);
+            QCOMPARE(graphic->accessibleDescription(), ChangeMarks::changedDescription() + u'\n' + line);
+            QVERIFY2(bytes.describe(220).contains(line), qPrintable(bytes.describe(220)));
+        };
+
+        typeAndLeave("1F");
+        markShows(QStringLiteral("not an entry of this list: a Save stores 1F"));
+        QCOMPARE(bytes.bytes().at(220), char(0x1F));
+
+        typeAndLeave("dag");
+        markShows(QStringLiteral("not an entry of this list: a Save keeps ") + held);
+        QCOMPARE(quint8(bytes.bytes().at(220)), held.toUInt(nullptr, 16));
+
+        // An empty text is no entry either.
+        QVERIFY(startTypingIn("ComboBox3"));
+        press(Qt::Key_Backspace);
+        QTest::mouseClick(m_form->mainControls().Edit9, Qt::LeftButton);
+        QCOMPARE(graphic->currentText(), QString());
+        markShows(QStringLiteral("not an entry of this list: a Save keeps ") + held);
+
+        // Taken as an entry, the text is marked as changed alone.
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("scythe");
         press(Qt::Key_Tab);
-        QTRY_VERIFY(!list->isVisible());
-        QCOMPARE(box("ComboBox3")->currentText(), QStringLiteral("1F"));
-        QCOMPARE(saved().at(220), char(31));
+        QCOMPARE(graphic->currentText(), QStringLiteral("2E Scythe"));
+        QVERIFY(!graphic->findChild<QWidget *>(QStringLiteral("ComboBox3NotAnEntry"))->isVisible());
+        QCOMPARE(shownToolTip(graphic), ownTip);
+        QCOMPARE(graphic->accessibleDescription(), ChangeMarks::changedDescription());
+        QCOMPARE(bytes.bytes().at(220), char(0x2E));
+    }
+
+    // Before any Load the lists have no entries: what is typed is not marked.
+    void aListWithoutEntriesIsNotMarked()
+    {
+        TForm1 fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QComboBox *graphic = fresh.mainControls().ComboBox3;
+        graphic->setFocus();
+        QTest::keyClicks(graphic, "dag");
+        QTest::keyClick(graphic, Qt::Key_Tab);
+        QCOMPARE(graphic->currentText(), QStringLiteral("dag"));
+        QVERIFY(!graphic->findChild<QWidget *>(QStringLiteral("ComboBox3NotAnEntry")));
+        QCOMPARE(fresh.changeMarks().notAnEntryLine(recordField(Field::Graphic)), QString());
+        QCOMPARE(shownToolTip(graphic), graphic->toolTip());
+    }
+
+    // The wheel over a list that has not the focus scrolls the window and
+    // leaves the list as it is; with the focus, it turns the list.
+    void theWheelTurnsOnlyTheListWithTheFocus()
+    {
+        QComboBox *place = box("ComboBox1");
+        auto *scroller = m_form->findChild<QScrollArea *>();
+        m_form->resize(m_form->width(), place->geometry().bottom() + 60);
+        QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+        QVERIFY(place->count() > 2);
+        place->setCurrentIndex(0);
+        const QString before = place->currentText();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_form->mainControls().Edit9->setFocus();
+
+        turnWheel(place, 2);
+        QCOMPARE(place->currentText(), before);
+        QVERIFY(scroller->verticalScrollBar()->value() > 0);
+        QVERIFY(m_form->mainControls().Edit9->hasFocus());
+
+        place->setFocus();
+        turnWheel(place, 1);
+        QCOMPARE(place->currentText(), place->itemText(1));
     }
 
     void emptyingTheBoxClosesTheList()

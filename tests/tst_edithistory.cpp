@@ -12,8 +12,12 @@
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -173,6 +177,121 @@ private slots:
         form().loadItem(m_dir->filePath("b.mgi"));
         pressUndo(&form());
         QCOMPARE(savedBytes(), earlier);
+    }
+
+    // An undone Load gives back what the window compared with before it, and
+    // a redone one what it compared with after it: then nothing is marked,
+    // Revert all has nothing to do and no byte counts as changed.
+    void anUndoneLoadGivesBackItsBaseline_data()
+    {
+        QTest::addColumn<bool>("savedFirst");
+        QTest::newRow("a Load after a Load") << false;
+        QTest::newRow("a Load after a Save") << true;
+    }
+
+    void anUndoneLoadGivesBackItsBaseline()
+    {
+        QFETCH(bool, savedFirst);
+        const ChangeMarks &marks = form().changeMarks();
+        const auto nothingDiffers = [&] {
+            for (const RecordField &field : recordFields())
+                if (marks.isMarked(field) || form().history().isChanged(field))
+                    return false;
+            for (int offset = 0; offset < 400; ++offset)
+                if (form().history().isByteChanged(offset))
+                    return false;
+            return true;
+        };
+        const auto revertAllDoesNothing = [&] {
+            const int depth = form().history().stack().count();
+            QTest::keyClick(&form(), Qt::Key_R, Qt::ControlModifier);
+            return form().history().stack().count() == depth;
+        };
+        if (savedFirst) {
+            form().mainControls().Edit9->setFocus();
+            QTest::keyClicks(form().mainControls().Edit9, "7");
+            savedBytes();
+        }
+        const QStringList before = controlContents(form());
+        form().loadItem(m_dir->filePath("b.mgi"));
+        const QStringList loaded = controlContents(form());
+
+        pressUndo(&form());
+        QCOMPARE(controlContents(form()), before);
+        QVERIFY(nothingDiffers());
+        QVERIFY(revertAllDoesNothing());
+        QCOMPARE(controlContents(form()), before);
+
+        pressRedo(&form());
+        QCOMPARE(controlContents(form()), loaded);
+        QVERIFY(nothingDiffers());
+        QVERIFY(revertAllDoesNothing());
+
+        // Undone again, an edit is marked against the earlier baseline alone.
+        pressUndo(&form());
+        form().mainControls().Edit10->setFocus();
+        QTest::keyClicks(form().mainControls().Edit10, "3");
+        QVERIFY(marks.isMarked(recordField(Field::MaxDmg)));
+        QVERIFY(!marks.isMarked(recordField(Field::Graphic)));
+        QVERIFY(!revertAllDoesNothing());
+        QCOMPARE(controlContents(form()), before);
+    }
+
+    // The menu of a box or list, however it is asked for, undoes and redoes
+    // by the window's history: the box's own history is never offered.
+    void aBoxMenuOffersTheWindowsHistory_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("onTheArrow"); // a list's menu asked for beside its text
+        QTest::newRow("a number box") << "Edit9" << false;
+        QTest::newRow("a list's text") << "ComboBox3" << false;
+        QTest::newRow("a list's arrow") << "ComboBox3" << true;
+    }
+
+    void aBoxMenuOffersTheWindowsHistory()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, onTheArrow);
+        QWidget *widget = form().controls().widget(control);
+        auto *list = qobject_cast<QComboBox *>(widget);
+        QLineEdit *text = list ? list->lineEdit() : qobject_cast<QLineEdit *>(widget);
+        const QString loaded = text->text();
+        widget->setFocus();
+        text->end(false);
+        QTest::keyClicks(widget, "5");
+        QCOMPARE(text->text(), loaded + "5");
+
+        QWidget *asked = onTheArrow ? widget : text;
+        const QPoint at = onTheArrow ? QPoint(widget->width() - 4, widget->height() / 2) : text->rect().center();
+        // The menu's own entries go with it: what it offered is read while it is open.
+        QList<const QAction *> undoAndRedo;
+        QStringList otherEntries;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action == form().history().undoAction() || action == form().history().redoAction())
+                    undoAndRedo << action;
+                else
+                    otherEntries << action->text().remove(u'&').section(u'\t', 0, 0);
+            }
+            for (QAction *action : menu->actions())
+                if (action->text().remove(u'&').startsWith(QStringLiteral("Undo")))
+                    action->trigger();
+            menu->close();
+        });
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, at, asked->mapToGlobal(at));
+        QApplication::sendEvent(asked, &ask);
+        QCOMPARE(undoAndRedo, (QList<const QAction *>{form().history().undoAction(), form().history().redoAction()}));
+        QVERIFY2(!otherEntries.contains(QStringLiteral("Undo")) && !otherEntries.contains(QStringLiteral("Redo")),
+                 qPrintable(otherEntries.join(u',')));
+        QCOMPARE(text->text(), loaded);
+        // The window's redo goes on from there, once the window has the keys again.
+        QApplication::setActiveWindow(&form());
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        pressRedo(widget);
+        QCOMPARE(text->text(), loaded + "5");
     }
 
     // Start-up does not wait for the history; the first keystroke finds it there.

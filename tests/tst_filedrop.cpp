@@ -87,27 +87,31 @@ class FileDropTest : public QObject
 
     // Sends the drag's entry to the widget as the window system would,
     // and tells whether anything on the window took it.
-    static bool enter(QWidget *widget, const QMimeData &data)
+    static bool enter(QWidget *widget, const QMimeData &data, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QDragEnterEvent event(widget->rect().center(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent event(widget->rect().center(), offered, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(widget, &event);
         return event.isAccepted();
     }
 
     // A whole drag: entry, a move over the widget and the drop, as long as
-    // something takes it.
-    static void dragAndDrop(QWidget *widget, const QMimeData &data)
+    // something takes it. The source offers the actions; Shift asks for a
+    // move. Gives the action the drop was taken as, IgnoreAction for none.
+    static Qt::DropAction dragAndDrop(QWidget *widget, const QMimeData &data,
+                                      Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
+                                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        if (!enter(widget, data))
-            return;
+        if (!enter(widget, data, offered, modifiers))
+            return Qt::IgnoreAction;
         const QPoint centre = widget->rect().center();
-        QDragMoveEvent move(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(centre, offered, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(widget, &move);
-        if (!move.isAccepted())
-            return;
-        QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        if (!move.isAccepted() || move.dropAction() == Qt::MoveAction)
+            return move.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction;
+        QDropEvent drop(QPointF(centre), offered, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(widget, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     }
 
 private slots:
@@ -238,12 +242,46 @@ private slots:
         QCOMPARE(m_form->openDialog()->fileName(), m_dir->filePath(file));
     }
 
-    void textDroppedOnABoxIsTypedIn()
+    // A drop is taken as a copy, or as a link where the source offers no
+    // copy, never as the move a source may ask for: told of a move, the
+    // source deletes what it gave. Text goes into the box it lands on.
+    void dropsAreTakenAsCopies_data()
     {
-        edit("Edit9")->setText(QStringLiteral("1"));
-        dragAndDrop(edit("Edit9"), *dragOf(Drag::Text));
-        QVERIFY(edit("Edit9")->text().contains(QStringLiteral("42")));
-        QCOMPARE(edit("Edit24")->text(), QString());
+        QTest::addColumn<Drag>("drag");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("offered"); // by the source
+        QTest::addColumn<int>("taken");   // IgnoreAction: refused
+        const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+        const int copy = Qt::CopyAction;
+        QTest::newRow("a file, a move asked for") << Drag::OneFile << "Edit9" << copyOrMove << copy;
+        QTest::newRow("a file, a move or a link offered")
+            << Drag::OneFile << "Form1" << int(Qt::MoveAction | Qt::LinkAction) << int(Qt::LinkAction);
+        QTest::newRow("a file, a move alone offered") << Drag::OneFile << "Edit9" << int(Qt::MoveAction)
+                                                      << int(Qt::IgnoreAction);
+        QTest::newRow("text on a number box") << Drag::Text << "Edit9" << copyOrMove << copy;
+        QTest::newRow("text on the name box") << Drag::Text << "Edit24" << copyOrMove << copy;
+        QTest::newRow("text on a list") << Drag::Text << "ComboBox3" << copyOrMove << copy;
+        QTest::newRow("text, a move alone offered") << Drag::Text << "Edit9" << int(Qt::MoveAction)
+                                                    << int(Qt::IgnoreAction);
+    }
+
+    void dropsAreTakenAsCopies()
+    {
+        QFETCH(Drag, drag);
+        QFETCH(QString, where);
+        QFETCH(int, offered);
+        QFETCH(int, taken);
+        QWidget *widget = where == u"Form1" ? m_form.get() : target(qPrintable(where));
+        const auto data = dragOf(drag);
+        QCOMPARE(int(dragAndDrop(widget, *data, Qt::DropActions(offered), Qt::ShiftModifier)), taken);
+        if (drag == Drag::OneFile) {
+            if (taken != Qt::IgnoreAction)
+                QTRY_COMPARE_WITH_TIMEOUT(edit("Edit24")->text(), QStringLiteral("Short sword"), 5000);
+            QTest::qWait(50);
+            QCOMPARE(edit("Edit24")->text(), taken == Qt::IgnoreAction ? QString() : QStringLiteral("Short sword"));
+        } else {
+            QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), taken == Qt::IgnoreAction ? QString() : QStringLiteral("42"));
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -400,10 +401,14 @@ private slots:
         edit("Edit5")->setText(QStringLiteral("9"));
         edit("Edit9")->setText(QStringLiteral("12 "));
         edit("Edit19")->setText(QStringLiteral("1e3"));
+        button("BitBtn2")->setFocus();
 
         ErrorBoxSeen error;
         save(path("item.mgi"), &error);
         QCOMPARE(error.text, QStringLiteral("'12 ' is not a valid integer value."));
+        // Once the message is read, the box that holds the text shows itself.
+        QTRY_COMPARE(QApplication::focusWidget(), edit("Edit9"));
+        QCOMPARE(edit("Edit9")->selectedText(), QStringLiteral("12 "));
         QCOMPARE(contentsOf(path("item.mgi")), old);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"Data.txt", "item.mgi"}));
         QCOMPARE(m_form->saveDialog()->fileName(), path("item.mgi"));
@@ -413,12 +418,43 @@ private slots:
         QCOMPARE(m_form->itemData()[312], quint8(old[312]));
     }
 
+    // Both dialogs open in the folder of the last file loaded or saved, with
+    // "*.mgi" as the name, as the system's own dialogs remember it.
+    void theDialogsOpenInTheFolderOfTheLastLoadOrSave()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("loads")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("saves")));
+        m_dir->write("loads/item.mgi", patternBytes(400, 62));
+        const auto opensIn = [this](const char *command) {
+            QString folder;
+            QString name;
+            whenModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<ItemFileDialog *>(modal);
+                folder = dialog->directory().canonicalPath();
+                name = dialog->fileNameBox()->text();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }, "QFileDialog");
+            button(command)->click();
+            return QStringList{folder, name};
+        };
+        const auto folder = [this](const QString &name) {
+            return QStringList{QDir(path(name)).canonicalPath(), QStringLiteral("*.mgi")};
+        };
+        load(path("loads/item.mgi"));
+        QCOMPARE(opensIn("BitBtn2"), folder("loads"));
+        QCOMPARE(opensIn("BitBtn1"), folder("loads"));
+        save(path("saves/copy.mgi"));
+        QCOMPARE(opensIn("BitBtn1"), folder("saves"));
+        QCOMPARE(opensIn("BitBtn2"), folder("saves"));
+    }
+
     void saveBeforeAnyLoad()
     {
         ErrorBoxSeen error;
         save(path("new.mgi"), &error);
         QCOMPARE(error.text, QStringLiteral("'' is not a valid integer value."));
         QVERIFY(!QFileInfo::exists(path("new.mgi")));
+        QTRY_COMPARE(QApplication::focusWidget(), edit("Edit2")); // the first box Save stores
 
         for (const QString &name : numberBoxes)
             edit(name)->setText(QStringLiteral("1"));

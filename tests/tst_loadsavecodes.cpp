@@ -246,20 +246,20 @@ private slots:
         QTest::keyClick(combo("ComboBox8"), Qt::Key_Down);
         QCOMPARE(combo("ComboBox8")->currentText(), lines[17]);
 
-        // Typed text stays as typed, also after Enter: never replaced by an
-        // entry that differs only in case, never added as an entry.
-        auto typeInto = [this](const char *name, const QString &text) {
+        // Typed text stays as typed, also after Enter, unless it names an
+        // entry but for case; it is never added as an entry.
+        auto typeInto = [this](const char *name, const QString &text, QString taken = QString()) {
             const int entries = combo(name)->count();
             QLineEdit *line = combo(name)->lineEdit();
             line->selectAll();
             QTest::keyClick(line, Qt::Key_Backspace);
             QTest::keyClicks(line, text);
             QTest::keyClick(line, Qt::Key_Return);
-            QCOMPARE(combo(name)->currentText(), text);
+            QCOMPARE(combo(name)->currentText(), taken.isNull() ? text : taken);
             QCOMPARE(combo(name)->count(), entries);
         };
         QCOMPARE(combo("ComboBox3")->itemText(10), QStringLiteral("0A Scimitar"));
-        typeInto("ComboBox3", QStringLiteral("0a scimitar"));
+        typeInto("ComboBox3", QStringLiteral("0a scimitar"), QStringLiteral("0A Scimitar"));
         typeInto("ComboBox7", QStringLiteral("1F whatever follows"));
         typeInto("ComboBox1", QStringLiteral("13 read as hexadecimal"));
         typeInto("ComboBox6", QStringLiteral("zz no code"));
@@ -267,6 +267,7 @@ private slots:
 
         QByteArray expected = normalised(bytes);
         expected[245] = 0x02;
+        expected[220] = 0x0A;
         expected[252] = 0x1F;
         expected[217] = 0x13;
         QCOMPARE(saved(), expected);

@@ -371,11 +371,14 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("0a matches nothing"));
         QCOMPARE(combo->count(), 2);
 
-        // The start of an entry is not completed to the entry.
+        // The start of an entry is not completed to the entry as it is typed;
+        // Enter takes the one entry it is found in.
         combo->setEditText(QString());
         QTest::keyClicks(combo, QStringLiteral("0B s"));
-        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(combo->currentText(), QStringLiteral("0B s"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), QStringLiteral("0B second"));
+        QCOMPARE(combo->count(), 2);
         for (QComboBox *box : form().findChildren<QComboBox *>(QRegularExpression("^ComboBox")))
             QVERIFY2(!box->completer() && !box->lineEdit()->completer(), qPrintable(box->objectName()));
     }

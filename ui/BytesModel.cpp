@@ -2,12 +2,14 @@
 
 #include "base/EditorError.h"
 #include "lists/CodedLists.h"
+#include "ui/ChangeMarks.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
 #include "ui/EditHistory.h"
 
 #include <QApplication>
 #include <QBrush>
+#include <QComboBox>
 #include <QFont>
 #include <QPalette>
 
@@ -199,6 +201,9 @@ QString BytesModel::describe(int offset) const
                      .arg(field->width())
                      .arg(field->width() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
         lines << QStringLiteral("Shown: %1").arg(shownValue(*field));
+        if (const QComboBox *list = m_controls.list(*field))
+            if (const QString noEntry = ChangeMarks::notAnEntry(*list, *field, m_held); !noEntry.isEmpty())
+                lines << noEntry;
         if (const auto message = notStorable(*field))
             lines << QStringLiteral("Not storable: %1").arg(*message);
     }

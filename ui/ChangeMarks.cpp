@@ -1,8 +1,15 @@
 #include "ui/ChangeMarks.h"
 
+#include "lists/ListCodes.h"
+#include "session/ItemSession.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
@@ -50,14 +57,80 @@ private:
     bool m_right;
 };
 
+// A jagged line along the foot of a list's text, as under a word a spelling
+// check does not know, over the list's frame: nothing moves.
+class NotAnEntryMark : public QWidget
+{
+public:
+    explicit NotAnEntryMark(QComboBox *list)
+        : QWidget(list)
+    {
+        setObjectName(list->objectName() + QStringLiteral("NotAnEntry"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        const QRect text = list->lineEdit()->geometry();
+        const int height = 3;
+        setGeometry(text.left(), list->height() - height, text.width(), height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(220, 0, 0), 1.4));
+        const qreal top = 0.7;
+        const qreal bottom = height() - 0.7;
+        QPainterPath line;
+        line.moveTo(0, bottom);
+        for (int x = 0; x < width(); x += 2)
+            line.lineTo(x + 2, (x / 2) % 2 ? bottom : top);
+        painter.drawPath(line);
+    }
+};
+
 } // namespace
 
-ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history)
+ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session)
     : QObject(&history)
     , m_controls(controls)
     , m_history(history)
+    , m_session(session)
 {
     connect(&history, &EditHistory::contentChanged, this, &ChangeMarks::update);
+    for (const RecordField &field : recordFields())
+        if (QComboBox *list = m_controls.list(field))
+            list->installEventFilter(this);
+    update();
+}
+
+QString ChangeMarks::notAnEntry(const QComboBox &list, const RecordField &field, const ItemRecord &held)
+{
+    const QString text = list.currentText();
+    if (list.count() == 0 || list.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+        return QString();
+    if (const auto code = HexToCode(text))
+        return QStringLiteral("not an entry of this list: a Save stores %1").arg(CodeToHex(*code));
+    return QStringLiteral("not an entry of this list: a Save keeps %1")
+        .arg(CodeToHex(fileByteOf(held[std::size_t(field.offset)])));
+}
+
+bool ChangeMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *list = static_cast<QComboBox *>(watched);
+        if (const RecordField *field = m_history.fieldOf(list)) {
+            const QString &line = m_entryLines[std::size_t(field->id)];
+            if (!line.isEmpty()) {
+                // Beside the list's own tooltip, which others may extend too.
+                const QString own = list->toolTip();
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                                   own.isEmpty() ? line : own + u'\n' + line, list);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool ChangeMarks::isMarked(const RecordField &field) const
@@ -71,7 +144,19 @@ void ChangeMarks::update()
     for (const RecordField &field : recordFields()) {
         const bool changed = m_history.isChanged(field);
         QWidget *&mark = m_marks[std::size_t(field.id)];
-        if (!changed && !mark)
+        QString &entryLine = m_entryLines[std::size_t(field.id)];
+        QWidget *&entryMark = m_entryMarks[std::size_t(field.id)];
+        const bool wasNoEntry = !entryLine.isEmpty();
+        if (QComboBox *list = m_controls.list(field)) {
+            entryLine = notAnEntry(*list, field, m_session.itemData());
+            if (!entryLine.isEmpty() && !entryMark)
+                entryMark = new NotAnEntryMark(list);
+            if (entryMark) {
+                entryMark->setVisible(!entryLine.isEmpty());
+                entryMark->raise();
+            }
+        }
+        if (!changed && !mark && !wasNoEntry && entryLine.isEmpty())
             continue;
         QWidget *control = m_controls.control(field);
         if (!mark) {
@@ -83,6 +168,11 @@ void ChangeMarks::update()
         mark->setVisible(changed);
         if (changed)
             mark->raise();
-        control->setAccessibleDescription(changed ? changedDescription() : QString());
+        QStringList description;
+        if (changed)
+            description << changedDescription();
+        if (!entryLine.isEmpty())
+            description << entryLine;
+        control->setAccessibleDescription(description.join(u'\n'));
     }
 }

@@ -1,17 +1,34 @@
 #include "ui/CodedListBox.h"
 
+#include "lists/CodedLists.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int visibleEntries = 8;
+
+bool takesEntry(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    default:
+        return false;
+    }
+}
 
 QCompleter *standInCompleter()
 {
@@ -43,6 +60,13 @@ CodedListBox::CodedListBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(visibleEntries);
+    // A list turned by a wheel that only passed over it would change the
+    // item unseen: the wheel gives it no focus, and without focus it turns
+    // nothing.
+    setFocusPolicy(Qt::StrongFocus);
+    // Which of the two has the keys depends on how the focus came in.
+    installEventFilter(this);
+    edit->installEventFilter(this);
     // Only what the user types searches: a Load's texts do not.
     connect(edit, &QLineEdit::textEdited, this, &CodedListBox::search);
 
@@ -66,6 +90,67 @@ void CodedListBox::showPopup()
         m_dropDownFitted = true;
     }
     QComboBox::showPopup();
+}
+
+void CodedListBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+int CodedListBox::entryFor(const QString &typed) const
+{
+    if (typed.isEmpty())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString line = itemText(i);
+        const bool code = line.size() >= 2 && typed.compare(QStringView(line).left(2), Qt::CaseInsensitive) == 0;
+        if (code || typed.compare(nameOfLine(line), Qt::CaseInsensitive) == 0
+            || typed.compare(line, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    // As the search list finds them.
+    int found = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (!itemText(i).contains(typed, Qt::CaseInsensitive))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
+}
+
+void CodedListBox::takeTypedEntry()
+{
+    const QString typed = currentText();
+    if (findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+        return;
+    if (const int entry = entryFor(typed); entry >= 0)
+        takeEntry(itemText(entry));
+}
+
+bool CodedListBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !takesEntry(*static_cast<QKeyEvent *>(event)))
+        return QComboBox::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (m_search && watched == m_search->popup()) {
+        // An entry the user moved to in the search list is the one taken,
+        // by the search list itself.
+        if (m_search->popup()->currentIndex().isValid())
+            return false;
+        takeTypedEntry();
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false; // the search list hands it on, and the focus moves
+        m_search->popup()->hide();
+        return true;
+    }
+    takeTypedEntry();
+    return false;
 }
 
 void CodedListBox::search(const QString &typed)
@@ -111,6 +196,8 @@ QCompleter *CodedListBox::makeSearch()
     connect(search, qOverload<const QString &>(&QCompleter::activated), this, &CodedListBox::takeEntry);
 
     QAbstractItemView *list = search->popup();
+    // Installed after the search's own filter, so that it sees the keys first.
+    list->installEventFilter(this);
     list->setObjectName(objectName() + QStringLiteral("Search"));
     const QString listName = accessibleName().isEmpty() ? objectName() : accessibleName();
     list->setAccessibleName(QStringLiteral("%1: entries found").arg(listName));

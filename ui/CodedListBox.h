@@ -14,6 +14,12 @@ class QCompleter;
 // The arrow keys move in it and Enter or a click takes the entry as the box's
 // text; Escape, or typing on, leaves the typed text as it is. The search list
 // is made at the first keystroke, not with the box.
+//
+// Enter and Tab take an entry for a typed text that is none: the first whose
+// code or name is the text but for case, else the one entry the search
+// finds. Nothing else does: Escape, a click elsewhere and Save leave the text
+// as typed. The wheel changes the entry only while the box has the focus;
+// otherwise it scrolls what holds the box.
 class CodedListBox : public QComboBox
 {
     Q_OBJECT
@@ -23,8 +29,16 @@ public:
 
     void showPopup() override;
 
+    // The entry that Enter or Tab takes for the text, or -1 when none does.
+    int entryFor(const QString &typed) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void search(const QString &typed);
+    void takeTypedEntry();
     void takeEntry(const QString &entry);
     QCompleter *makeSearch();
     int entriesWidth(const QAbstractItemView *view) const;

@@ -111,8 +111,13 @@ EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSes
     for (const RecordField &field : recordFields())
         watch(field);
     m_shown = state(false);
-    m_baseline = m_shown;
-    m_baselineRecord = m_session.itemData();
+    m_baseline = baselineNow();
+}
+
+Baseline EditHistory::baselineNow() const
+{
+    const WindowState now = state(false);
+    return Baseline{now.texts, now.choices, m_session.itemData()};
 }
 
 void EditHistory::watch(const RecordField &field)
@@ -197,6 +202,8 @@ void EditHistory::apply(const WindowState &state)
         m_session.putBack(state.record, state.path);
     else if (state.withRecord)
         m_session.putBack(state.record, m_session.path());
+    if (state.baseline)
+        m_baseline = *state.baseline;
     m_shown = this->state(false);
     m_typing = nullptr;
     m_applying = false;
@@ -240,10 +247,13 @@ void EditHistory::pushChange()
 void EditHistory::loaded(const WindowState &before)
 {
     closeTyping();
-    m_stack.push(new StateStep(*this, before, state(true), true));
+    WindowState from = before;
+    from.baseline = m_baseline;
     m_shown = state(false);
-    m_baseline = m_shown;
-    m_baselineRecord = m_session.itemData();
+    m_baseline = baselineNow();
+    WindowState to = state(true);
+    to.baseline = m_baseline;
+    m_stack.push(new StateStep(*this, std::move(from), std::move(to), true));
     emit contentChanged();
 }
 
@@ -257,8 +267,7 @@ void EditHistory::failed()
 void EditHistory::saved()
 {
     closeTyping();
-    m_baseline = state(false);
-    m_baselineRecord = m_session.itemData();
+    m_baseline = baselineNow();
     emit contentChanged();
 }
 
@@ -283,7 +292,7 @@ void EditHistory::changeRecord(const ItemRecord &record)
 
 bool EditHistory::isByteChanged(int offset) const
 {
-    return fileByteOf(m_session.itemData()[std::size_t(offset)]) != fileByteOf(m_baselineRecord[std::size_t(offset)]);
+    return fileByteOf(m_session.itemData()[std::size_t(offset)]) != fileByteOf(m_baseline.record[std::size_t(offset)]);
 }
 
 void EditHistory::revert(const RecordField &field)
@@ -300,17 +309,18 @@ void EditHistory::revert(const RecordField &field)
 
 void EditHistory::revertAll()
 {
-    const bool recordChanged = fileBytesOf(m_session.itemData()) != fileBytesOf(m_baselineRecord);
-    if (sameContent(m_shown, m_baseline) && !recordChanged)
+    const bool recordChanged = fileBytesOf(m_session.itemData()) != fileBytesOf(m_baseline.record);
+    if (m_shown.texts == m_baseline.texts && m_shown.choices == m_baseline.choices && !recordChanged)
         return;
     closeTyping();
     WindowState before = m_shown;
-    WindowState target = m_baseline;
-    target.withItem = false;
+    WindowState target = m_shown;
+    target.texts = m_baseline.texts;
+    target.choices = m_baseline.choices;
     if (recordChanged) {
         before.record = m_session.itemData();
         before.withRecord = true;
-        target.record = m_baselineRecord;
+        target.record = m_baseline.record;
         target.withRecord = true;
     }
     m_stack.push(new StateStep(*this, std::move(before), std::move(target), false));

@@ -10,10 +10,20 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class ItemSession;
 class QAction;
 class QLineEdit;
+
+// What the last Load or Save left: what the marks of changed fields, revert
+// and the Bytes window compare with.
+struct Baseline
+{
+    std::array<QString, fieldCount> texts;
+    std::array<int, fieldCount> choices{};
+    ItemRecord record{};
+};
 
 // What the window shows of an item: every field's control, and for a Load
 // the lists' entries and the record as well.
@@ -26,6 +36,9 @@ struct WindowState
     QString path;
     bool withItem = false; // entries, record and path are kept
     bool withRecord = false; // the record alone is kept: an edit of bytes no control shows
+    // Kept by the steps that move it (a Load), so that undoing one gives
+    // back what the window compared with before it.
+    std::optional<Baseline> baseline;
 };
 
 // The window's one history of changes, in the order they were made: typing
@@ -87,6 +100,7 @@ protected:
 private:
     friend class StateStep;
     void apply(const WindowState &state);
+    Baseline baselineNow() const;
     void closeTyping();
     void typed(const RecordField &field);
     // A step of its own for a change that is no typing: the window as it
@@ -100,8 +114,7 @@ private:
     QAction *m_undo;
     QAction *m_redo;
     WindowState m_shown;    // each control as the history last saw it
-    WindowState m_baseline; // what the last Load or Save left
-    ItemRecord m_baselineRecord{}; // and the record it left
+    Baseline m_baseline;    // what the last Load or Save left
     const RecordField *m_typing = nullptr; // the box whose typing step is open
     bool m_applying = false;
 };

@@ -1,21 +1,30 @@
 #include "ui/HistoryMenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 
 namespace {
 
-void showBoxMenu(QLineEdit *box, const RecordField &field, EditHistory &history, const QPoint &at)
+// The menu of the box, opened at a point of `where`: the box itself, or the
+// list it is the text of.
+void showBoxMenu(QLineEdit *box, const QString &name, const RecordField &field, EditHistory &history,
+                 const QWidget *where, const QPoint &at)
 {
     QMenu *menu = box->createStandardContextMenu();
-    menu->setObjectName(box->objectName() + QStringLiteral("Menu"));
-    // The box's own history gives way to the window's one.
+    menu->setObjectName(name + QStringLiteral("Menu"));
+    // The box's own history gives way to the window's one. Qt names these
+    // entries only from 6.5 on; before, their text is all that tells them.
+    const auto is = [](const QAction *action, const char *name, const char *text) {
+        return action->objectName() == QLatin1String(name)
+               || action->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", text);
+    };
     for (QAction *action : menu->actions()) {
-        QAction *ours = action->objectName() == u"edit-undo"   ? history.undoAction()
-                        : action->objectName() == u"edit-redo" ? history.redoAction()
-                                                               : nullptr;
+        QAction *ours = is(action, "edit-undo", "&Undo")   ? history.undoAction()
+                        : is(action, "edit-redo", "&Redo") ? history.redoAction()
+                                                           : nullptr;
         if (ours) {
             menu->insertAction(action, ours);
             menu->removeAction(action);
@@ -26,7 +35,7 @@ void showBoxMenu(QLineEdit *box, const RecordField &field, EditHistory &history,
     revert->setObjectName(QStringLiteral("RevertAction"));
     revert->setEnabled(history.isChanged(field));
     QObject::connect(revert, &QAction::triggered, &history, [&history, &field] { history.revert(field); });
-    menu->exec(box->mapToGlobal(at));
+    menu->exec(where->mapToGlobal(at));
     delete menu;
 }
 
@@ -37,14 +46,22 @@ void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &
 {
     for (const RecordField &field : recordFields()) {
         QLineEdit *box = controls.box(field);
-        if (!box)
-            if (QComboBox *list = controls.list(field))
-                box = list->lineEdit();
+        QComboBox *list = controls.list(field);
+        if (!box && list)
+            box = list->lineEdit();
         if (!box)
             continue;
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(box, &QWidget::customContextMenuRequested, &history,
-                         [box, &field, &history](const QPoint &at) { showBoxMenu(box, field, history, at); });
+        // A list hands the menu asked for on its frame, its arrow or by
+        // the menu key to its text's own menu, which would undo by the
+        // text's own history: it gets the same menu as its text.
+        for (QWidget *where : {static_cast<QWidget *>(box), static_cast<QWidget *>(list)}) {
+            if (!where)
+                continue;
+            where->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(where, &QWidget::customContextMenuRequested, &history,
+                             [box, name = controls.control(field)->objectName(), &field, &history,
+                              where](const QPoint &at) { showBoxMenu(box, name, field, history, where, at); });
+        }
     }
 
     auto *revertAll = new QAction(QStringLiteral("Revert all"), window);

@@ -1,6 +1,7 @@
 #include "ui/ItemFileDialog.h"
 
 #include <QCompleter>
+#include <QFileInfo>
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScreen>
@@ -43,6 +44,8 @@ bool ItemFileDialog::execute()
     // start name "*.mgi" does.
     if (acceptMode() == QFileDialog::AcceptOpen && isPattern(m_fileName))
         setNameFilter(m_fileName);
+    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
+        setDirectory(m_startFolder);
     selectFile(m_fileName);
     if (exec() != QDialog::Accepted)
         return false;

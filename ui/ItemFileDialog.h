@@ -20,6 +20,9 @@ public:
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // The folder the next run opens in, unless the file name names one;
+    // empty, or a folder that is gone, leaves the dialog where it is.
+    void setStartFolder(const QString &folder) { m_startFolder = folder; }
 
     // Runs the dialog modally; true when the user confirmed a file.
     bool execute();
@@ -38,4 +41,5 @@ protected:
 
 private:
     QString m_fileName = QString::fromLatin1(initialFileName);
+    QString m_startFolder;
 };

@@ -2,6 +2,7 @@
 
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -29,16 +30,49 @@ QString ItemFileDrop::singleLocalFile(const QMimeData &data)
     return path;
 }
 
-bool ItemFileDrop::eventFilter(QObject *, QEvent *event)
+namespace {
+
+// A source that is told a drop was a move deletes what it gave: every drop is
+// taken as a copy, or as a link where the source offers no copy.
+bool takeAsCopy(QDropEvent &event)
+{
+    if (event.possibleActions() & Qt::CopyAction)
+        event.setDropAction(Qt::CopyAction);
+    else if (event.possibleActions() & Qt::LinkAction)
+        event.setDropAction(Qt::LinkAction);
+    else
+        return false;
+    event.accept();
+    return true;
+}
+
+} // namespace
+
+bool ItemFileDrop::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto &drop = static_cast<QDropEvent &>(*event);
-        if (!drop.mimeData() || !drop.mimeData()->hasUrls())
+        if (!drop.mimeData())
             return false;
-        answer(drop, event->type() == QEvent::Drop);
+        if (drop.mimeData()->hasUrls()) {
+            answer(drop, event->type() == QEvent::Drop);
+            return true;
+        }
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (!box || !drop.mimeData()->hasText())
+            return false;
+        // The box puts the text where it lands and takes whatever action
+        // the source proposes; it is then told a copy.
+        if (!(drop.possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
+            drop.ignore();
+            return true;
+        }
+        static_cast<QObject *>(box)->event(event);
+        if (drop.isAccepted())
+            takeAsCopy(drop);
         return true;
     }
     default:
@@ -49,11 +83,10 @@ bool ItemFileDrop::eventFilter(QObject *, QEvent *event)
 void ItemFileDrop::answer(QDropEvent &event, bool drop)
 {
     const QString path = singleLocalFile(*event.mimeData());
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !takeAsCopy(event)) {
         event.ignore();
         return;
     }
-    event.acceptProposedAction();
     if (!drop)
         return;
     // Loaded after the drop has been answered: an error box shown inside

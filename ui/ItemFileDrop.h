@@ -11,8 +11,9 @@ class QWidget;
 
 // Lets one local file, dragged onto the window or any control on it, be
 // loaded. A drag of several files, a folder or a remote address is refused
-// as it enters, so the cursor shows that it cannot be dropped; a drag of
-// plain text is left to the boxes, which insert it as before.
+// as it enters, so the cursor shows that it cannot be dropped; plain text
+// with no address goes into the box it is dropped on. Every drop is taken
+// as a copy, never as a move, so the source keeps what it gave.
 class ItemFileDrop : public QObject
 {
 public:

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "base/EditorError.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
@@ -111,7 +114,8 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::BitBtn1Click(QObject *)
 {
-    if (!openDialog()->execute())
+    openDialog()->setStartFolder(m_lastFolder);
+    if (!OpenDialog1->execute())
         return;
     loadItem(OpenDialog1->fileName());
 }
@@ -124,6 +128,7 @@ void TForm1::loadItem(const QString &path)
     // What an undo of this Load brings back.
     const WindowState before = history().state(true);
     m_session.readItem(path);
+    m_lastFolder = QFileInfo(path).absolutePath();
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
     ControlFieldView fields(m_fields);
     ComboListView codedLists(m_fields);
@@ -138,14 +143,42 @@ void TForm1::loadItem(const QString &path)
 
 void TForm1::BitBtn2Click(QObject *)
 {
-    if (!saveDialog()->execute())
+    saveDialog()->setStartFolder(m_lastFolder);
+    if (!SaveDialog1->execute())
         return;
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
-    m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
+    try {
+        m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
+    } catch (const EditorError &) {
+        // The message names the text, not which of the boxes holds it: once
+        // the message is read, the box shows itself.
+        ErrorDisplay::showCurrentException();
+        focusFirstUnstorableBox();
+        return;
+    }
     m_session.writeItem(SaveDialog1->fileName());
+    m_lastFolder = QFileInfo(SaveDialog1->fileName()).absolutePath();
     history().saved();
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+}
+
+void TForm1::focusFirstUnstorableBox()
+{
+    const ControlFieldView fields(m_fields);
+    ItemRecord scratch = itemData();
+    for (const RecordField *field : fieldsInShowOrder()) {
+        try {
+            StoreField(fields, *field, scratch);
+        } catch (const EditorError &) {
+            if (QLineEdit *box = m_fields.box(*field)) {
+                activateWindow();
+                box->setFocus(Qt::OtherFocusReason);
+                box->selectAll();
+            }
+            return;
+        }
+    }
 }
 
 void TForm1::Button1Click(QObject *)
@@ -178,7 +211,7 @@ EditHistory &TForm1::history()
         connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
         m_backgroundActions = {bytes, compare};
 
-        m_marks = new ChangeMarks(m_fields, *m_history);
+        m_marks = new ChangeMarks(m_fields, *m_history, m_session);
         addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
                         m_backgroundActions);
     }

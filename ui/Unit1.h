@@ -91,6 +91,8 @@ protected:
 
 private:
     void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
+    // The box a Save stopped at, with its text selected.
+    void focusFirstUnstorableBox();
 
     ControlSet m_controls;
     MainControls m_ui;
@@ -99,6 +101,9 @@ private:
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
     QString m_nameListFile;
+    // Where both file dialogs open: the folder of the last file loaded or
+    // saved, as the system's dialogs remember it; empty for the working one.
+    QString m_lastFolder;
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
     EditHistory *m_history = nullptr;
