@@ -170,7 +170,12 @@ private:
                 return;
             }
             Write write;
-            write.file = csv ? csv->file(row.cells[columns.file]) : row.cells[columns.file];
+            try {
+                write.file = csv ? csv->file(row.cells[columns.file]) : row.cells[columns.file];
+            } catch (const EditorError &error) {
+                problems.add(row.line, QStringLiteral("File"), error.message());
+                return;
+            }
             if (write.file.isEmpty()) {
                 problems.add(row.line, QStringLiteral("File"), QStringLiteral("no file named"));
                 return;

@@ -8,6 +8,8 @@
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 QStringList tableKeys()
@@ -125,7 +127,15 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
 
 QString CsvCellReading::file(const QString &cell) const
 {
-    return unguardedCell(cell);
+    const QString file = unguardedCell(cell);
+    // Some spreadsheets take the guard for the mark of a text and drop it,
+    // and with it the ' a name of its own began with: a row would make a
+    // new file beside the one it was made from.
+    if (file != cell && !QFileInfo::exists(file) && QFileInfo::exists(cell))
+        throw EditorError(QStringLiteral("%1 is no file but %2 is: a spreadsheet may have taken a ' off its name; "
+                                         "use the .xlsx table (mgi table -o OUT.xlsx)")
+                              .arg(withoutControls(file), withoutControls(cell)));
+    return file;
 }
 
 QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start) const

@@ -48,10 +48,11 @@ private:
 };
 
 // A cell of a CSV or TSV table as cellChange() is to judge it: a name or the
-// File with one leading ' off (guardedCell() undone), and a changed name
-// refused, with an EditorError that says to use a workbook, where the name
-// it had is one a spreadsheet may have read as something else, unless names
-// are taken as given. A workbook's cells need none of it.
+// File with one leading ' off (guardedCell() undone). Refused, with an
+// EditorError that says to use a workbook: a changed name where the name it
+// had is one a spreadsheet may have read as something else, unless names are
+// taken as given; a File that names no file with its ' off, but one with it.
+// A workbook's cells need none of it.
 class CsvCellReading
 {
 public:
