@@ -25,8 +25,7 @@ const QCommandLineOption forceOption(QStringLiteral("force"),
                                      QStringLiteral("Writes rows whose file changed since the table was made."));
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
-    QStringLiteral("Stores a changed name as the table gives it, also where a spreadsheet may\n"
-                   "have read the old name as something else."));
+    QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
 
 // What the header's columns stand for, by their place in a row.
 struct Columns

@@ -143,9 +143,11 @@ QString CsvCellReading::cell(const RecordField &field, const QString &cell, cons
     if (field.kind != FieldKind::Name)
         return cell;
     const QString text = unguardedCell(cell);
+    if (m_namesAsGiven)
+        return text;
     // What the spreadsheet was given is the name as the table holds it.
     const QString old = tableCell(field, start, nullptr);
-    if (m_namesAsGiven || text == old || !spreadsheetMayReadOtherwise(old))
+    if (text == old || !spreadsheetMayReadOtherwise(old))
         return text;
     const auto name = unescaped(text);
     if (!name || *name == showName(start, field.offset))
