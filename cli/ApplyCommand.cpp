@@ -109,7 +109,8 @@ class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
-        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv [--dry-run] [--force] [--names-as-given] [--names DATA.TXT]"),
+        : Command(QStringLiteral("apply"),
+                  QStringLiteral("IN.csv [--dry-run] [--force] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. Every row is checked first; any error writes nothing."),
