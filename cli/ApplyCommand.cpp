@@ -23,6 +23,9 @@ const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
 const QCommandLineOption forceOption(QStringLiteral("force"),
                                      QStringLiteral("Writes rows whose file changed since the table was made."));
+const QCommandLineOption namesAsGivenOption(
+    QStringLiteral("names-as-given"),
+    QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
 
 // What the header's columns stand for, by their place in a row.
 struct Columns
@@ -106,11 +109,12 @@ class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
-        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv [--dry-run] [--force] [--names DATA.TXT]"),
+        : Command(QStringLiteral("apply"),
+                  QStringLiteral("IN.csv [--dry-run] [--force] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. Every row is checked first; any error writes nothing."),
-                  {dryRunOption, forceOption, namesOption()})
+                  {dryRunOption, forceOption, namesAsGivenOption, namesOption()})
     {
     }
 
@@ -138,8 +142,9 @@ protected:
                 return exitTrouble;
             CsvRow row;
             QHash<QString, qint64> fileLines;
+            const CsvCellReading csv(parser.isSet(namesAsGivenOption));
             while (reader.readRow(row))
-                planRow(row, header, columns, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
+                planRow(row, header, columns, &csv, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
                         fileLines, problems, writes);
         } catch (const CsvSyntaxError &error) {
             reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
@@ -154,8 +159,9 @@ protected:
     }
 
 private:
-    static void planRow(const CsvRow &row, const CsvRow &header, const Columns &columns, const Names *names,
-                        bool force, bool dryRun, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
+    // `csv` is what a CSV or TSV table's cells go through first.
+    static void planRow(const CsvRow &row, const CsvRow &header, const Columns &columns, const CsvCellReading *csv,
+                        const Names *names, bool force, bool dryRun, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
     {
         {
             if (row.cells.size() != header.cells.size()) {
@@ -164,7 +170,12 @@ private:
                 return;
             }
             Write write;
-            write.file = row.cells[columns.file];
+            try {
+                write.file = csv ? csv->file(row.cells[columns.file]) : row.cells[columns.file];
+            } catch (const EditorError &error) {
+                problems.add(row.line, QStringLiteral("File"), error.message());
+                return;
+            }
             if (write.file.isEmpty()) {
                 problems.add(row.line, QStringLiteral("File"), QStringLiteral("no file named"));
                 return;
@@ -192,7 +203,7 @@ private:
             if (columns.bytes >= 0) {
                 const auto bytes = bytesCell(row.cells[columns.bytes]);
                 if (!bytes) {
-                    problems.add(row.line, QStringLiteral("Bytes"), QStringLiteral("wants 800 hexadecimal digits"));
+                    problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[columns.bytes]));
                     return;
                 }
                 start = *bytes;
@@ -209,7 +220,8 @@ private:
             bool rowIsGood = true;
             for (const auto &[column, field] : columns.fields) {
                 try {
-                    if (const auto change = cellChange(*field, row.cells[column], start, names))
+                    const QString &given = row.cells[column];
+                    if (const auto change = cellChange(*field, csv ? csv->cell(*field, given, start) : given, start, names))
                         changes.push_back(*change);
                 } catch (const EditorError &error) {
                     problems.add(row.line, field->name(), error.message());

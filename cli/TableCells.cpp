@@ -4,8 +4,11 @@
 #include "cli/Csv.h"
 #include "cli/Output.h"
 #include "cli/ShownRecord.h"
+#include "cli/SpreadsheetGuesses.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
+
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -32,6 +35,11 @@ struct CellForm
     QString code(const CodedList &list, quint8 code, const QString *line) const { return codeCell(list, code, line); }
 };
 
+struct CsvCellForm : CellForm
+{
+    QString name(const QString &text) const { return guardedCell(CellForm::name(text)); }
+};
+
 } // namespace
 
 QString codeCell(const CodedList &list, quint8 code, const QString *line)
@@ -42,6 +50,11 @@ QString codeCell(const CodedList &list, quint8 code, const QString *line)
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names)
 {
     return visitShown(field, record, names, CellForm());
+}
+
+QString csvTableCell(const RecordField &field, const ItemRecord &record, const Names *names)
+{
+    return visitShown(field, record, names, CsvCellForm());
 }
 
 TableRowWriter::TableRowWriter(const Names *names, char separator)
@@ -69,6 +82,11 @@ struct TableRowWriter::RowForm
         QByteArray &cell = writer.m_scratch;
         cell.truncate(0);
         appendEscapedUtf8(cell, text);
+        // The guard goes by the cell's first character, not the name's: a
+        // tab is \x09 there.
+        const QChar first = QLatin1Char(cell.isEmpty() ? '\0' : cell.front());
+        if (wantsGuard(QStringView(&first, 1)))
+            cell.prepend('\'');
         row.appendUtf8(cell);
     }
     void quality(std::optional<int> choice) const { row.appendUtf8(choice ? qualityNames[*choice] : ""); }
@@ -106,7 +124,7 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
 {
     const auto fields = fieldsInWindowOrder();
     CsvRowWriter row(out, qsizetype(fields.size()) + 2, m_separator);
-    row.append(file);
+    row.append(guardedCell(file));
     for (const RecordField *field : fields)
         visitShown(*field, record, m_names, RowForm{*this, row});
     QByteArray &hex = m_scratch;
@@ -114,6 +132,46 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
     appendBytesCell(hex, record);
     row.appendUtf8(hex);
     row.end();
+}
+
+QString CsvCellReading::file(const QString &cell) const
+{
+    const QString file = unguardedCell(cell);
+    // Some spreadsheets take the guard for the mark of a text and drop it,
+    // and with it the ' a name of its own began with: a row would make a
+    // new file beside the one it was made from.
+    if (file != cell && !QFileInfo::exists(file) && QFileInfo::exists(cell))
+        throw EditorError(QStringLiteral("%1 is no file but %2 is: a spreadsheet may have taken a ' off its name; "
+                                         "use the .xlsx table (mgi table -o OUT.xlsx)")
+                              .arg(withoutControls(file), withoutControls(cell)));
+    return file;
+}
+
+QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start) const
+{
+    if (field.kind != FieldKind::Name)
+        return cell;
+    const QString text = unguardedCell(cell);
+    if (m_namesAsGiven)
+        return text;
+    // What the spreadsheet was given is the name as the table holds it.
+    const QString old = tableCell(field, start, nullptr);
+    if (text == old || !spreadsheetMayReadOtherwise(old))
+        return text;
+    const auto name = unescaped(text);
+    if (!name || *name == showName(start, field.offset))
+        return text;
+    throw EditorError(QStringLiteral("a spreadsheet may have read '%1' as something else, so '%2' is not stored: "
+                                     "use the .xlsx table (mgi table -o OUT.xlsx), or --names-as-given to store it")
+                          .arg(old, text));
+}
+
+QString bytesCellProblem(const QString &cell)
+{
+    if (spreadsheetWroteANumber(cell))
+        return QStringLiteral("wants 800 hexadecimal digits, and a spreadsheet read these as a number: "
+                              "use the .xlsx table (mgi table -o OUT.xlsx)");
+    return QStringLiteral("wants 800 hexadecimal digits");
 }
 
 namespace {

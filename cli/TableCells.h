@@ -29,10 +29,13 @@ QString codeCell(const CodedList &list, quint8 code, const QString *line);
 
 // The Bytes cell: all 400 bytes as 800 upper-case hexadecimal digits.
 void appendBytesCell(QByteArray &out, const ItemRecord &record);
+// The cell as the CSV and TSV tables hold it: tableCell(), a name as
+// guardedCell() guards it from a spreadsheet.
+QString csvTableCell(const RecordField &field, const ItemRecord &record, const Names *names);
 
 // Writes the table itself, straight into UTF-8: the header, then for each
-// record what appendCsvRow() writes of the file, every tableCell() and the
-// 800 upper-case digits of the record's bytes.
+// record what appendCsvRow() writes of the file (guardedCell()), every
+// csvTableCell() and the 800 upper-case digits of the record's bytes.
 class TableRowWriter
 {
 public:
@@ -49,6 +52,27 @@ private:
     PerListCode<QByteArray> m_codeCells; // each made when it is first asked for
     QByteArray m_scratch; // a cell being made, kept for its room
 };
+
+// A cell of a CSV or TSV table as cellChange() is to judge it: a name or the
+// File with one leading ' off (guardedCell() undone). Refused, with an
+// EditorError that says to use a workbook: a changed name where the name it
+// had is one a spreadsheet may have read as something else, unless names are
+// taken as given; a File that names no file with its ' off, but one with it.
+// A workbook's cells need none of it.
+class CsvCellReading
+{
+public:
+    explicit CsvCellReading(bool namesAsGiven) : m_namesAsGiven(namesAsGiven) {}
+
+    QString file(const QString &cell) const;
+    QString cell(const RecordField &field, const QString &cell, const ItemRecord &start) const;
+
+private:
+    bool m_namesAsGiven;
+};
+
+// The message for a Bytes cell that holds no 800 hexadecimal digits.
+QString bytesCellProblem(const QString &cell);
 
 // The change the cell asks of the record, or none when it says what the
 // record shows. Read as `set` reads a value, and a coded cell also as the

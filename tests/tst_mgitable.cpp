@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -549,6 +550,10 @@ private slots:
         QTest::newRow("short Bytes") << cell("Bytes", "00FF") << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
         QTest::newRow("Bytes not hexadecimal") << cell("Bytes", QString(800, u'g'))
                                                << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
+        QTest::newRow("Bytes a spreadsheet read as a number")
+            << cell("Bytes", "7.78E+799")
+            << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits, and a spreadsheet read these as a "
+                          "number: use the .xlsx table (mgi table -o OUT.xlsx).\n");
         QTest::newRow("two bad cells") << TableEdit([](Table &table) {
             setCell(table, 2, "Price", "1.5");
             setCell(table, 2, "Strength", "x");
@@ -605,6 +610,222 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
         QCOMPARE(contentsOf(path("short.mgi")), QByteArray("abc"));
+    }
+
+    // What a spreadsheet would run as a formula, or take a ' off, goes out
+    // with one more ' before it, in CSV and TSV alike, and comes back as it
+    // went; a File whose own ' a spreadsheet took off is refused, not made
+    // anew beside it.
+    void formulasAndApostrophesGoOutGuarded()
+    {
+        withDefaultNames();
+        const QStringList files{"=1+1.mgi", "'q.mgi", "a.mgi"};
+        write(files[0], with(with(namedRecord(), 89, QByteArray("=1+1\0", 5)), 153, QByteArray("'quoted\0", 8)));
+        write(files[1], with(with(namedRecord(), 89, QByteArray("-3\0", 3)), 153, QByteArray("@SUM(1)\0", 8)));
+        write(files[2], namedRecord());
+        for (const QString &file : files)
+            makeOld(path(file));
+        for (const char separator : {',', '\t'}) {
+            const QByteArray written = tableOf(files, separator == ',' ? QStringList{} : QStringList{"--tsv"});
+            const Table table = cellsOf(written, QChar(separator));
+            const auto cells = [&](int row) { return table[row].mid(0, 3); };
+            QCOMPARE(cells(1), QStringList({"'=1+1.mgi", "'=1+1", "''quoted"}));
+            QCOMPARE(cells(2), QStringList({"''q.mgi", "'-3", "'@SUM(1)"}));
+            QCOMPARE(cells(3), QStringList({"a.mgi", "Rusty dagger", "Dagger of Dawn"}));
+            applyQuietly(written);
+        }
+        for (const QString &file : files)
+            QCOMPARE(QFileInfo(path(file)).lastModified(), oldTime);
+
+        Table table = cellsOf(tableOf(files));
+        table[2][0] = "'q.mgi";
+        write("t.csv", csvOf(table));
+        const MgiRun run = mgi({"apply", "t.csv"});
+        QCOMPARE(run.err, QByteArray("mgi: t.csv:3: File: q.mgi is no file but 'q.mgi is: a spreadsheet may have "
+                                     "taken a ' off its name; use the .xlsx table (mgi table -o OUT.xlsx).\n"));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(entries(), QStringList({"'q.mgi", "=1+1.mgi", "a.mgi", "Data.txt", "t.csv"}));
+    }
+
+    // A changed name cell loses one leading ' and is stored as the rest.
+    void aNameCellIsStoredWithoutItsGuard_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("a formula guarded") << "'=2" << QByteArray("=2");
+        QTest::newRow("a formula unguarded") << "=2" << QByteArray("=2");
+        QTest::newRow("an apostrophe guarded") << "''x" << QByteArray("'x");
+        QTest::newRow("a guard alone") << "'" << QByteArray();
+        QTest::newRow("the old name guarded") << "'Dagger of Dawn" << QByteArray("Dagger of Dawn");
+    }
+
+    void aNameCellIsStoredWithoutItsGuard()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, stored);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi"}));
+        setCell(table, 1, "ItemName", cell);
+        applyQuietly(csvOf(table));
+        QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), 153, stored + '\0'));
+    }
+
+    // A name a spreadsheet may have read as something else, changed in the
+    // table, is refused: the spreadsheet may have changed it, not the user.
+    // --names-as-given stores it.
+    void aNameASpreadsheetMayHaveRewrittenIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("stored"); // the name stored, as the table's cell gives it
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("007 come back 7") << QByteArray("007") << "7" << QByteArray("7") << true;
+        QTest::newRow("a formula come back run") << QByteArray("=1+1") << "2" << QByteArray("2") << true;
+        QTest::newRow("false come back FALSE") << QByteArray("false") << "FALSE" << QByteArray("FALSE") << true;
+        QTest::newRow("a blank dropped") << QByteArray(" x") << "x" << QByteArray("x") << true;
+        QTest::newRow("an apostrophe dropped")
+            << QByteArray("'quoted") << "'quoted" << QByteArray("quoted") << true;
+        QTest::newRow("a formula's guard dropped") << QByteArray("=1+1") << "=1+1" << QByteArray("=1+1") << false;
+        QTest::newRow("007 kept") << QByteArray("007") << "007" << QByteArray("007") << false;
+        QTest::newRow("007 written another way") << QByteArray("007") << "\\x30\\x307" << QByteArray("007") << false;
+        QTest::newRow("a plain name changed") << QByteArray("Rusty dagger") << "7" << QByteArray("7") << false;
+    }
+
+    void aNameASpreadsheetMayHaveRewrittenIsRefused()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, refused);
+        withDefaultNames();
+        const QByteArray record = with(namedRecord(), 89, name + '\0');
+        write("a.mgi", record);
+        write("b.mgi", namedRecord());
+        Table table = cellsOf(tableOf({"a.mgi", "b.mgi"}));
+        setCell(table, 1, "UnidName", cell);
+        setCell(table, 2, "Strength", "9");
+        write("t.csv", csvOf(table));
+        const QByteArray applied = with(record, 89, stored + '\0');
+
+        const MgiRun run = mgi({"apply", "t.csv"});
+        if (refused) {
+            QCOMPARE(run.err, "mgi: t.csv:2: UnidName: a spreadsheet may have read '" + name
+                                  + "' as something else, so '" + stored
+                                  + "' is not stored: use the .xlsx table (mgi table -o OUT.xlsx), or "
+                                    "--names-as-given to store it.\n");
+            QCOMPARE(run.status, 2);
+            QCOMPARE(contentsOf(path("a.mgi")), record);
+            QCOMPARE(contentsOf(path("b.mgi")), namedRecord());
+            applyQuietly(csvOf(table), {"--names-as-given"});
+        } else {
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+        }
+        QCOMPARE(contentsOf(path("a.mgi")), applied);
+        QCOMPARE(contentsOf(path("b.mgi")), with(namedRecord(), 380, "\x09"));
+    }
+
+    // The table of modderRecords() saved untouched by LibreOffice, opened as
+    // the README once said to open it (no column as text), in English and in
+    // German settings, and by Gnumeric, as CSV and as TSV: every row comes
+    // back as it went or is refused with its name or Bytes cell named, never
+    // rewritten. Formulas come back as text; LibreOffice keeps the guard of
+    // a leading ', Gnumeric takes it for the mark of a text.
+    void tablesSavedBySpreadsheetsChangeNothingSilently_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<bool>("keepsApostrophes");
+        QTest::newRow("LibreOffice, CSV") << "libreoffice.csv" << QChar(u',') << true;
+        QTest::newRow("LibreOffice in German, CSV") << "libreoffice-de.csv" << QChar(u';') << true;
+        QTest::newRow("LibreOffice, TSV") << "libreoffice.tsv" << QChar(u'\t') << true;
+        QTest::newRow("Gnumeric, CSV") << "gnumeric.csv" << QChar(u',') << false;
+        QTest::newRow("Gnumeric, TSV") << "gnumeric.tsv" << QChar(u'\t') << false;
+    }
+
+    void tablesSavedBySpreadsheetsChangeNothingSilently()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QChar, separator);
+        QFETCH(bool, keepsApostrophes);
+        withDefaultNames();
+        const QList<NamedBytes> records = modderRecords();
+        QStringList files;
+        for (const NamedBytes &record : records) {
+            files += record.name;
+            write(record.name, record.bytes);
+            makeOld(path(record.name));
+        }
+        const QStringList before = entries();
+        // tests/data/make-spreadsheet-tables has the spreadsheets save these.
+        if (const QString keep = qEnvironmentVariable("MGITABLE_KEEP_TABLES"); !keep.isEmpty()) {
+            for (const char *form : {"csv", "tsv"}) {
+                QFile out(keep + "/modders." + form);
+                const QByteArray table =
+                    tableOf(files, form == QByteArray("tsv") ? QStringList{"--tsv", "--"} : QStringList{"--"});
+                QVERIFY(out.open(QIODevice::WriteOnly) && out.write(table) == table.size());
+            }
+            QSKIP("the tables are kept, not applied");
+        }
+        const QByteArray table = contentsOf(QStringLiteral(MGITABLE_DATA "/modders-") + saved);
+        QList<QByteArray> lines = linesOf(table);
+        QCOMPARE(lines.size(), 1 + records.size()); // a line a row: no cell holds a line break
+        write("t.csv", table);
+        const MgiRun run = mgi({"apply", "t.csv"});
+
+        static const QRegularExpression refusal(QStringLiteral(
+            "^mgi: t\\.csv:(\\d+): ((UnidName|ItemName): a spreadsheet may have read '.*' as something else, so "
+            "'.*' is not stored|Bytes: wants 800 hexadecimal digits, and a spreadsheet read these as a number|"
+            "File: .* is no file but .* is: a spreadsheet may have taken a ' off its name)"));
+        QSet<QString> refused; // "line key"
+        QSet<qsizetype> refusedLines;
+        for (const QByteArray &line : linesOf(run.err)) {
+            const auto match = refusal.match(QString::fromUtf8(line));
+            QVERIFY2(match.hasMatch(), line.constData());
+            const QString key = match.captured(2).section(u':', 0, 0);
+            refused.insert(match.captured(1) + u' ' + key);
+            refusedLines.insert(match.captured(1).toInt());
+        }
+        QCOMPARE(run.status, refused.isEmpty() ? 0 : 2);
+        QCOMPARE(run.out, QByteArray());
+        const auto unchanged = [&] {
+            for (const NamedBytes &record : records) {
+                QVERIFY2(contentsOf(path(record.name)) == record.bytes, qPrintable(record.name));
+                QCOMPARE(QFileInfo(path(record.name)).lastModified(), oldTime);
+            }
+            QCOMPARE(entries(), before + QStringList{"t.csv"});
+        };
+        unchanged();
+
+        // The rows not refused, applied alone, change nothing either.
+        QByteArray rest;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!refusedLines.contains(i + 1))
+                rest += lines[i] + '\n';
+        applyQuietly(rest);
+        unchanged();
+
+        // Which names were refused: 007 always, a formula never, a name
+        // that begins with ' where the guard is dropped; and only names the
+        // spreadsheet wrote otherwise than mgi did.
+        const Table written = cellsOf(tableOf(files, {"--"}));
+        const Table back = cellsOf(table, separator);
+        for (int row = 1; row <= records.size(); ++row) {
+            for (const QString key : {"UnidName", "ItemName"}) {
+                const QString name = written[row][columnOf(written, key)];
+                const QString where = QStringLiteral("%1 of line %2: '%3'").arg(key).arg(row + 1).arg(name);
+                const bool wasRefused = refused.contains(QStringLiteral("%1 %2").arg(row + 1).arg(key));
+                if (wasRefused)
+                    QVERIFY2(back[row][columnOf(back, key)] != name, qPrintable(where));
+                if (name == u"007")
+                    QVERIFY2(wasRefused, qPrintable(where));
+                else if (name.startsWith(u"''"))
+                    QVERIFY2(wasRefused != keepsApostrophes, qPrintable(where));
+                else if (name.startsWith(u'\''))
+                    QVERIFY2(!wasRefused, qPrintable(where));
+            }
+        }
     }
 
     void checkReportsEachFinding_data()

@@ -1,6 +1,6 @@
 // mgi's fast writers of a record's JSON line and table row against the
 // general forms they stand for: what QJsonDocument writes of the objects
-// showRecord() makes, and what appendCsvRow() writes of every tableCell().
+// showRecord() makes, and what appendCsvRow() writes of every csvTableCell().
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/ShownJson.h"
@@ -67,7 +67,8 @@ std::unique_ptr<const Names> namesOf(NameSourceKind kind)
 }
 
 const QStringList fileNames{QStringLiteral("a.mgi"), QStringLiteral("dir/with \"quote\", comma.mgi"),
-                            QString::fromUtf8("\xEF\xBB\xBF" "bom \xC3\xBC\x01.mgi"), QStringLiteral(" blank ")};
+                            QString::fromUtf8("\xEF\xBB\xBF" "bom \xC3\xBC\x01.mgi"), QStringLiteral(" blank "),
+                            QStringLiteral("=1+1.mgi"), QStringLiteral("\t@tab.mgi")};
 
 } // namespace
 
@@ -103,6 +104,11 @@ private slots:
         const auto list = namesOf(names);
         QList<NamedBytes> records = oddRecords();
         records.append({QStringLiteral("named"), namedRecord()});
+        // Names a spreadsheet would run, and one whose tab the cell escapes.
+        records.append({QStringLiteral("formulas"),
+                        with(with(namedRecord(), 89, QByteArray("=1+1\0", 5)), 153, QByteArray("'quoted\0", 8))});
+        records.append({QStringLiteral("a tab first"),
+                        with(with(namedRecord(), 89, QByteArray("\t=x\0", 4)), 153, QByteArray("-\0", 2))});
         ShownJsonWriter json(list.get());
         TableRowWriter commas(list.get(), ',');
         TableRowWriter tabs(list.get(), '\t');

@@ -1,7 +1,7 @@
 // Any record and any file name through mgi's writers of a JSON line and a
 // table row: each gives the bytes of the general form it stands for, what
 // QJsonDocument writes of showRecord()'s objects and what appendCsvRow()
-// writes of every tableCell(), with and without the default name list.
+// writes of every csvTableCell(), with and without the default name list.
 
 #include "cli/NameSource.h"
 #include "cli/ShownJson.h"

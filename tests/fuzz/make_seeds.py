@@ -96,6 +96,10 @@ def forms_target():
     named[153:164] = b'"q", x;\\\t\x01\0'
     yield bytes(named) + text(UTF16, "dir/\u00e9 \"quoted\", \ufeff.mgi")
     yield record(52) + bytes([UTF16]) + b"\x00\xd8a\x00"   # a surrogate alone in the name
+    formulas = bytearray(record(53))
+    formulas[89:95] = b"=1+1\0"
+    formulas[153:162] = b"'quoted\0"
+    yield bytes(formulas) + text(LATIN1, "@home.mgi")   # guarded from spreadsheets
 
 
 def main():

@@ -7,6 +7,7 @@
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/ShownRecord.h"
+#include "cli/SpreadsheetGuesses.h"
 #include "cli/TableCells.h"
 #include "record/ItemRecord.h"
 
@@ -21,12 +22,12 @@ inline QByteArray generalJsonLine(const QString &file, const ItemRecord &record,
 }
 
 // The record's row of `mgi table`: appendCsvRow() of the file, every
-// tableCell() and the 800 upper-case digits of the bytes.
+// cell as a CSV holds it and the 800 upper-case digits of the bytes.
 inline QByteArray generalTableRow(const QString &file, const ItemRecord &record, const Names *names, char separator)
 {
-    QStringList cells{file};
+    QStringList cells{guardedCell(file)};
     for (const RecordField *field : fieldsInWindowOrder())
-        cells << tableCell(*field, record, names);
+        cells << csvTableCell(*field, record, names);
     cells << QString::fromLatin1(fileBytesOf(record).toHex().toUpper());
     QByteArray row;
     appendCsvRow(row, cells, separator);

@@ -21,3 +21,10 @@ struct NamedBytes
     QByteArray bytes;
 };
 QList<NamedBytes> oddRecords();
+
+// Two hundred records named as modders name things, many with names a
+// spreadsheet reads as numbers, dates, booleans or formulas, and ten whose
+// 800 digits are all decimal, each with the name of the file it is written
+// as (some of them formulas too). Always the same ones: tests/data holds a
+// table of them as spreadsheets saved it.
+QList<NamedBytes> modderRecords();
