@@ -440,21 +440,20 @@ private slots:
     }
 
     // The new file's bytes are on the disk before it takes the name, and the
-    // folder that holds the name is on the disk before the save is done. A
-    // failure of each step before the rename keeps the old file (above);
-    // one after it is reported with the new file in place (below).
+    // folder that holds the name is on the disk before the save is done; the
+    // folder's lock is held from before the first look at the target to the
+    // end. A failure of each step before the rename keeps the old file
+    // (above); one after it is reported with the new file in place (below).
     void saveCallsComeInTheirOrder_data()
     {
         QTest::addColumn<bool>("replacing");
         QTest::addColumn<bool>("nameWithoutFolder");
         QTest::addColumn<QList<Call>>("order");
-        const QList<Call> newFile{Call::Create, Call::Write,        Call::Fsync, Call::Close,
-                                  Call::Rename, Call::OpenExisting, Call::Fsync, Call::Close};
-        QTest::newRow("replacing a file") << true << false
-                                          << QList<Call>{Call::Realpath, Call::Stat, Call::CanWrite} + newFile;
-        QTest::newRow("a new file") << false << false << QList<Call>{Call::Realpath, Call::Stat} + newFile;
-        QTest::newRow("a new file named without its folder")
-            << false << true << QList<Call>{Call::Realpath, Call::Stat} + newFile;
+        const QList<Call> locked{Call::Realpath, Call::OpenExisting, Call::Fstat, Call::Flock, Call::Realpath, Call::Stat};
+        const QList<Call> newFile{Call::Create, Call::Write, Call::Fsync, Call::Close, Call::Rename, Call::Fsync, Call::Close};
+        QTest::newRow("replacing a file") << true << false << locked + QList<Call>{Call::CanWrite} + newFile;
+        QTest::newRow("a new file") << false << false << locked + newFile;
+        QTest::newRow("a new file named without its folder") << false << true << locked + newFile;
     }
 
     void saveCallsComeInTheirOrder()
@@ -471,9 +470,10 @@ private slots:
         writeItemFile(nameWithoutFolder ? QStringLiteral("item.mgi") : name, recordOf(patternBytes(400, 20)), calls);
         QCOMPARE(calls.callOrder(), order);
         QCOMPARE(contentsOf(name), patternBytes(400, 20));
-        const FaultyFileSystem::Opened &synced = calls.opened().last();
-        QCOMPARE(QFileInfo(QFile::decodeName(synced.path)).canonicalFilePath(), QDir(folder).canonicalPath());
-        QCOMPARE(synced.flags & (O_ACCMODE | O_DIRECTORY), O_RDONLY | O_DIRECTORY);
+        // The folder is locked and synced through the one descriptor.
+        const FaultyFileSystem::Opened &locked = calls.opened().first();
+        QCOMPARE(QFileInfo(QFile::decodeName(locked.path)).canonicalFilePath(), QDir(folder).canonicalPath());
+        QCOMPARE(locked.flags & (O_ACCMODE | O_DIRECTORY), O_RDONLY | O_DIRECTORY);
     }
 
     // The new file has its name by then; the save still says it did not
@@ -483,10 +483,8 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("errorNumber");
         QTest::addColumn<QString>("message");
-        QTest::newRow("folder cannot be opened") << Call::OpenExisting << EACCES << "File access denied";
         QTest::newRow("folder sync: device error") << Call::Fsync << EIO << "I/O error 5";
         QTest::newRow("folder sync: disk full") << Call::Fsync << ENOSPC << "Disk full";
-        QTest::newRow("folder close: device error") << Call::Close << EIO << "I/O error 5";
         QTest::newRow("a file system without folder sync") << Call::Fsync << EINVAL << QString();
     }
 
@@ -498,9 +496,8 @@ private slots:
         writeFile(path("item.mgi"), patternBytes(400, 21));
         const qsizetype descriptors = openDescriptors();
         FaultyFileSystem calls;
-        // The folder's open is the save's first of an existing file; its
-        // sync and close follow the new file's.
-        calls.failCall(call, errorNumber, call == Call::OpenExisting ? 1 : 2);
+        // The folder's sync follows the new file's.
+        calls.failCall(call, errorNumber, 2);
         QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 22)), calls); }), message);
         QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 22));
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
