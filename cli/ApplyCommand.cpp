@@ -219,8 +219,8 @@ struct Interrupted
 class ApplyRun
 {
 public:
-    ApplyRun(const QString &table, QByteArray base, const Names *names, bool force, bool dryRun, bool outside)
-        : m_table(table), m_base(std::move(base)), m_names(names), m_force(force), m_dryRun(dryRun),
+    ApplyRun(const QString &table, QByteArray base, bool force, bool dryRun, bool outside)
+        : m_table(table), m_base(std::move(base)), m_force(force), m_dryRun(dryRun),
           m_outside(outside), m_problems(table)
     {
     }
@@ -232,6 +232,13 @@ public:
         m_header = header;
         m_columns = columnsOf(header, m_problems);
     }
+    // Only coded cells and a dry run's diff name codes.
+    bool needsNames() const
+    {
+        return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
+                                       [](const auto &column) { return column.second->kind == FieldKind::Code; });
+    }
+    void setNames(const Names *names) { m_names = names; }
 
     void planRow(const CsvRow &row);
     int finish();
@@ -265,7 +272,7 @@ private:
 
     const QString m_table;
     const QByteArray m_base;
-    const Names *m_names;
+    const Names *m_names = nullptr;
     const bool m_force;
     const bool m_dryRun;
     const bool m_outside;
@@ -492,8 +499,12 @@ int ApplyRun::writeAll()
     for (const auto &[key, folder] : folders) {
         try {
             locks.push_back(std::make_unique<FolderLock>(folder, deadline, calls));
+        } catch (const FolderBusyError &) {
+            reportError(QFile::decodeName(folder), folderBusyMessage());
+            reportError(m_table, QStringLiteral("nothing was written"));
+            return exitTrouble;
         } catch (const EditorError &error) {
-            reportFileFailure(QFile::decodeName(folder), error);
+            reportError(QFile::decodeName(folder), error.message());
             reportError(m_table, QStringLiteral("nothing was written"));
             return exitTrouble;
         }
@@ -605,14 +616,12 @@ protected:
             reportError(baseGiven, fileErrorMessage(errno, MissingEntry::Folder));
             return exitTrouble;
         }
-        const auto names = readNames(parser, baseGiven);
-
         const bool dryRun = parser.isSet(dryRunOption);
         std::optional<EndingSignals> handlers;
         int status = exitTrouble;
         {
-            ApplyRun apply(table, QByteArray(base), names.get(), parser.isSet(forceOption), dryRun,
-                           parser.isSet(outsideOption));
+            ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            std::unique_ptr<const Names> names;
             try {
                 // Rows are read one at a time: only what is to be written is kept.
                 CsvReader reader(tableText(table));
@@ -627,6 +636,10 @@ protected:
                 apply.setHeader(header);
                 if (apply.problems().any())
                     return exitTrouble;
+                if (apply.needsNames()) {
+                    names = readNames(parser, baseGiven);
+                    apply.setNames(names.get());
+                }
                 CsvRow row;
                 while (reader.readRow(row))
                     apply.planRow(row);

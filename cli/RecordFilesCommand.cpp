@@ -144,11 +144,14 @@ void reportFileFailure(const QString &file, const EditorError &error)
 {
     if (const auto *busy = dynamic_cast<const FolderBusyError *>(&error)) {
         reportError(QFile::decodeName(busy->folder()),
-                    QStringLiteral("another program is writing in this folder and held its lock for %1 seconds; "
-                                   "%2 was not written")
-                        .arg(FolderLock::wait.count() / 1000)
-                        .arg(withoutControls(file)));
+                    folderBusyMessage() + QStringLiteral("; %1 was not written").arg(withoutControls(file)));
         return;
     }
     reportError(file, error.message());
+}
+
+QString folderBusyMessage()
+{
+    return QStringLiteral("another program is writing in this folder and held its lock for %1 seconds")
+        .arg(FolderLock::wait.count() / 1000);
 }

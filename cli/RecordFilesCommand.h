@@ -38,3 +38,6 @@ protected:
 // Reports a failure of a file's step as "mgi: FILE: message", or, when
 // another program held the lock of its folder, names the folder.
 void reportFileFailure(const QString &file, const EditorError &error);
+
+// What mgi says of a folder whose lock another program held all the wait.
+QString folderBusyMessage();
