@@ -590,13 +590,15 @@ public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
                   QStringLiteral("IN.csv [--dry-run] [--force] [--base DIR] [--outside] [--names DATA.TXT]"),
-                  QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files,\n"
-                                 "as one transaction: every row is checked and every new file written\n"
-                                 "first, then all take their names, or none does. File is read against\n"
-                                 "the table's folder (standard input, -: the working folder), and a row\n"
-                                 "whose file lies outside it is refused. Only the cells that differ from\n"
-                                 "the row's bytes are stored, as `mgi set` stores them. A file that holds\n"
-                                 "what its row asks for already is done, so a table run again finishes."),
+                  QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
+                                 "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
+                                 "stores them. File is read against the table's folder (for -, standard\n"
+                                 "input, the working folder); a row whose file lies outside it is refused.\n"
+                                 "The table is one transaction: every row is checked and every new file\n"
+                                 "written first, then the folders are locked and the files read again;\n"
+                                 "if one changed meanwhile nothing is written, else all take their names.\n"
+                                 "A file that holds what its row asks for already is done, so a table run\n"
+                                 "again after a failure finishes it."),
                   {dryRunOption, forceOption, baseOption, outsideOption, namesOption()})
     {
     }
