@@ -145,8 +145,9 @@ QByteArray readRecordFile(const QByteArray &path, FileSystemCalls &calls = FileS
     QByteArray bytes;
     for (;;) {
         const qsizetype at = bytes.size();
-        bytes.resize(at + 65536);
-        const ssize_t n = calls.read(fd, bytes.data() + at, 65536);
+        const qsizetype room = std::max<qsizetype>(4096, at);
+        bytes.resize(at + room);
+        const ssize_t n = calls.read(fd, bytes.data() + at, size_t(room));
         if (n < 0 && errno == EINTR) {
             bytes.resize(at);
             continue;
@@ -283,6 +284,7 @@ private:
     QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
     std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
     std::map<QByteArray, bool> m_folders;                     // each folder written to, and whether it takes new files
+    QHash<QByteArray, QByteArray> m_resolvedFolders;          // folders as rows name them, and without links
     std::vector<Planned> m_planned;
     std::vector<Shown> m_shown;
     FileTransaction m_files;
@@ -298,29 +300,38 @@ std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
     };
     const QByteArray given = QFile::encodeName(file);
     const QByteArray full = given.startsWith('/') ? given : m_base + '/' + given;
+    const QByteArray folder = folderOfPath(full);
+    const QByteArray name = full.mid(folder.size() + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return refuse(QStringLiteral(" is not a regular file"));
+    // The folder without links, looked up once for all of its rows.
+    auto known = m_resolvedFolders.constFind(folder);
+    if (known == m_resolvedFolders.constEnd()) {
+        char resolved[PATH_MAX];
+        if (!calls.realpath(folder.constData(), resolved))
+            return refuse(QStringLiteral(": ") + fileErrorMessage(errno, MissingEntry::Folder));
+        if (m_resolvedFolders.size() > 1024)
+            m_resolvedFolders.clear();
+        known = m_resolvedFolders.insert(folder, qstrcmp(resolved, "/") == 0 ? QByteArray() : QByteArray(resolved));
+    }
     Target target;
-    char resolved[PATH_MAX];
-    struct stat entry;
-    if (calls.lstat(full.constData(), &entry) != 0) {
+    target.path = known.value() + '/' + name;
+    if (calls.lstat(target.path.constData(), &target.info) != 0) {
         if (errno != ENOENT)
             return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
         // A new file, in a folder that is there.
-        const QByteArray folder = folderOfPath(full);
-        if (!calls.realpath(folder.constData(), resolved))
-            return refuse(QStringLiteral(": ") + fileErrorMessage(errno, MissingEntry::Folder));
-        const QByteArray name = full.mid(folder.size() + 1);
-        if (name.isEmpty() || name == "." || name == "..")
-            return refuse(QStringLiteral(" is not a regular file"));
-        target.path = QByteArray(resolved) + (qstrcmp(resolved, "/") == 0 ? "" : "/") + name;
     } else {
-        if (!calls.realpath(full.constData(), resolved)) {
-            if (errno == ENOENT && S_ISLNK(entry.st_mode))
-                return refuse(QStringLiteral(" is a link to a file that does not exist"));
-            return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
+        if (S_ISLNK(target.info.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!calls.realpath(target.path.constData(), resolved)) {
+                if (errno == ENOENT)
+                    return refuse(QStringLiteral(" is a link to a file that does not exist"));
+                return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
+            }
+            target.path = resolved;
+            if (calls.stat(resolved, &target.info) != 0)
+                return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
         }
-        target.path = resolved;
-        if (calls.stat(resolved, &target.info) != 0)
-            return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
         // A device, a pipe, a socket or a folder is no record to replace.
         if (!S_ISREG(target.info.st_mode))
             return refuse(QStringLiteral(" is not a regular file"));
