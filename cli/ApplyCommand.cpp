@@ -509,7 +509,18 @@ int ApplyRun::writeAll()
     const auto deadline = std::chrono::steady_clock::now() + FolderLock::wait;
     for (const auto &[key, folder] : folders) {
         try {
-            locks.push_back(std::make_unique<FolderLock>(folder, deadline, calls));
+            // Waited for in short turns, so that a signal meanwhile is heeded.
+            for (;;) {
+                checkInterruption();
+                const auto turn = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+                try {
+                    locks.push_back(std::make_unique<FolderLock>(folder, turn, calls));
+                    break;
+                } catch (const FolderBusyError &) {
+                    if (turn == deadline)
+                        throw;
+                }
+            }
         } catch (const FolderBusyError &) {
             reportError(QFile::decodeName(folder), folderBusyMessage());
             reportError(m_table, QStringLiteral("nothing was written"));
@@ -519,7 +530,6 @@ int ApplyRun::writeAll()
             reportError(m_table, QStringLiteral("nothing was written"));
             return exitTrouble;
         }
-        checkInterruption();
     }
 
     // Under the locks no writer that takes them changes a file: what the plan

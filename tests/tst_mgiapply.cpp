@@ -410,8 +410,12 @@ private slots:
             HeldLock lock(m_dir->path());
             const auto apply = startMgi({"apply", "t.csv"});
             QVERIFY(waitForNewFiles(20));
+            QElapsedTimer clock;
+            clock.start();
             QCOMPARE(::kill(pid_t(apply->processId()), signal), 0);
             QVERIFY(apply->waitForFinished(10000));
+            // Not once the lock's wait is over: at once.
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(apply->exitStatus(), QProcess::CrashExit);
         }
         QCOMPARE(newFiles().size(), signal == SIGKILL ? 20 : 0);
