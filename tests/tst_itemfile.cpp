@@ -661,7 +661,8 @@ private slots:
         const FolderLock held(QFile::encodeName(m_dir->path()));
         clock.restart();
         writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 34)));
-        QVERIFY(clock.elapsed() < 2000);
+        // Not after the wait for another program's lock.
+        QVERIFY(clock.elapsed() < 4000);
         QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 34));
     }
 

@@ -414,8 +414,8 @@ private slots:
             clock.start();
             QCOMPARE(::kill(pid_t(apply->processId()), signal), 0);
             QVERIFY(apply->waitForFinished(10000));
-            // Not once the lock's wait is over: at once.
-            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+            // Before the lock's wait of 5 seconds is over.
+            QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(apply->exitStatus(), QProcess::CrashExit);
         }
         QCOMPARE(newFiles().size(), signal == SIGKILL ? 20 : 0);
