@@ -5,17 +5,34 @@
 #include "cli/NameSource.h"
 #include "cli/Output.h"
 #include "cli/RecordDiff.h"
+#include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
+#include "io/FileErrors.h"
+#include "io/FileTransaction.h"
+#include "io/FolderLock.h"
+#include "io/OpenWithoutWaiting.h"
+#include "io/ReadText.h"
 #include "io/WholeFile.h"
 #include "record/ItemFile.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -23,9 +40,17 @@ const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
 const QCommandLineOption forceOption(QStringLiteral("force"),
                                      QStringLiteral("Writes rows whose file changed since the table was made."));
+const QCommandLineOption baseOption(QStringLiteral("base"),
+                                    QStringLiteral("Reads File against this folder, not the table's."),
+                                    QStringLiteral("DIR"));
+const QCommandLineOption outsideOption(QStringLiteral("outside"),
+                                       QStringLiteral("Writes rows whose file lies outside that folder too."));
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
     QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
+
+// A file longer than this is no item record a table could mean.
+constexpr qsizetype longestRecordFile = 1 << 20;
 
 // What the header's columns stand for, by their place in a row.
 struct Columns
@@ -33,17 +58,6 @@ struct Columns
     int file = -1;
     int bytes = -1;
     std::vector<std::pair<int, const RecordField *>> fields;
-};
-
-// One file to write: bytes, not records, and what it holds now only for a
-// dry run's diff, so that what is held for a long table stays below the
-// table itself. A row that leaves its file as it is has none.
-struct Write
-{
-    QString file;
-    QByteArray before;
-    QByteArray after;
-    bool exists = false;
 };
 
 class Problems
@@ -105,16 +119,521 @@ std::optional<ItemRecord> bytesCell(const QString &cell)
     return recordFromBytes(QByteArray::fromHex(cell.trimmed().toLatin1()));
 }
 
+using Digest = std::array<char, 32>;
+
+Digest digestOf(QByteArrayView bytes)
+{
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    Digest digest;
+    std::copy(hash.begin(), hash.end(), digest.begin());
+    return digest;
+}
+
+// A row's file as the table means it: the path with every link taken out,
+// and what is there now.
+struct Target
+{
+    QByteArray path;
+    bool exists = false;
+    struct stat info = {};
+};
+
+// All the bytes of a regular file, up to a bound. The open does not follow
+// a link: the path has none, unless one was put there meanwhile.
+QByteArray readRecordFile(const QByteArray &path, FileSystemCalls &calls = FileSystemCalls::system())
+{
+    const int fd = openWithoutWaiting(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, calls);
+    if (fd < 0)
+        throw EditorError(fileErrorMessage(errno));
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qsizetype room = std::max<qsizetype>(4096, at);
+        bytes.resize(at + room);
+        const ssize_t n = calls.read(fd, bytes.data() + at, size_t(room));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            calls.close(fd);
+            throw EditorError(fileErrorMessage(error));
+        }
+        bytes.resize(at + n);
+        if (n == 0 || bytes.size() > longestRecordFile)
+            break;
+    }
+    calls.close(fd);
+    if (bytes.size() > longestRecordFile)
+        throw EditorError(QStringLiteral("longer than %1 bytes: no item record").arg(longestRecordFile));
+    if (bytes.size() < itemRecordSize)
+        throw EditorError(readBeyondEndMessage());
+    return bytes;
+}
+
+// The signal that asked the program to end, or 0. The work looks at it
+// between its steps, removes its new files and then ends by the signal.
+volatile std::sig_atomic_t endingSignal = 0;
+
+extern "C" void askToEnd(int signal)
+{
+    endingSignal = signal;
+}
+
+class EndingSignals
+{
+public:
+    EndingSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = askToEnd;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+            sigaction(endingSignals[i], &action, &m_old[i]);
+    }
+    ~EndingSignals()
+    {
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+            sigaction(endingSignals[i], &m_old[i], nullptr);
+    }
+    // Ends the program by the signal that asked, as it would have ended
+    // without the handler, once the new files are gone.
+    static void endIfAsked()
+    {
+        const int signal = endingSignal;
+        if (signal == 0)
+            return;
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+
+private:
+    static constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_old[std::size(endingSignals)];
+};
+
+struct Interrupted
+{
+};
+
+// One run of apply over one table: every row planned (and, unless it is a
+// dry run, its new file written), then every file checked again under the
+// folders' locks and renamed.
+class ApplyRun
+{
+public:
+    ApplyRun(const QString &table, QByteArray base, bool force, bool dryRun, bool outside)
+        : m_table(table), m_base(std::move(base)), m_force(force), m_dryRun(dryRun),
+          m_outside(outside), m_problems(table)
+    {
+    }
+
+    Problems &problems() { return m_problems; }
+
+    void setHeader(const CsvRow &header)
+    {
+        m_header = header;
+        m_columns = columnsOf(header, m_problems);
+    }
+    // Only coded cells and a dry run's diff name codes.
+    bool needsNames() const
+    {
+        return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
+                                       [](const auto &column) { return column.second->kind == FieldKind::Code; });
+    }
+    void setNames(const Names *names) { m_names = names; }
+    // What a CSV or TSV table's cells go through first; none for a workbook.
+    void setCsvCellReading(const CsvCellReading *csv) { m_csv = csv; }
+
+    void planRow(const CsvRow &row);
+    int finish();
+
+private:
+    // A row to be written: its file's index in the transaction is its own.
+    struct Planned
+    {
+        qint64 line;
+        bool existed;
+        Digest started; // of what the file held when it was planned
+    };
+    // For a dry run's diff only.
+    struct Shown
+    {
+        QString file;
+        QByteArray before;
+        QByteArray after;
+        bool exists;
+    };
+
+    std::optional<Target> targetOf(qint64 line, const QString &file);
+    bool folderTakesNewFiles(const QByteArray &folder);
+    int printDiffs() const;
+    int writeAll();
+    void checkInterruption() const
+    {
+        if (endingSignal != 0)
+            throw Interrupted();
+    }
+
+    const QString m_table;
+    const QByteArray m_base;
+    const Names *m_names = nullptr;
+    const CsvCellReading *m_csv = nullptr;
+    const bool m_force;
+    const bool m_dryRun;
+    const bool m_outside;
+    Problems m_problems;
+    CsvRow m_header;
+    Columns m_columns;
+
+    QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
+    std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
+    std::map<QByteArray, bool> m_folders;                     // each folder written to, and whether it takes new files
+    QHash<QByteArray, QByteArray> m_resolvedFolders;          // folders as rows name them, and without links
+    std::vector<Planned> m_planned;
+    std::vector<Shown> m_shown;
+    FileTransaction m_files;
+};
+
+std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
+{
+    FileSystemCalls &calls = FileSystemCalls::system();
+    const QString shown = withoutControls(file);
+    const auto refuse = [&](const QString &why) {
+        m_problems.add(line, QStringLiteral("File"), shown + why);
+        return std::nullopt;
+    };
+    const QByteArray given = QFile::encodeName(file);
+    const QByteArray full = given.startsWith('/') ? given : m_base + '/' + given;
+    const QByteArray folder = folderOfPath(full);
+    const QByteArray name = full.mid(folder.size() + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return refuse(QStringLiteral(" is not a regular file"));
+    // The folder without links, looked up once for all of its rows.
+    auto known = m_resolvedFolders.constFind(folder);
+    if (known == m_resolvedFolders.constEnd()) {
+        char resolved[PATH_MAX];
+        if (!calls.realpath(folder.constData(), resolved))
+            return refuse(QStringLiteral(": ") + fileErrorMessage(errno, MissingEntry::Folder));
+        if (m_resolvedFolders.size() > 1024)
+            m_resolvedFolders.clear();
+        known = m_resolvedFolders.insert(folder, qstrcmp(resolved, "/") == 0 ? QByteArray() : QByteArray(resolved));
+    }
+    Target target;
+    target.path = known.value() + '/' + name;
+    if (calls.lstat(target.path.constData(), &target.info) != 0) {
+        if (errno != ENOENT)
+            return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
+        // A new file, in a folder that is there.
+    } else {
+        if (S_ISLNK(target.info.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!calls.realpath(target.path.constData(), resolved)) {
+                if (errno == ENOENT)
+                    return refuse(QStringLiteral(" is a link to a file that does not exist"));
+                return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
+            }
+            target.path = resolved;
+            if (calls.stat(resolved, &target.info) != 0)
+                return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
+        }
+        // A device, a pipe, a socket or a folder is no record to replace.
+        if (!S_ISREG(target.info.st_mode))
+            return refuse(QStringLiteral(" is not a regular file"));
+        target.exists = true;
+    }
+    const bool inside = m_base == "/" || target.path.startsWith(m_base + '/');
+    if (!inside && !m_outside)
+        return refuse(QStringLiteral(" lies outside %1 (--outside writes it)").arg(withoutControls(QFile::decodeName(m_base))));
+
+    // One file reached by two rows: the later would undo the earlier.
+    const qint64 *earlier = nullptr;
+    if (target.exists) {
+        const auto [at, added] = m_lineOfFile.emplace(std::pair(target.info.st_dev, target.info.st_ino), line);
+        if (!added)
+            earlier = &at->second;
+    } else {
+        const auto at = m_lineOfPath.constFind(target.path);
+        if (at != m_lineOfPath.constEnd())
+            earlier = &at.value();
+        else
+            m_lineOfPath.insert(target.path, line);
+    }
+    if (earlier)
+        return refuse(QStringLiteral(" is also on line %1").arg(*earlier));
+    return target;
+}
+
+// A folder that takes no new file would have to have its records
+// overwritten in place, which cannot be undone: such a row is refused.
+// Leftovers of an apply that was killed are removed when it is first seen.
+bool ApplyRun::folderTakesNewFiles(const QByteArray &folder)
+{
+    const auto known = m_folders.find(folder);
+    if (known != m_folders.end())
+        return known->second;
+    const bool takes = FileSystemCalls::system().canWrite(folder.constData()) == 0;
+    if (takes && !m_dryRun)
+        FileTransaction::removeLeftovers(folder);
+    m_folders.emplace(folder, takes);
+    return takes;
+}
+
+void ApplyRun::planRow(const CsvRow &row)
+{
+    checkInterruption();
+    if (row.cells.size() != m_header.cells.size()) {
+        m_problems.add(row.line, QString(),
+                       QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_header.cells.size()));
+        return;
+    }
+    QString file;
+    try {
+        file = m_csv ? m_csv->file(row.cells[m_columns.file]) : row.cells[m_columns.file];
+    } catch (const EditorError &error) {
+        m_problems.add(row.line, QStringLiteral("File"), error.message());
+        return;
+    }
+    if (file.isEmpty()) {
+        m_problems.add(row.line, QStringLiteral("File"), QStringLiteral("no file named"));
+        return;
+    }
+    const std::optional<Target> target = targetOf(row.line, file);
+    if (!target)
+        return;
+    QByteArray held;
+    ItemRecord before{};
+    if (target->exists) {
+        try {
+            held = readRecordFile(target->path);
+        } catch (const EditorError &error) {
+            m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
+            return;
+        }
+        before = recordFromBytes(held.left(itemRecordSize));
+    }
+
+    // What the row's cells are compared with: the bytes the table was made
+    // from, else the file as it is.
+    ItemRecord start = before;
+    bool stale = false;
+    if (m_columns.bytes >= 0) {
+        const auto bytes = bytesCell(row.cells[m_columns.bytes]);
+        if (!bytes) {
+            m_problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[m_columns.bytes]));
+            return;
+        }
+        start = *bytes;
+        stale = target->exists && start != before;
+    }
+
+    // Every cell is read against the start, before any is stored.
+    std::vector<FieldChange> changes;
+    bool rowIsGood = true;
+    for (const auto &[column, field] : m_columns.fields) {
+        try {
+            const QString &given = row.cells[column];
+            if (const auto change = cellChange(*field, m_csv ? m_csv->cell(*field, given, start) : given, start, m_names))
+                changes.push_back(*change);
+        } catch (const EditorError &error) {
+            m_problems.add(row.line, field->name(), error.message());
+            rowIsGood = false;
+        }
+    }
+    if (!rowIsGood)
+        return;
+    ItemRecord after = start;
+    for (const FieldChange &change : changes)
+        applyChange(change, after);
+    QByteArray bytes = fileBytesOf(after);
+    // A file that holds what the row asks for is done: not touched, and not
+    // stale either, so that a table run again after a failure finishes.
+    if (target->exists && QByteArrayView(held).first(itemRecordSize) == bytes)
+        return;
+    if (stale && !m_force) {
+        m_problems.add(row.line, QStringLiteral("Bytes"),
+                       withoutControls(file) + QStringLiteral(" has changed since the table was made (--force writes it anyway)"));
+        return;
+    }
+    const QByteArray folder = folderOfPath(target->path);
+    if (!folderTakesNewFiles(folder)) {
+        m_problems.add(row.line, QStringLiteral("File"),
+                       withoutControls(file) + QStringLiteral(": %1: the folder takes no new file")
+                                                   .arg(withoutControls(QFile::decodeName(folder))));
+        return;
+    }
+    if (m_dryRun) {
+        m_shown.push_back({file, fileBytesOf(before), bytes, target->exists});
+        return;
+    }
+    // Bytes after the 400th are no part of the record and are kept.
+    if (held.size() > itemRecordSize)
+        bytes += QByteArrayView(held).sliced(itemRecordSize);
+    // Once a row is refused nothing will be written: the rest are checked only.
+    if (m_problems.any())
+        return;
+    try {
+        m_files.write(target->path, bytes, target->exists ? &target->info : nullptr);
+    } catch (const EditorError &error) {
+        m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
+        m_files.removeNewFiles();
+        return;
+    }
+    m_planned.push_back({row.line, target->exists, digestOf(held)});
+}
+
+int ApplyRun::finish()
+{
+    if (m_problems.any())
+        return exitTrouble;
+    return m_dryRun ? printDiffs() : writeAll();
+}
+
+int ApplyRun::printDiffs() const
+{
+    for (const Shown &write : m_shown) {
+        const ItemRecord before = recordFromBytes(write.before);
+        const ItemRecord after = recordFromBytes(write.after);
+        const ShownRecord shownBefore = showRecord(before, m_names);
+        const ShownRecord shownAfter = showRecord(after, m_names);
+        printOut(withoutControls(write.file) + (write.exists ? QStringLiteral(":\n") : QStringLiteral(" (new):\n"))
+                 + diffText(diffRecords(before, shownBefore, after, shownAfter), shownBefore, shownAfter));
+    }
+    return exitSame;
+}
+
+int ApplyRun::writeAll()
+{
+    if (m_planned.empty())
+        return exitSame;
+    FileSystemCalls &calls = FileSystemCalls::system();
+
+    // Every folder is locked, in the order of its device and inode, so that
+    // two applies over the same folders never wait for each other in turn.
+    std::vector<std::pair<std::pair<dev_t, ino_t>, QByteArray>> folders;
+    for (const auto &[folder, takes] : m_folders) {
+        struct stat info;
+        if (takes && calls.stat(folder.constData(), &info) == 0)
+            folders.push_back({{info.st_dev, info.st_ino}, folder});
+    }
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::unique_ptr<FolderLock>> locks;
+    const auto deadline = std::chrono::steady_clock::now() + FolderLock::wait;
+    for (const auto &[key, folder] : folders) {
+        try {
+            // Waited for in short turns, so that a signal meanwhile is heeded.
+            for (;;) {
+                checkInterruption();
+                const auto turn = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+                try {
+                    locks.push_back(std::make_unique<FolderLock>(folder, turn, calls));
+                    break;
+                } catch (const FolderBusyError &) {
+                    if (turn == deadline)
+                        throw;
+                }
+            }
+        } catch (const FolderBusyError &) {
+            reportError(QFile::decodeName(folder), folderBusyMessage());
+            reportError(m_table, QStringLiteral("nothing was written"));
+            return exitTrouble;
+        } catch (const EditorError &error) {
+            reportError(QFile::decodeName(folder), error.message());
+            reportError(m_table, QStringLiteral("nothing was written"));
+            return exitTrouble;
+        }
+    }
+
+    // Under the locks no writer that takes them changes a file: what the plan
+    // started from is what is there, or the whole table is refused.
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        const Planned &planned = m_planned[std::size_t(i)];
+        const QByteArray &path = m_files.target(i);
+        bool same;
+        if (planned.existed) {
+            try {
+                same = digestOf(readRecordFile(path)) == planned.started;
+            } catch (const EditorError &) {
+                same = false;
+            }
+        } else {
+            struct stat info;
+            same = calls.lstat(path.constData(), &info) != 0 && errno == ENOENT;
+        }
+        if (!same)
+            m_problems.add(planned.line, QStringLiteral("File"),
+                           withoutControls(QFile::decodeName(path))
+                               + QStringLiteral(" was changed by another program while the table was applied"));
+    }
+    if (m_problems.any()) {
+        reportError(m_table, QStringLiteral("nothing was written"));
+        return exitTrouble;
+    }
+
+    int status = exitSame;
+    try {
+        while (m_files.renamed() < m_files.size()) {
+            checkInterruption();
+            m_files.renameNext(m_planned[std::size_t(m_files.renamed())].existed);
+        }
+    } catch (const EditorError &error) {
+        const Planned &failed = m_planned[std::size_t(m_files.renamed())];
+        m_problems.add(failed.line, QStringLiteral("File"),
+                       withoutControls(QFile::decodeName(m_files.target(m_files.renamed()))) + QStringLiteral(": ")
+                           + error.message());
+        status = exitTrouble;
+    } catch (const Interrupted &) {
+        status = exitTrouble;
+    }
+    if (m_files.renamed() < m_files.size()) {
+        const qint64 line = m_planned[std::size_t(m_files.renamed())].line;
+        reportError(m_table, m_files.renamed() == 0
+                                 ? QStringLiteral("nothing was written")
+                                 : QStringLiteral("the files of the rows before line %1 were replaced, that of line %1 "
+                                                  "and those after it not (the table run again finishes it)")
+                                       .arg(line));
+    }
+    m_files.removeNewFiles();
+    for (const auto &lock : locks) {
+        try {
+            lock->sync();
+        } catch (const EditorError &error) {
+            reportError(m_table, error.message());
+            status = exitTrouble;
+        }
+    }
+    return status;
+}
+
+// The text of the table: the file, or the standard input for "-".
+QByteArray tableText(const QString &table)
+{
+    if (table != u"-")
+        return readWholeFile(table);
+    QByteArray text;
+    if (!readText(STDIN_FILENO, text, FileSystemCalls::system()))
+        throw EditorError(fileErrorMessage(errno));
+    const qsizetype zero = text.indexOf('\0');
+    return zero < 0 ? text : text.left(zero);
+}
+
 class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv [--dry-run] [--force] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv [--dry-run] [--force] [--base DIR] [--outside] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
-                                 "stores them. Every row is checked first; any error writes nothing."),
-                  {dryRunOption, forceOption, namesAsGivenOption, namesOption()})
+                                 "stores them. File is read against the table's folder (for -, standard\n"
+                                 "input, the working folder); a row whose file lies outside it is refused.\n"
+                                 "The table is one transaction: every row is checked and every new file\n"
+                                 "written first, then the folders are locked and the files read again;\n"
+                                 "if one changed meanwhile nothing is written, else all take their names.\n"
+                                 "A file that holds what its row asks for already is done, so a table run\n"
+                                 "again after a failure finishes it."),
+                  {dryRunOption, forceOption, baseOption, outsideOption, namesAsGivenOption, namesOption()})
     {
     }
 
@@ -125,144 +644,53 @@ protected:
         if (arguments.size() != 1)
             return usageError(QStringLiteral("wants one table, not %1 arguments").arg(arguments.size()));
         const QString &table = arguments.constFirst();
-        const auto names = readNames(parser);
-
-        Problems problems(table);
-        std::vector<Write> writes;
-        try {
-            // Rows are read one at a time: only what is to be written is kept.
-            CsvReader reader(readWholeFile(table));
-            CsvRow header;
-            if (!reader.readRow(header)) {
-                reportError(table, QStringLiteral("no header line"));
-                return exitTrouble;
-            }
-            const Columns columns = columnsOf(header, problems);
-            if (problems.any())
-                return exitTrouble;
-            CsvRow row;
-            QHash<QString, qint64> fileLines;
-            const CsvCellReading csv(parser.isSet(namesAsGivenOption));
-            while (reader.readRow(row))
-                planRow(row, header, columns, &csv, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
-                        fileLines, problems, writes);
-        } catch (const CsvSyntaxError &error) {
-            reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
-            return exitTrouble;
-        } catch (const EditorError &error) {
-            reportError(table, error.message());
+        const QString baseGiven = parser.isSet(baseOption) ? parser.value(baseOption)
+                                  : table == u"-"          ? QStringLiteral(".")
+                                                           : QFileInfo(table).path();
+        char base[PATH_MAX];
+        if (!FileSystemCalls::system().realpath(QFile::encodeName(baseGiven).constData(), base)) {
+            reportError(baseGiven, fileErrorMessage(errno, MissingEntry::Folder));
             return exitTrouble;
         }
-        if (problems.any())
-            return exitTrouble;
-        return writeAll(writes, names.get(), parser.isSet(dryRunOption));
-    }
-
-private:
-    // `csv` is what a CSV or TSV table's cells go through first.
-    static void planRow(const CsvRow &row, const CsvRow &header, const Columns &columns, const CsvCellReading *csv,
-                        const Names *names, bool force, bool dryRun, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
-    {
+        const bool dryRun = parser.isSet(dryRunOption);
+        std::optional<EndingSignals> handlers;
+        int status = exitTrouble;
         {
-            if (row.cells.size() != header.cells.size()) {
-                problems.add(row.line, QString(),
-                             QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(header.cells.size()));
-                return;
-            }
-            Write write;
+            ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            std::unique_ptr<const Names> names;
             try {
-                write.file = csv ? csv->file(row.cells[columns.file]) : row.cells[columns.file];
-            } catch (const EditorError &error) {
-                problems.add(row.line, QStringLiteral("File"), error.message());
-                return;
-            }
-            if (write.file.isEmpty()) {
-                problems.add(row.line, QStringLiteral("File"), QStringLiteral("no file named"));
-                return;
-            }
-            const QString canonical = QFileInfo(write.file).absoluteFilePath();
-            if (fileLines.contains(canonical)) {
-                problems.add(row.line, QStringLiteral("File"),
-                             QStringLiteral("%1 is also on line %2").arg(withoutControls(write.file)).arg(fileLines[canonical]));
-                return;
-            }
-            fileLines.insert(canonical, row.line);
-            write.exists = QFileInfo::exists(write.file);
-            ItemRecord before{};
-            try {
-                if (write.exists)
-                    before = readItemFile(write.file);
-            } catch (const EditorError &error) {
-                problems.add(row.line, QStringLiteral("File"), withoutControls(write.file) + QStringLiteral(": ") + error.message());
-                return;
-            }
-
-            // What the row's cells are compared with: the bytes the table was
-            // made from, else the file as it is.
-            ItemRecord start = before;
-            if (columns.bytes >= 0) {
-                const auto bytes = bytesCell(row.cells[columns.bytes]);
-                if (!bytes) {
-                    problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[columns.bytes]));
-                    return;
+                // Rows are read one at a time: only what is to be written is kept.
+                CsvReader reader(tableText(table));
+                // From here on a signal lets the new files be removed first.
+                if (!dryRun)
+                    handlers.emplace();
+                CsvRow header;
+                if (!reader.readRow(header)) {
+                    reportError(table, QStringLiteral("no header line"));
+                    return exitTrouble;
                 }
-                start = *bytes;
-                if (write.exists && start != before && !force) {
-                    problems.add(row.line, QStringLiteral("Bytes"),
-                                 withoutControls(write.file)
-                                     + QStringLiteral(" has changed since the table was made (--force writes it anyway)"));
-                    return;
+                apply.setHeader(header);
+                if (apply.problems().any())
+                    return exitTrouble;
+                if (apply.needsNames()) {
+                    names = readNames(parser, baseGiven);
+                    apply.setNames(names.get());
                 }
-            }
-
-            // Every cell is read against the start, before any is stored.
-            std::vector<FieldChange> changes;
-            bool rowIsGood = true;
-            for (const auto &[column, field] : columns.fields) {
-                try {
-                    const QString &given = row.cells[column];
-                    if (const auto change = cellChange(*field, csv ? csv->cell(*field, given, start) : given, start, names))
-                        changes.push_back(*change);
-                } catch (const EditorError &error) {
-                    problems.add(row.line, field->name(), error.message());
-                    rowIsGood = false;
-                }
-            }
-            if (!rowIsGood)
-                return;
-            ItemRecord after = start;
-            for (const FieldChange &change : changes)
-                applyChange(change, after);
-            // A file that would get the bytes it holds is not touched.
-            write.after = fileBytesOf(after);
-            if (write.exists && write.after == fileBytesOf(before))
-                return;
-            if (dryRun)
-                write.before = fileBytesOf(before);
-            writes.push_back(std::move(write));
-        }
-    }
-
-    static int writeAll(const std::vector<Write> &writes, const Names *names, bool dryRun)
-    {
-        int status = exitSame;
-        for (const Write &write : writes) {
-            const ItemRecord after = recordFromBytes(write.after);
-            if (dryRun) {
-                const ItemRecord before = recordFromBytes(write.before);
-                const ShownRecord shownBefore = showRecord(before, names);
-                const ShownRecord shownAfter = showRecord(after, names);
-                printOut(withoutControls(write.file) + (write.exists ? QStringLiteral(":\n") : QStringLiteral(" (new):\n"))
-                         + diffText(diffRecords(before, shownBefore, after, shownAfter), shownBefore, shownAfter));
-                continue;
-            }
-            try {
-                writeItemFile(write.file, after);
+                const CsvCellReading csv(parser.isSet(namesAsGivenOption));
+                apply.setCsvCellReading(&csv);
+                CsvRow row;
+                while (reader.readRow(row))
+                    apply.planRow(row);
+                status = apply.finish();
+            } catch (const CsvSyntaxError &error) {
+                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
             } catch (const EditorError &error) {
-                reportError(write.file, error.message());
-                status = exitTrouble;
+                reportError(table, error.message());
+            } catch (const Interrupted &) {
+                reportError(table, QStringLiteral("interrupted; nothing was written"));
             }
-        }
+        } // the new files that took no name are removed here
+        EndingSignals::endIfAsked();
         return status;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "cli/ItemJson.h"
 #include "cli/Output.h"
+#include "cli/RecordFilesCommand.h"
 #include "base/EditorError.h"
 #include "io/WholeFile.h"
 #include "record/ItemFile.h"
@@ -37,7 +38,7 @@ protected:
         try {
             writeItemFile(file, record);
         } catch (const EditorError &error) {
-            reportError(file, error.message());
+            reportFileFailure(file, error);
             return exitTrouble;
         }
         return exitSame;

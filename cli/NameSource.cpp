@@ -4,6 +4,8 @@
 #include "cli/Output.h"
 #include "session/ItemSession.h"
 
+#include <QDir>
+
 QCommandLineOption namesOption()
 {
     return QCommandLineOption(QStringLiteral("names"), QStringLiteral("Takes the codes' names from this file."),
@@ -12,8 +14,16 @@ QCommandLineOption namesOption()
 
 std::unique_ptr<const Names> readNames(const QCommandLineParser &parser)
 {
+    return readNames(parser, QString());
+}
+
+std::unique_ptr<const Names> readNames(const QCommandLineParser &parser, const QString &folder)
+{
     const QString option = parser.value(namesOption());
-    const QString fileName = option.isEmpty() ? QString::fromLatin1(ItemSession::defaultNameListFile) : option;
+    const QString defaultFile = QString::fromLatin1(ItemSession::defaultNameListFile);
+    const QString fileName = !option.isEmpty() ? option
+                             : folder.isEmpty() || folder == u"." ? defaultFile
+                                                : QDir(folder).filePath(defaultFile);
     try {
         LineList lines;
         lines.loadFromFile(fileName);

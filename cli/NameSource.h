@@ -32,3 +32,5 @@ QCommandLineOption namesOption();
 // lists cannot be filled and matched from, gives one warning line and null:
 // the codes are then shown without names. Never an error.
 std::unique_ptr<const Names> readNames(const QCommandLineParser &parser);
+// The same, with "Data.txt" looked for in that folder when --names is not given.
+std::unique_ptr<const Names> readNames(const QCommandLineParser &parser, const QString &folder);

@@ -3,6 +3,8 @@
 #include "base/EditorError.h"
 #include "cli/Output.h"
 #include "io/FileErrors.h"
+#include "io/FolderLock.h"
+#include "io/WholeFile.h"
 #include "record/ItemFile.h"
 
 #include <QFile>
@@ -128,13 +130,16 @@ int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork
     int status = exitSame;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
-        ReadFile read = ahead ? ahead->take(i) : readFile(file);
         try {
+            std::optional<FolderLock> lock;
+            if (reading == Reading::Locked)
+                lock.emplace(folderOfTarget(file));
+            ReadFile read = ahead ? ahead->take(i) : readFile(file);
             if (!read.record)
                 throw EditorError(read.error);
             status = std::max(status, work(i, file, *read.record));
         } catch (const EditorError &error) {
-            reportError(file, error.message());
+            reportFileFailure(file, error);
             status = exitTrouble;
         }
     }
@@ -216,4 +221,20 @@ QStringList RecordFilesCommand::recordFilesOf(const QStringList &arguments, bool
         addFolder(argument, recursive, files, status);
     }
     return files;
+}
+
+void reportFileFailure(const QString &file, const EditorError &error)
+{
+    if (const auto *busy = dynamic_cast<const FolderBusyError *>(&error)) {
+        reportError(QFile::decodeName(busy->folder()),
+                    folderBusyMessage() + QStringLiteral("; %1 was not written").arg(withoutControls(file)));
+        return;
+    }
+    reportError(file, error.message());
+}
+
+QString folderBusyMessage()
+{
+    return QStringLiteral("another program is writing in this folder and held its lock for %1 seconds")
+        .arg(FolderLock::wait.count() / 1000);
 }

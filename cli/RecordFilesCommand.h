@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/EditorError.h"
 #include "cli/Command.h"
 #include "record/ItemRecord.h"
 
@@ -22,9 +23,13 @@ protected:
 
     enum class Reading {
         InTurn, // each file is read when its turn comes: for work that writes files
-        Ahead   // files are read ahead of the work, in a thread of their own, so
+        Ahead,  // files are read ahead of the work, in a thread of their own, so
                 // that the system's part of reading goes on while the work is
                 // done: only for work that writes none of the files
+        Locked  // each file is read when its turn comes, and its folder's lock
+                // (FolderLock) is held from the read to the end of its work: for
+                // work that writes the file it was given, so that no other
+                // writer's change falls between the read and the write
     };
 
     // Runs the work on each file in turn and returns the worst status: a
@@ -43,3 +48,10 @@ protected:
     // makes the status trouble.
     static QStringList recordFilesOf(const QStringList &arguments, bool recursive, int &status);
 };
+
+// Reports a failure of a file's step as "mgi: FILE: message", or, when
+// another program held the lock of its folder, names the folder.
+void reportFileFailure(const QString &file, const EditorError &error);
+
+// What mgi says of a folder whose lock another program held all the wait.
+QString folderBusyMessage();

@@ -81,7 +81,7 @@ protected:
                 writeItemFile(file, after);
             }
             return int(exitSame);
-        });
+        }, dryRun ? Reading::InTurn : Reading::Locked);
     }
 };
 

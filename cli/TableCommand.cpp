@@ -9,6 +9,7 @@
 #include "io/FileErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -17,11 +18,42 @@
 namespace {
 
 const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                      QStringLiteral("Writes the table to this file, not to the output."),
+                                      QStringLiteral("Writes the table to this file, not to the output; File then names\n"
+                                                     "                          each record from the folder of this file."),
                                       QStringLiteral("OUT.csv"));
 const QCommandLineOption tsvOption(QStringLiteral("tsv"), QStringLiteral("Separates the cells by tabs, not commas."));
 const QCommandLineOption xlsxOption(QStringLiteral("xlsx"),
                                     QStringLiteral("Writes a workbook (.xlsx), as -o OUT.xlsx does; for the output."));
+
+// The File cell of a table written to a file names the record from the
+// table's folder, where apply reads it, so that the two can be moved
+// together. Links are left in the name: apply follows them as it writes.
+class RelativeNames
+{
+public:
+    explicit RelativeNames(const QString &out)
+        : m_from(QDir(QFileInfo(out).absolutePath()).canonicalPath())
+    {
+    }
+
+    QString of(const QString &file)
+    {
+        const QFileInfo info(file);
+        const QString folder = info.absolutePath();
+        if (folder != m_folder) {
+            m_folder = folder;
+            m_canonical = QDir(folder).canonicalPath();
+            if (m_canonical.isEmpty())
+                m_canonical = folder;
+        }
+        return m_from.relativeFilePath(m_canonical + u'/' + info.fileName());
+    }
+
+private:
+    QDir m_from;
+    QString m_folder;    // the last file's folder as it was named
+    QString m_canonical; // and without links
+};
 
 // A table is written as it grows, in pieces of about this size, so that a
 // long one is never held whole.
@@ -86,6 +118,9 @@ protected:
 
         int status = exitSame;
         const QStringList files = recordFilesOf(parser.positionalArguments(), parser.isSet(recursiveOption()), status);
+        std::optional<RelativeNames> relative;
+        if (!out.isEmpty() && out != u"-")
+            relative.emplace(out);
         TableRowWriter writer(names.get(), parser.isSet(tsvOption) ? '\t' : ',');
         QByteArray table;
         if (!book)
@@ -102,7 +137,8 @@ protected:
                 writeFailure = error.message();
             }
         };
-        status = std::max(status, forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
+        status = std::max(status, forEachRecord(files, [&](qsizetype, const QString &given, const ItemRecord &record) {
+            const QString file = relative ? relative->of(given) : given;
             if (book) {
                 writing([&] { book->appendRow(file, record); });
                 return int(exitSame);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 int FileSystemCalls::open(const char *path, int flags, mode_t mode)
@@ -53,6 +54,16 @@ int FileSystemCalls::stat(const char *path, struct stat *info)
     return ::stat(path, info);
 }
 
+int FileSystemCalls::lstat(const char *path, struct stat *info)
+{
+    return ::lstat(path, info);
+}
+
+int FileSystemCalls::fstat(int fd, struct stat *info)
+{
+    return ::fstat(fd, info);
+}
+
 int FileSystemCalls::canWrite(const char *path)
 {
     return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS);
@@ -73,6 +84,11 @@ int FileSystemCalls::rename(const char *from, const char *to)
     return ::rename(from, to);
 }
 
+int FileSystemCalls::renameNoReplace(const char *from, const char *to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 int FileSystemCalls::unlink(const char *path)
 {
     return ::unlink(path);
@@ -81,6 +97,11 @@ int FileSystemCalls::unlink(const char *path)
 char *FileSystemCalls::realpath(const char *path, char *resolved)
 {
     return ::realpath(path, resolved);
+}
+
+int FileSystemCalls::flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
 }
 
 FileSystemCalls &FileSystemCalls::system()

@@ -25,15 +25,24 @@ public:
     // Only the file status flags: F_GETFL, and F_SETFL with its argument.
     virtual int fcntl(int fd, int command, int argument = 0);
     virtual int stat(const char *path, struct stat *info);
+    // The entry itself, a link not followed.
+    virtual int lstat(const char *path, struct stat *info);
+    virtual int fstat(int fd, struct stat *info);
     // Whether this process may write the file, by its effective user.
     virtual int canWrite(const char *path);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int rename(const char *from, const char *to);
+    // The same, except that an entry of the new name is never replaced:
+    // EEXIST then. A file system that cannot promise it gives EINVAL.
+    virtual int renameNoReplace(const char *from, const char *to);
     virtual int unlink(const char *path);
     // The path with every link and "." or ".." taken out, written to
     // `resolved` (PATH_MAX bytes); null and errno on failure.
     virtual char *realpath(const char *path, char *resolved);
+    // An advisory lock of the whole file or folder (LOCK_EX, LOCK_UN, with
+    // LOCK_NB), held by the open file, not by the process.
+    virtual int flock(int fd, int operation);
 
     // The real calls.
     static FileSystemCalls &system();

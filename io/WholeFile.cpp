@@ -2,6 +2,7 @@
 
 #include "base/EditorError.h"
 #include "io/FileErrors.h"
+#include "io/FolderLock.h"
 #include "io/OpenWithoutWaiting.h"
 #include "io/ReadText.h"
 
@@ -67,20 +68,6 @@ QByteArray folderOf(const QByteArray &path)
     if (slash < 0)
         return QByteArrayLiteral(".");
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-// A rename lives in the folder, not in the file: until the folder is on the
-// disk too, a power cut can bring the old file back under the name. By then
-// the new file has its place, yet the save is not complete and is reported.
-void syncFolder(const QByteArray &folder, FileSystemCalls &calls)
-{
-    const int fd = calls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fail(errno);
-    // EINVAL: a file system that has nothing to sync for a folder.
-    if (calls.fsync(fd) != 0 && errno != EINVAL)
-        closeAndFail(fd, errno, calls);
-    closeChecked(fd, calls);
 }
 
 // A name for the new file beside the target that no other file has.
@@ -201,10 +188,15 @@ void ReplacingFile::commit()
     closeChecked(fd, m_calls);
     if (m_sibling.isEmpty())
         return;
+    const FolderLock lock(folderOf(m_target), m_calls);
     if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
         fail(errno);
     m_sibling.clear();
-    syncFolder(folderOf(m_target), m_calls);
+    // A rename lives in the folder, not in the file: until the folder is on
+    // the disk too, a power cut can bring the old file back under the name.
+    // By then the new file has its place, yet the save is not complete and
+    // is reported.
+    lock.sync();
 }
 
 namespace {
@@ -258,8 +250,16 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
     return zero < 0 ? text : text.left(zero);
 }
 
+QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls)
+{
+    return folderOf(resolvedTarget(encoded(path), calls));
+}
+
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)
 {
+    // From the look at what is there to the rename, no other writer that
+    // takes the lock changes the folder.
+    const FolderLock lock(folderOfTarget(path, calls), calls);
     ReplacingFile file(path, calls);
     file.write(bytes);
     file.commit();

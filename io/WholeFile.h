@@ -28,14 +28,21 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls = FileSyste
 // the old file's permissions and owner, and a link is followed to the file it
 // names. Where the folder takes no new file but the target may be written,
 // the target is overwritten in place; a device or pipe is always written
-// directly, never replaced.
+// directly, never replaced. The folder's lock (FolderLock) is held
+// throughout: a FolderBusyError when another program holds it.
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls = FileSystemCalls::system());
+
+// The folder whose entry writeWholeFile replaces: the one that holds the
+// file the path names, links followed, or that is to hold a new one. Throws
+// an EditorError when what the path names cannot be told.
+QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
 
 // The same written in pieces, for a file too long to be held whole: opened
 // (and checked) as writeWholeFile opens it, written piece by piece, and put
 // in place by commit(). One that is given up before its commit, or whose
 // commit fails, is removed, and an existing file of its name stays as it was
-// (unless it had to be overwritten in place).
+// (unless it had to be overwritten in place). The rename is made under the
+// folder's lock.
 class ReplacingFile
 {
 public:

@@ -1,5 +1,7 @@
 #include "base/EditorError.h"
 #include "io/FileErrors.h"
+#include "io/FileTransaction.h"
+#include "io/FolderLock.h"
 #include "io/WholeFile.h"
 #include "record/ItemFile.h"
 #include "tests/support/ErrorMessage.h"
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Call = FaultyFileSystem::Call;
@@ -440,21 +443,20 @@ private slots:
     }
 
     // The new file's bytes are on the disk before it takes the name, and the
-    // folder that holds the name is on the disk before the save is done. A
-    // failure of each step before the rename keeps the old file (above);
-    // one after it is reported with the new file in place (below).
+    // folder that holds the name is on the disk before the save is done; the
+    // folder's lock is held from before the first look at the target to the
+    // end. A failure of each step before the rename keeps the old file
+    // (above); one after it is reported with the new file in place (below).
     void saveCallsComeInTheirOrder_data()
     {
         QTest::addColumn<bool>("replacing");
         QTest::addColumn<bool>("nameWithoutFolder");
         QTest::addColumn<QList<Call>>("order");
-        const QList<Call> newFile{Call::Create, Call::Write,        Call::Fsync, Call::Close,
-                                  Call::Rename, Call::OpenExisting, Call::Fsync, Call::Close};
-        QTest::newRow("replacing a file") << true << false
-                                          << QList<Call>{Call::Realpath, Call::Stat, Call::CanWrite} + newFile;
-        QTest::newRow("a new file") << false << false << QList<Call>{Call::Realpath, Call::Stat} + newFile;
-        QTest::newRow("a new file named without its folder")
-            << false << true << QList<Call>{Call::Realpath, Call::Stat} + newFile;
+        const QList<Call> locked{Call::Realpath, Call::OpenExisting, Call::Fstat, Call::Flock, Call::Realpath, Call::Stat};
+        const QList<Call> newFile{Call::Create, Call::Write, Call::Fsync, Call::Close, Call::Rename, Call::Fsync, Call::Close};
+        QTest::newRow("replacing a file") << true << false << locked + QList<Call>{Call::CanWrite} + newFile;
+        QTest::newRow("a new file") << false << false << locked + newFile;
+        QTest::newRow("a new file named without its folder") << false << true << locked + newFile;
     }
 
     void saveCallsComeInTheirOrder()
@@ -471,9 +473,10 @@ private slots:
         writeItemFile(nameWithoutFolder ? QStringLiteral("item.mgi") : name, recordOf(patternBytes(400, 20)), calls);
         QCOMPARE(calls.callOrder(), order);
         QCOMPARE(contentsOf(name), patternBytes(400, 20));
-        const FaultyFileSystem::Opened &synced = calls.opened().last();
-        QCOMPARE(QFileInfo(QFile::decodeName(synced.path)).canonicalFilePath(), QDir(folder).canonicalPath());
-        QCOMPARE(synced.flags & (O_ACCMODE | O_DIRECTORY), O_RDONLY | O_DIRECTORY);
+        // The folder is locked and synced through the one descriptor.
+        const FaultyFileSystem::Opened &locked = calls.opened().first();
+        QCOMPARE(QFileInfo(QFile::decodeName(locked.path)).canonicalFilePath(), QDir(folder).canonicalPath());
+        QCOMPARE(locked.flags & (O_ACCMODE | O_DIRECTORY), O_RDONLY | O_DIRECTORY);
     }
 
     // The new file has its name by then; the save still says it did not
@@ -483,10 +486,8 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("errorNumber");
         QTest::addColumn<QString>("message");
-        QTest::newRow("folder cannot be opened") << Call::OpenExisting << EACCES << "File access denied";
         QTest::newRow("folder sync: device error") << Call::Fsync << EIO << "I/O error 5";
         QTest::newRow("folder sync: disk full") << Call::Fsync << ENOSPC << "Disk full";
-        QTest::newRow("folder close: device error") << Call::Close << EIO << "I/O error 5";
         QTest::newRow("a file system without folder sync") << Call::Fsync << EINVAL << QString();
     }
 
@@ -498,9 +499,8 @@ private slots:
         writeFile(path("item.mgi"), patternBytes(400, 21));
         const qsizetype descriptors = openDescriptors();
         FaultyFileSystem calls;
-        // The folder's open is the save's first of an existing file; its
-        // sync and close follow the new file's.
-        calls.failCall(call, errorNumber, call == Call::OpenExisting ? 1 : 2);
+        // The folder's sync follows the new file's.
+        calls.failCall(call, errorNumber, 2);
         QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 22)), calls); }), message);
         QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 22));
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
@@ -606,6 +606,166 @@ private slots:
         calls.failCall(Call::Write, EINTR);
         writeItemFile(path("new.mgi"), recordOf(patternBytes(400, 6)), calls);
         QCOMPARE(contentsOf(path("new.mgi")), patternBytes(400, 6));
+    }
+
+    // A lock the folder cannot have is no reason to refuse a save where the
+    // file system offers none; any other failure of it is, before a file is
+    // touched.
+    void theFoldersLockFailing_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the folder cannot be opened") << Call::OpenExisting << EACCES << "File access denied";
+        QTest::newRow("its status cannot be read") << Call::Fstat << EIO << "I/O error 5";
+        QTest::newRow("the lock fails") << Call::Flock << EIO << "I/O error 5";
+        QTest::newRow("a file system without locks") << Call::Flock << ENOLCK << QString();
+        QTest::newRow("interrupted once") << Call::Flock << EINTR << QString();
+    }
+
+    void theFoldersLockFailing()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
+        writeFile(path("item.mgi"), patternBytes(400, 30));
+        const qsizetype descriptors = openDescriptors();
+        FaultyFileSystem calls;
+        calls.failCall(call, errorNumber);
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 31)), calls); }), message);
+        QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, message.isEmpty() ? 31 : 30));
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
+    // Another program's lock is waited for, a bounded time: then the save
+    // gives up with the window's message and the folder it names. Within the
+    // process a held lock is taken again at once.
+    void aLockHeldElsewhereIsWaitedForABoundedTime()
+    {
+        writeFile(path("item.mgi"), patternBytes(400, 32));
+        FaultyFileSystem calls;
+        calls.failCall(Call::Flock, EWOULDBLOCK, 1, 1000000);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 33)), calls);
+            QFAIL("the save did not give up");
+        } catch (const FolderBusyError &error) {
+            QCOMPARE(error.message(), QStringLiteral("File access denied"));
+            QCOMPARE(QFileInfo(QFile::decodeName(error.folder())).canonicalFilePath(), QDir(m_dir->path()).canonicalPath());
+        }
+        QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 32));
+
+        const FolderLock held(QFile::encodeName(m_dir->path()));
+        clock.restart();
+        writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 34)));
+        // Not after the wait for another program's lock.
+        QVERIFY(clock.elapsed() < 4000);
+        QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 34));
+    }
+
+    // Files replaced together: a failure of any new file's step takes that
+    // one away; until the renames nothing of the folder has changed, and
+    // the files given up are removed.
+    void aTransactionsNewFilesFailing_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the second create") << Call::Create << 2 << "File access denied";
+        QTest::newRow("the third write") << Call::Write << 3 << "Disk full";
+        QTest::newRow("the second sync") << Call::Fsync << 2 << "I/O error 5";
+        QTest::newRow("the first close") << Call::Close << 1 << "I/O error 5";
+    }
+
+    void aTransactionsNewFilesFailing()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, nth);
+        QFETCH(QString, message);
+        const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
+        for (int i = 0; i < 3; ++i)
+            writeFile(path(QStringLiteral("r%1.mgi").arg(i)), patternBytes(400, quint32(40 + i)));
+        FaultyFileSystem calls;
+        calls.failCall(call, call == Call::Write ? ENOSPC : call == Call::Create ? EACCES : EIO, nth);
+        QString failure;
+        {
+            FileTransaction files(calls);
+            try {
+                for (int i = 0; i < 3; ++i) {
+                    struct stat info;
+                    const QByteArray target = folder + "/r" + QByteArray::number(i) + ".mgi";
+                    QCOMPARE(::stat(target.constData(), &info), 0);
+                    files.write(target, patternBytes(400, quint32(50 + i)), &info);
+                }
+            } catch (const EditorError &error) {
+                failure = error.message();
+            }
+            QCOMPARE(files.size(), qsizetype(nth - 1));
+            QCOMPARE(entriesOf(m_dir->path()).size(), 3 + nth - 1);
+        }
+        QCOMPARE(failure, message);
+        QCOMPARE(entriesOf(m_dir->path()), (QStringList{"r0.mgi", "r1.mgi", "r2.mgi"}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(contentsOf(path(QStringLiteral("r%1.mgi").arg(i))), patternBytes(400, quint32(40 + i)));
+    }
+
+    // A rename refused part-way leaves the files before it replaced and the
+    // rest as they were; a new target that appeared meanwhile is not replaced.
+    void aTransactionsRenamesFailing_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("the second rename is refused") << false;
+        QTest::newRow("a new file's name taken meanwhile") << true;
+    }
+
+    void aTransactionsRenamesFailing()
+    {
+        QFETCH(bool, madeMeanwhile);
+        const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
+        writeFile(path("r0.mgi"), patternBytes(400, 60));
+        writeFile(path("r1.mgi"), patternBytes(400, 61));
+        FaultyFileSystem calls;
+        FileTransaction files(calls);
+        struct stat info;
+        QCOMPARE(::stat((folder + "/r0.mgi").constData(), &info), 0);
+        files.write(folder + "/r0.mgi", patternBytes(400, 70), &info);
+        if (madeMeanwhile) {
+            files.write(folder + "/new.mgi", patternBytes(400, 71), nullptr);
+            writeFile(path("new.mgi"), patternBytes(400, 72));
+        } else {
+            QCOMPARE(::stat((folder + "/r1.mgi").constData(), &info), 0);
+            files.write(folder + "/r1.mgi", patternBytes(400, 71), &info);
+            calls.failCall(Call::Rename, EPERM, 2);
+        }
+        files.renameNext(true);
+        QCOMPARE(messageOf([&] { files.renameNext(!madeMeanwhile); }), madeMeanwhile ? "I/O error 17" : "File access denied");
+        QCOMPARE(files.renamed(), qsizetype(1));
+        files.removeNewFiles();
+        QCOMPARE(contentsOf(path("r0.mgi")), patternBytes(400, 70));
+        QCOMPARE(contentsOf(path(madeMeanwhile ? "new.mgi" : "r1.mgi")), patternBytes(400, madeMeanwhile ? 72 : 61));
+        QCOMPARE(entriesOf(m_dir->path()).size(), madeMeanwhile ? 3 : 2);
+    }
+
+    // New files a killed process left are removed; those of a process that
+    // runs, and anything else, are not.
+    void leftoversOfEndedProcessesAreRemoved()
+    {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        const QString endedName = QStringLiteral(".mgi-new-%1-0").arg(ended);
+        const QStringList kept{".mgi-new-1-0", QStringLiteral(".mgi-new-%1-3").arg(::getpid()), ".mgi-new-x-1", "a.mgi"};
+        for (const QString &name : kept + QStringList{endedName, QStringLiteral(".mgi-new-%1-17").arg(ended)})
+            writeFile(path(name), "x");
+        FileTransaction::removeLeftovers(QFile::encodeName(m_dir->path()));
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(entriesOf(m_dir->path()), expected);
     }
 
     // Permissions are only real to a user that is not root: run as root, the

@@ -39,11 +39,15 @@ namespace {
 constexpr double manyRecordsTargetMs = 1000; // 10 000 records
 constexpr double tenfoldTarget = 12;         // 100 000 records against 10 000
 constexpr double startupTarget = 3;          // mgi show on one record against one printed line
-constexpr double floorTarget = 3;           // table, apply and show --json against their floor
+constexpr double floorTarget = 3;           // table and show --json against their floor
 constexpr double workbookTarget = 3;        // table -o x.xlsx against table -o x.csv
 // The workbook's peak memory may grow from 10 000 to 100 000 records by what
 // the CSV table's grows (the list of files, which both hold) and this much.
 constexpr double flatTargetMiB = 1;
+constexpr double applyTarget = 1.2;         // apply writing every row against reading and rewriting them
+constexpr double unchangedTarget = 1.5;     // apply of an unchanged table against cat of its files
+constexpr double flatTarget = 1.25;         // apply's peak memory at 100 000 rows against 10 000
+constexpr int applyTimedCount = 20'000;
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -232,6 +236,24 @@ TableResult measureApply(const QString &mgi, const QString &floor, const QString
     return result;
 }
 
+// mgi apply of the table as it was made, which writes nothing, each round
+// beside cat of the files: reading them is all either must do.
+TableResult measureUnchanged(const QString &mgi, const QString &folder, const QStringList &files, int rounds)
+{
+    TableResult result;
+    measuredRun(mgi, tableArguments(files), folder);
+    result.tableBytes = QFileInfo(folder + QStringLiteral("/table.csv")).size();
+    const QStringList apply{QStringLiteral("apply"), QStringLiteral("table.csv")};
+    measuredRun(mgi, apply, folder);
+    for (int r = 0; r < rounds; ++r) {
+        const Run run = measuredRun(mgi, apply, folder);
+        result.command.push_back(run.ms);
+        result.peakMiB = std::max(result.peakMiB, run.peakMiB);
+        result.floor.push_back(timedRun(QStringLiteral("/bin/cat"), files, folder));
+    }
+    return result;
+}
+
 void printTableRow(const char *what, qsizetype count, const TableResult &result, const char *floor)
 {
     std::printf("  %s, %6lld records: %9.1f ms (%9.1f), peak %6.1f MiB, table %6.1f MiB; %s %9.1f ms (%9.1f)\n", what,
@@ -319,6 +341,12 @@ int main(int argc, char *argv[])
             applies[c] = measureApply(mgi, floor, folders[1], filesOf[1].mid(0, applyCounts[c]), c == 0 ? 3 : 1);
             printTableRow("apply", applyCounts[c], applies[c], "reading and rewriting");
         }
+        const int timedCount = std::min(applyCount, applyTimedCount);
+        const TableResult timedApply =
+            measureApply(mgi, floor, folders[1], filesOf[1].mid(0, timedCount), std::max(3, runs / 4));
+        printTableRow("apply", timedCount, timedApply, "reading and rewriting");
+        const TableResult unchanged = measureUnchanged(mgi, folders[1], filesOf[1], std::max(3, runs / 4));
+        printTableRow("apply unchanged", counts[1], unchanged, "cat");
 
         const double small = medianOf(many[0]);
         const double growth = medianOf(many[1]) / small;
@@ -337,7 +365,14 @@ int main(int argc, char *argv[])
                         floorName, ratio, floorTarget, verdict(ratio <= floorTarget));
         };
         judgeFloor("table", counts[1], tables[1], medianOf(tables[1].command), "reading");
-        judgeFloor("apply", applyCounts[1], applies[1], medianOf(applies[1].command), "reading and rewriting");
+        const auto judgeRatio = [](const char *what, qsizetype count, const TableResult &result, double target,
+                                   const char *floorName) {
+            const double ratio = medianOf(result.command) / medianOf(result.floor);
+            std::printf("  %s, %lld records, against %s: x%.2f  (target <= x%.2f)   %s\n", what, qlonglong(count),
+                        floorName, ratio, target, verdict(ratio <= target));
+        };
+        judgeRatio("apply", timedCount, timedApply, applyTarget, "reading and rewriting them one by one");
+        judgeRatio("apply of an unchanged table", counts[1], unchanged, unchangedTarget, "cat of its files");
         judgeFloor("show --json", counts[1], tables[1], medianOf(many[1]), "reading");
         const auto judgeMemory = [](const char *what, const TableResult results[2]) {
             const double grown = results[1].peakMiB - results[0].peakMiB;
@@ -355,6 +390,9 @@ int main(int argc, char *argv[])
                     "%.0f MiB beyond it)   %s\n",
                     workbookGrowth, csvGrowth, flatTargetMiB, verdict(workbookGrowth <= csvGrowth + flatTargetMiB));
         judgeMemory("apply", applies);
+        const double flat = applies[1].peakMiB / applies[0].peakMiB;
+        std::printf("  apply peak memory, %d rows against %d: x%.2f  (target <= x%.2f, flat)   %s\n", applyCounts[1],
+                    applyCounts[0], flat, flatTarget, verdict(flat <= flatTarget));
         rusage own{};
         getrusage(RUSAGE_SELF, &own);
         std::printf("  (a peak below %.1f MiB, this program's own, cannot be told from it)\n", double(own.ru_maxrss) / 1024);

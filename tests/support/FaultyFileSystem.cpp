@@ -115,3 +115,31 @@ char *FaultyFileSystem::realpath(const char *path, char *resolved)
         return nullptr;
     return FileSystemCalls::realpath(path, resolved);
 }
+
+int FaultyFileSystem::renameNoReplace(const char *from, const char *to)
+{
+    if (failsNow(Call::RenameNoReplace))
+        return -1;
+    return FileSystemCalls::renameNoReplace(from, to);
+}
+
+int FaultyFileSystem::lstat(const char *path, struct stat *info)
+{
+    if (failsNow(Call::Lstat))
+        return -1;
+    return FileSystemCalls::lstat(path, info);
+}
+
+int FaultyFileSystem::fstat(int fd, struct stat *info)
+{
+    if (failsNow(Call::Fstat))
+        return -1;
+    return FileSystemCalls::fstat(fd, info);
+}
+
+int FaultyFileSystem::flock(int fd, int operation)
+{
+    if (failsNow(Call::Flock))
+        return -1;
+    return FileSystemCalls::flock(fd, operation);
+}

@@ -11,7 +11,10 @@
 class FaultyFileSystem : public FileSystemCalls
 {
 public:
-    enum class Call { OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink, Fcntl, Realpath };
+    enum class Call {
+        OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink, Fcntl, Realpath,
+        Lstat, Fstat, RenameNoReplace, Flock
+    };
 
     // The nth call of that kind from now on (1 for the next), and the ones
     // after it up to `times` in all, fail with the error number without
@@ -51,6 +54,10 @@ public:
     int stat(const char *path, struct stat *info) override;
     int canWrite(const char *path) override;
     int rename(const char *from, const char *to) override;
+    int renameNoReplace(const char *from, const char *to) override;
+    int lstat(const char *path, struct stat *info) override;
+    int fstat(int fd, struct stat *info) override;
+    int flock(int fd, int operation) override;
     int unlink(const char *path) override;
     char *realpath(const char *path, char *resolved) override;
 

@@ -1,0 +1,474 @@
+// mgi apply as one transaction, run as users run it: rows kept inside the
+// table's folder, rivals that write while it runs, a lock another program
+// holds, signals and kills, a rename that fails part-way.
+
+#include "tests/support/ItemBytes.h"
+#include "tests/support/MgiFolder.h"
+#include "tests/support/MgiRecords.h"
+#include "tests/support/MgiRun.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The folder's lock as another program that takes it holds it.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString &folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            qFatal("cannot lock %s", qPrintable(folder));
+    }
+    ~HeldLock() { release(); }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd;
+};
+
+// Runs chattr; false where the file system has no such flags.
+bool setImmutable(const QString &path, bool on)
+{
+    return QProcess::execute("chattr", {on ? "+i" : "-i", path}) == 0;
+}
+
+QByteArray record(quint32 seed)
+{
+    return patternBytes(400, seed);
+}
+
+// A table of the files' rows, each with Strength set, made by hand.
+QByteArray strengthTable(const QStringList &files, int strength)
+{
+    QByteArray csv = "File,Strength\n";
+    for (const QString &file : files)
+        csv += file.toUtf8() + ',' + QByteArray::number(strength) + '\n';
+    return csv;
+}
+
+QByteArray withStrength(const QByteArray &bytes, int strength)
+{
+    return with(bytes, 380, QByteArray(1, char(strength)));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(const QString &)>)
+
+class MgiApplyTest : public QObject, private MgiFolder
+{
+    Q_OBJECT
+
+    QString canonical(const QString &name = QString()) const
+    {
+        return QFileInfo(name.isEmpty() ? m_dir->path() : path(name)).canonicalFilePath();
+    }
+
+    // The new files an apply leaves in the folder.
+    QStringList newFiles(const QString &folder = QString()) const
+    {
+        return QDir(folder.isEmpty() ? m_dir->path() : path(folder))
+            .entryList({".mgi-new-*"}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    QStringList entries(const QString &folder = QString()) const
+    {
+        return QDir(folder.isEmpty() ? m_dir->path() : path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // An apply started in the background, as a second terminal would.
+    std::unique_ptr<QProcess> startMgi(const QStringList &arguments) const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(m_dir->path());
+        process->start(QStringLiteral(MGI_BINARY), arguments);
+        if (!process->waitForStarted())
+            qFatal("mgi did not start");
+        return process;
+    }
+
+    // Waits until the apply has written its new files and waits for the lock.
+    bool waitForNewFiles(int count) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (newFiles().size() < count) {
+            if (clock.elapsed() > 20000)
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    static MgiRun finished(QProcess &process)
+    {
+        if (!process.waitForFinished(30000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+private slots:
+    void init() { makeFolder(); }
+
+    // File names the record from the table's folder, wherever apply is run
+    // from, and the name list is read from there too; `mgi table -o` writes
+    // it so. Standard input is read against the working folder, and --base
+    // names another.
+    void rowsAreReadAgainstTheTablesFolder()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+        write("sub/Data.txt", contentsOf(defaultNameListPath()));
+        write("sub/a.mgi", namedRecord());
+        const MgiRun table = mgi({"table", "sub/a.mgi", "-o", "sub/t.csv", "--names", "sub/Data.txt"});
+        QCOMPARE(table.err, QByteArray());
+        const QByteArray csv = contentsOf(path("sub/t.csv"));
+        QVERIFY2(csv.contains("\na.mgi,"), csv.left(300).constData());
+
+        // A code by the name only sub/Data.txt knows.
+        write("sub/t.csv", "File,Graphic\na.mgi,curved DAGGER\n");
+        const MgiRun run = mgi({"apply", "sub/t.csv"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(contentsOf(path("sub/a.mgi")), with(namedRecord(), 220, "\x03"));
+        QVERIFY(!QFile::exists(path("a.mgi")));
+
+        write("t.csv", strengthTable({"a.mgi"}, 7));
+        QCOMPARE(mgi({"apply", "t.csv", "--base", "sub"}).status, 0);
+        QCOMPARE(contentsOf(path("sub/a.mgi")), withStrength(with(namedRecord(), 220, "\x03"), 7));
+
+        QProcess fromInput;
+        fromInput.setWorkingDirectory(path("sub"));
+        fromInput.start(QStringLiteral(MGI_BINARY), {"apply", "-"});
+        fromInput.write(strengthTable({"a.mgi"}, 8));
+        fromInput.closeWriteChannel();
+        QVERIFY(fromInput.waitForFinished(30000));
+        QCOMPARE(fromInput.readAllStandardError(), QByteArray());
+        QCOMPARE(fromInput.exitCode(), 0);
+        QCOMPARE(contentsOf(path("sub/a.mgi")), withStrength(with(namedRecord(), 220, "\x03"), 8));
+        QCOMPARE(entries(), (QStringList{"sub", "t.csv"}));
+    }
+
+    // Each row that names no regular file inside the folder, or a file
+    // another row reaches too, is refused with its line, and the good row
+    // beside it is not written either.
+    void rowsOutsideTheFolderOrOfNoRecordAreRefused_data()
+    {
+        using Setup = std::function<void(const QString &)>;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("message");
+        const Setup nothing = [](const QString &) {};
+        const auto linkTo = [](const QString &target, const QString &name) {
+            return Setup([=](const QString &in) { QVERIFY(QFile::link(target, in + '/' + name)); });
+        };
+        QTest::newRow("up and out") << "../x.mgi" << nothing << "../x.mgi lies outside IN (--outside writes it)";
+        QTest::newRow("an absolute path outside") << "TOP/x.mgi" << nothing << "TOP/x.mgi lies outside IN (--outside writes it)";
+        QTest::newRow("a link out of the folder")
+            << "l.mgi" << linkTo("../x.mgi", "l.mgi") << "l.mgi lies outside IN (--outside writes it)";
+        QTest::newRow("a link to a device") << "d.mgi" << linkTo("/dev/null", "d.mgi") << "d.mgi is not a regular file";
+        QTest::newRow("a named pipe") << "p.mgi" << Setup([](const QString &in) {
+            QCOMPARE(::mkfifo(QFile::encodeName(in + "/p.mgi").constData(), 0600), 0);
+        }) << "p.mgi is not a regular file";
+        QTest::newRow("a folder") << "f.mgi" << Setup([](const QString &in) { QVERIFY(QDir(in).mkdir("f.mgi")); })
+                                  << "f.mgi is not a regular file";
+        QTest::newRow("a dangling link") << "dl.mgi" << linkTo("gone.mgi", "dl.mgi")
+                                         << "dl.mgi is a link to a file that does not exist";
+        QTest::newRow("a missing folder") << "none/n.mgi" << nothing << "none/n.mgi: Invalid filename";
+        QTest::newRow("a hard link to another row's file") << "h.mgi" << Setup([](const QString &in) {
+            QCOMPARE(::link(QFile::encodeName(in + "/a.mgi").constData(), QFile::encodeName(in + "/h.mgi").constData()), 0);
+        }) << "h.mgi is also on line 2";
+        QTest::newRow("a link to another row's file") << "s.mgi" << linkTo("a.mgi", "s.mgi") << "s.mgi is also on line 2";
+        QTest::newRow("another row's file through ..") << "sub/../a.mgi" << Setup([](const QString &in) {
+            QVERIFY(QDir(in).mkdir("sub"));
+        }) << "sub/../a.mgi is also on line 2";
+    }
+
+    void rowsOutsideTheFolderOrOfNoRecordAreRefused()
+    {
+        using Setup = std::function<void(const QString &)>;
+        QFETCH(QString, file);
+        QFETCH(Setup, setup);
+        QFETCH(QString, message);
+        QVERIFY(QDir(m_dir->path()).mkdir("in"));
+        write("x.mgi", record(1));
+        write("in/a.mgi", record(2));
+        setup(path("in"));
+        file.replace("TOP", canonical());
+        write("in/t.csv", strengthTable({"a.mgi", file}, 9));
+        const QStringList before = entries("in");
+        const MgiRun run = mgi({"apply", "in/t.csv"});
+        message.replace("TOP", canonical()).replace("IN", canonical("in"));
+        QCOMPARE(QString::fromUtf8(run.err), "mgi: in/t.csv:3: File: " + message + ".\n");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("in/a.mgi")), record(2));
+        QCOMPARE(contentsOf(path("x.mgi")), record(1));
+        QCOMPARE(entries("in"), before);
+        QCOMPARE(entries(), (QStringList{"in", "x.mgi"}));
+    }
+
+    void outsideWritesRowsOutsideTheFolder()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("in"));
+        write("x.mgi", record(1));
+        write("in/t.csv", strengthTable({"../x.mgi", "../new.mgi"}, 9));
+        const MgiRun run = mgi({"apply", "in/t.csv", "--outside"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(contentsOf(path("x.mgi")), withStrength(record(1), 9));
+        QCOMPARE(contentsOf(path("new.mgi")), withStrength(QByteArray(400, '\0'), 9));
+    }
+
+    // What follows the record in a longer file is no part of the table: it
+    // stays, with Bytes and without.
+    void aLongerFileKeepsItsBytesAfterThe400th_data()
+    {
+        QTest::addColumn<bool>("withBytes");
+        QTest::newRow("a table without Bytes") << false;
+        QTest::newRow("a table with Bytes") << true;
+    }
+
+    void aLongerFileKeepsItsBytesAfterThe400th()
+    {
+        QFETCH(bool, withBytes);
+        const QByteArray long_ = patternBytes(1600, 3);
+        write("a.mgi", long_);
+        write("t.csv", withBytes ? "File,Strength,Bytes\na.mgi,9," + long_.left(400).toHex() + '\n'
+                                 : strengthTable({"a.mgi"}, 9));
+        const MgiRun run = mgi({"apply", "t.csv"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(contentsOf(path("a.mgi")), withStrength(long_, 9));
+    }
+
+    // A row whose file holds what it asks for is done: a table applied, or
+    // applied in part before a failure, finishes when it is run again, while
+    // a file someone else changed is still refused.
+    void aTableRunAgainFinishes()
+    {
+        write("a.mgi", record(4));
+        write("b.mgi", record(5));
+        write("c.mgi", record(6));
+        QByteArray csv = "File,Strength,Bytes\n";
+        for (const char *file : {"a.mgi", "b.mgi", "c.mgi"})
+            csv += QByteArray(file) + ",9," + contentsOf(path(file)).toHex() + '\n';
+        write("t.csv", csv);
+        QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
+        write("b.mgi", record(5)); // as if the run had stopped before b.mgi
+        const MgiRun again = mgi({"apply", "t.csv"});
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.status, 0);
+        for (const auto &[file, seed] : {std::pair("a.mgi", 4), {"b.mgi", 5}, {"c.mgi", 6}})
+            QCOMPARE(contentsOf(path(file)), withStrength(record(quint32(seed)), 9));
+
+        write("c.mgi", record(7));
+        const MgiRun stale = mgi({"apply", "t.csv"});
+        QCOMPARE(stale.err, QByteArray("mgi: t.csv:4: Bytes: c.mgi has changed since the table was made "
+                                       "(--force writes it anyway).\n"));
+        QCOMPARE(stale.status, 2);
+    }
+
+    // Another program that takes the lock (mgi, the window's Save) is waited
+    // for a bounded time: released in it, the command goes on; held for all
+    // of it, the command gives up, naming the folder, and writes nothing.
+    void aHeldLockIsWaitedForAndThenGivenUp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<QByteArray>("message");
+        const QStringList apply{"apply", "t.csv"};
+        const QStringList set{"set", "a.mgi", "Strength=9"};
+        QTest::newRow("apply, released") << apply << true << QByteArray();
+        QTest::newRow("set, released") << set << true << QByteArray();
+        QTest::newRow("import, released") << QStringList{"import", "a.json", "a.mgi"} << true << QByteArray();
+        QTest::newRow("apply, held") << apply << false << QByteArray("mgi: DIR: " + busy + ".\nmgi: t.csv: nothing was written.\n");
+        QTest::newRow("set, held") << set << false << QByteArray("mgi: DIR: " + busy + "; a.mgi was not written.\n");
+    }
+
+    void aHeldLockIsWaitedForAndThenGivenUp()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, released);
+        QFETCH(QByteArray, message);
+        write("a.mgi", record(8));
+        write("t.csv", strengthTable({"a.mgi"}, 9));
+        write("b.mgi", withStrength(record(8), 9));
+        QCOMPARE(mgi({"export", "b.mgi", "-o", "a.json"}).status, 0);
+        QVERIFY(QFile::remove(path("b.mgi")));
+        const QStringList before = entries();
+
+        HeldLock lock(m_dir->path());
+        QElapsedTimer clock;
+        clock.start();
+        const auto process = startMgi(arguments);
+        std::jthread releaser;
+        if (released)
+            releaser = std::jthread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                lock.release();
+            });
+        const MgiRun run = finished(*process);
+        const qint64 elapsed = clock.elapsed();
+        message.replace("DIR", canonical().toUtf8());
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.status, released ? 0 : 2);
+        QCOMPARE(contentsOf(path("a.mgi")), released ? withStrength(record(8), 9) : record(8));
+        QCOMPARE(entries(), before);
+        QVERIFY2(released ? elapsed >= 800 : elapsed >= 4900 && elapsed < 15000, qPrintable(QString::number(elapsed)));
+    }
+
+    // A file written meanwhile by a program that takes the lock: the table
+    // is refused whole, naming the file, and the rival's bytes stay.
+    void aFileChangedMeanwhileRefusesTheWholeTable()
+    {
+        write("a.mgi", record(10));
+        write("b.mgi", record(11));
+        write("t.csv", strengthTable({"a.mgi", "b.mgi"}, 9));
+        HeldLock lock(m_dir->path());
+        const auto apply = startMgi({"apply", "t.csv"});
+        QVERIFY(waitForNewFiles(2));
+        write("b.mgi", record(12));
+        lock.release();
+        const MgiRun run = finished(*apply);
+        QCOMPARE(run.err, "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
+                              + " was changed by another program while the table was applied.\n"
+                                "mgi: t.csv: nothing was written.\n");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), record(10));
+        QCOMPARE(contentsOf(path("b.mgi")), record(12));
+        QCOMPARE(newFiles(), QStringList());
+    }
+
+    // An apply and a set of the same file started together: whichever takes
+    // the lock first, neither's change is lost without a word.
+    void applyBesideSetLosesNeither()
+    {
+        write("a.mgi", record(13));
+        write("t.csv", strengthTable({"a.mgi"}, 9));
+        HeldLock lock(m_dir->path());
+        const auto apply = startMgi({"apply", "t.csv"});
+        QVERIFY(waitForNewFiles(1));
+        const auto set = startMgi({"set", "a.mgi", "Price=5"});
+        QTest::qWait(200);
+        lock.release();
+        const MgiRun setRun = finished(*set);
+        const MgiRun applyRun = finished(*apply);
+        QCOMPARE(setRun.status, 0);
+        const QByteArray bytes = contentsOf(path("a.mgi"));
+        QCOMPARE(bytes.mid(228, 3), QByteArray("\x05\0\0", 3));
+        if (applyRun.status == 0)
+            QCOMPARE(bytes.at(380), char(9));
+        else
+            QVERIFY2(applyRun.err.contains("was changed by another program"), applyRun.err.constData());
+        QCOMPARE(newFiles(), QStringList());
+    }
+
+    // Ended by a signal, apply removes its new files first; killed, it
+    // leaves them, and the next apply over the folder removes them. Either
+    // way no record has changed, and the table run again finishes.
+    void endedBeforeTheRenames_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void endedBeforeTheRenames()
+    {
+        QFETCH(int, signal);
+        QStringList files;
+        for (int i = 0; i < 20; ++i) {
+            files += QStringLiteral("r%1.mgi").arg(i);
+            write(files.constLast(), record(quint32(20 + i)));
+        }
+        write("t.csv", strengthTable(files, 9));
+        const QStringList before = entries();
+        {
+            HeldLock lock(m_dir->path());
+            const auto apply = startMgi({"apply", "t.csv"});
+            QVERIFY(waitForNewFiles(20));
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(::kill(pid_t(apply->processId()), signal), 0);
+            QVERIFY(apply->waitForFinished(10000));
+            // Before the lock's wait of 5 seconds is over.
+            QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(apply->exitStatus(), QProcess::CrashExit);
+        }
+        QCOMPARE(newFiles().size(), signal == SIGKILL ? 20 : 0);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(contentsOf(path(files[i])), record(quint32(20 + i)));
+
+        const MgiRun again = mgi({"apply", "t.csv"});
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.status, 0);
+        QCOMPARE(entries(), before);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(contentsOf(path(files[i])), withStrength(record(quint32(20 + i)), 9));
+    }
+
+    // A rename refused part-way (a file made immutable meanwhile) stops
+    // there and says which rows' files were replaced; a folder that takes no
+    // new file is refused while planning.
+    void aRenameRefusedPartWaySaysWhatWasReplaced()
+    {
+        write("a.mgi", record(40));
+        write("b.mgi", record(41));
+        write("c.mgi", record(42));
+        write("t.csv", strengthTable({"a.mgi", "b.mgi", "c.mgi"}, 9));
+        if (!setImmutable(path("b.mgi"), true))
+            QSKIP("the file system has no immutable files");
+        const MgiRun run = mgi({"apply", "t.csv"});
+        setImmutable(path("b.mgi"), false);
+        QCOMPARE(run.err, "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
+                              + ": File access denied.\n"
+                                "mgi: t.csv: the files of the rows before line 3 were replaced, that of line 3 "
+                                "and those after it not (the table run again finishes it).\n");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), withStrength(record(40), 9));
+        QCOMPARE(contentsOf(path("b.mgi")), record(41));
+        QCOMPARE(contentsOf(path("c.mgi")), record(42));
+        QCOMPARE(newFiles(), QStringList());
+        QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
+        QCOMPARE(contentsOf(path("c.mgi")), withStrength(record(42), 9));
+
+        QVERIFY(QDir(m_dir->path()).mkdir("fixed"));
+        write("fixed/d.mgi", record(43));
+        write("u.csv", strengthTable({"fixed/d.mgi"}, 9));
+        QVERIFY(setImmutable(path("fixed"), true));
+        const MgiRun refused = mgi({"apply", "u.csv"});
+        setImmutable(path("fixed"), false);
+        QCOMPARE(refused.err, "mgi: u.csv:2: File: fixed/d.mgi: " + canonical("fixed").toUtf8()
+                                  + ": the folder takes no new file.\n");
+        QCOMPARE(contentsOf(path("fixed/d.mgi")), record(43));
+    }
+
+private:
+    static inline const QByteArray busy = "another program is writing in this folder and held its lock for 5 seconds";
+};
+
+QTEST_GUILESS_MAIN(MgiApplyTest)
+#include "tst_mgiapply.moc"
