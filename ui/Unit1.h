@@ -83,6 +83,8 @@ public:
 signals:
     // Closing this window ends the program, whatever else is open.
     void closed();
+    // A Save has written the record as this file.
+    void saved(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
