@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -51,6 +52,16 @@ int FileSystemCalls::fcntl(int fd, int command, int argument)
 int FileSystemCalls::stat(const char *path, struct stat *info)
 {
     return ::stat(path, info);
+}
+
+int FileSystemCalls::fstat(int fd, struct stat *info)
+{
+    return ::fstat(fd, info);
+}
+
+int FileSystemCalls::flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
 }
 
 int FileSystemCalls::canWrite(const char *path)

@@ -25,6 +25,9 @@ public:
     // Only the file status flags: F_GETFL, and F_SETFL with its argument.
     virtual int fcntl(int fd, int command, int argument = 0);
     virtual int stat(const char *path, struct stat *info);
+    virtual int fstat(int fd, struct stat *info);
+    // An advisory lock on the open file, as flock(2) takes it.
+    virtual int flock(int fd, int operation);
     // Whether this process may write the file, by its effective user.
     virtual int canWrite(const char *path);
     virtual int fchmod(int fd, mode_t mode);

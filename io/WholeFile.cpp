@@ -107,9 +107,10 @@ int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &c
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls)
+ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability)
     : m_calls(calls)
     , m_target(resolvedTarget(encoded(path), calls))
+    , m_durable(durability == Durability::Synced)
 {
     struct stat existing;
     if (m_calls.stat(m_target.constData(), &existing) != 0) {
@@ -150,7 +151,7 @@ void ReplacingFile::createBeside(const struct stat *existing)
     }
     m_fd = fd;
     m_sibling = name;
-    m_flush = true;
+    m_flush = m_durable;
     if (existing) {
         // Best effort, as an editor saving in place would leave them; only
         // the owner or root may change them.
@@ -168,7 +169,7 @@ void ReplacingFile::openInPlace(bool regular)
     m_fd = openWithoutWaiting(m_target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, m_calls);
     if (m_fd < 0)
         fail(errno);
-    m_flush = regular;
+    m_flush = regular && m_durable;
 }
 
 void ReplacingFile::write(QByteArrayView bytes)
@@ -204,7 +205,22 @@ void ReplacingFile::commit()
     if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
         fail(errno);
     m_sibling.clear();
-    syncFolder(folderOf(m_target), m_calls);
+    if (m_durable)
+        syncFolder(folderOf(m_target), m_calls);
+}
+
+int ReplacingFile::commitKeepingOpen()
+{
+    if (m_flush && m_calls.fsync(m_fd) != 0)
+        fail(errno);
+    if (!m_sibling.isEmpty()) {
+        if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
+            fail(errno);
+        m_sibling.clear();
+        if (m_durable)
+            syncFolder(folderOf(m_target), m_calls);
+    }
+    return std::exchange(m_fd, -1);
 }
 
 namespace {

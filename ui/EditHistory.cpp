@@ -316,6 +316,17 @@ void EditHistory::revertAll()
     m_stack.push(new StateStep(*this, std::move(before), std::move(target), false));
 }
 
+bool EditHistory::holdsUnsaved() const
+{
+    return !sameContent(m_shown, m_baseline) || fileBytesOf(m_session.itemData()) != fileBytesOf(m_baselineRecord);
+}
+
+void EditHistory::bringBack(const WindowState &after)
+{
+    closeTyping();
+    m_stack.push(new StateStep(*this, state(true), after, false));
+}
+
 const RecordField *EditHistory::fieldOf(const QWidget *widget) const
 {
     for (const RecordField &field : recordFields()) {

@@ -10,6 +10,7 @@
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
+#include "ui/KeptEdits.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
 #include "ui/WindowSetup.h"
@@ -193,10 +194,18 @@ EditHistory &TForm1::history()
         m_backgroundActions = {bytes, compare, closeComparison};
 
         m_marks = new ChangeMarks(m_fields, *m_history);
+        if (!m_keptFolder.isEmpty())
+            new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
         addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
                         m_backgroundActions);
     }
     return *m_history;
+}
+
+void TForm1::offerKeptEdits()
+{
+    if (!m_keptFolder.isEmpty())
+        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); }, nameList());
 }
 
 const ChangeMarks &TForm1::changeMarks()

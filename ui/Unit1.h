@@ -68,6 +68,12 @@ public:
     // one in its place.
     void setFileSystemCalls(FileSystemCalls &calls) { m_session.setFileSystemCalls(calls); }
 
+    // Where the window keeps its edits that no Save has written, from its
+    // first input on; empty (the default): nowhere. Set before any input.
+    void setKeptStateFolder(const QString &folder) { m_keptFolder = folder; }
+    // Offers back the edits an earlier run left there, if any.
+    void offerKeptEdits();
+
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
     void BitBtn1Click(QObject *sender);
@@ -101,6 +107,7 @@ private:
     ItemFileDialog *SaveDialog1 = nullptr;
     QWidget *m_form2 = nullptr;
     QString m_nameListFile;
+    QString m_keptFolder;
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
     EditHistory *m_history = nullptr;
