@@ -152,9 +152,9 @@ BytesWindow::BytesWindow(TForm1 &form)
                       + m_view->frameWidth() * 2 + 2 * layout->contentsMargins().left() + 24;
     resize(width, std::max(420, width * 3 / 4));
 
-    // The main window's keys work here too: the history, Revert all, Bytes
-    // and Compare.
-    for (const char *name : {"UndoAction", "RedoAction", "RevertAllAction", "BytesAction", "CompareAction"})
+    // The main window's actions work here too, with their keys.
+    for (const char *name :
+         {"UndoAction", "RedoAction", "RevertAllAction", "BytesAction", "CompareAction", "CloseComparisonAction"})
         if (auto *action = form.findChild<QAction *>(QLatin1String(name)))
             addAction(action);
     connect(&form, &TForm1::saved, this, &BytesWindow::savedAs);
@@ -298,12 +298,8 @@ void BytesWindow::contextMenuEvent(QContextMenuEvent *event)
             menu.addAction(action);
     menu.addSeparator();
     for (QAction *action : actions())
-        if (action->objectName() == u"CompareAction")
+        if (action->objectName() == u"CompareAction" || action->objectName() == u"CloseComparisonAction")
             menu.addAction(action);
-    QAction *close = menu.addAction(m_close->text());
-    close->setObjectName(QStringLiteral("CloseComparisonAction"));
-    close->setEnabled(isComparing());
-    connect(close, &QAction::triggered, this, &BytesWindow::closeComparison);
     menu.exec(event->globalPos());
 }
 
