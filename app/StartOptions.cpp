@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ StartOptions readStartOptions(const QCoreApplication &application)
     }
 
     StartOptions options;
+    options.keptStateFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (parser.isSet(names))
         options.nameListFile = parser.value(names);
     // Made absolute now: the Open dialog keeps the name of a failed load, and

@@ -30,12 +30,16 @@ int runEditor(QApplication &application, const StartOptions &options)
     form1.setAboutDialog(&form2);
     QObject::connect(&form1, &TForm1::closed, &application, &QCoreApplication::quit);
 
+    form1.setKeptStateFolder(options.keptStateFolder);
+
     form1.show();
-    if (!options.itemFile.isEmpty()) {
-        // Queued, so that the window is on the screen behind any error box.
-        QTimer::singleShot(0, &form1, [&form1, path = options.itemFile] {
+    // Queued, so that the window is on the screen behind any box. Edits left
+    // by an earlier run are offered once the item has loaded, over it.
+    QTimer::singleShot(0, &form1, [&form1, path = options.itemFile] {
+        if (!path.isEmpty())
             ErrorDisplay::guard([&] { form1.loadItem(path); });
-        });
-    }
+        ErrorDisplay::guard([&] { form1.offerKeptEdits(); });
+        form1.setProperty(startUpDoneProperty, true);
+    });
     return application.exec();
 }

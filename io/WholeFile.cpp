@@ -94,9 +94,10 @@ int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &c
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls)
+ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability)
     : m_calls(calls)
     , m_target(resolvedTarget(encoded(path), calls))
+    , m_durable(durability == Durability::Synced)
 {
     struct stat existing;
     if (m_calls.stat(m_target.constData(), &existing) != 0) {
@@ -137,7 +138,7 @@ void ReplacingFile::createBeside(const struct stat *existing)
     }
     m_fd = fd;
     m_sibling = name;
-    m_flush = true;
+    m_flush = m_durable;
     if (existing) {
         // Best effort, as an editor saving in place would leave them; only
         // the owner or root may change them.
@@ -155,7 +156,7 @@ void ReplacingFile::openInPlace(bool regular)
     m_fd = openWithoutWaiting(m_target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC, m_calls);
     if (m_fd < 0)
         fail(errno);
-    m_flush = regular;
+    m_flush = regular && m_durable;
 }
 
 void ReplacingFile::write(QByteArrayView bytes)
@@ -196,7 +197,22 @@ void ReplacingFile::commit()
     // the disk too, a power cut can bring the old file back under the name.
     // By then the new file has its place, yet the save is not complete and
     // is reported.
-    lock.sync();
+    if (m_durable)
+        lock.sync();
+}
+
+int ReplacingFile::commitKeepingOpen()
+{
+    if (m_flush && m_calls.fsync(m_fd) != 0)
+        fail(errno);
+    if (!m_sibling.isEmpty()) {
+        if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
+            fail(errno);
+        m_sibling.clear();
+        if (m_durable)
+            FolderLock(folderOf(m_target), m_calls).sync();
+    }
+    return std::exchange(m_fd, -1);
 }
 
 namespace {

@@ -46,13 +46,25 @@ QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls = FileSyst
 class ReplacingFile
 {
 public:
-    explicit ReplacingFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
+    // Unsynced: for a file that is written again and again and matters only
+    // should the program end before it is written next, its bytes and its
+    // name are left to the system's own writeback, without a wait.
+    enum class Durability { Synced, Unsynced };
+
+    explicit ReplacingFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system(),
+                           Durability durability = Durability::Synced);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     void write(QByteArrayView bytes);
     void commit();
+    // The file being written, until its commit.
+    int descriptor() const { return m_fd; }
+    // Commits as commit() does, but hands over the file still open: a lock
+    // taken on it before holds for the file under its name from the moment
+    // it has the name. The caller closes it.
+    int commitKeepingOpen();
 
 private:
     void createBeside(const struct stat *existing);
@@ -63,6 +75,7 @@ private:
     QByteArray m_sibling; // the new file beside it, until it has the name
     int m_fd = -1;
     bool m_flush = false; // a regular file is flushed before it counts as written
+    bool m_durable = true;
     off_t m_written = 0;
     off_t m_writtenBack = 0; // where the last writeback that was started ended
     static constexpr off_t writebackStep = 8 << 20;

@@ -9,6 +9,7 @@
 #include "ui/EditHistory.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
+#include "ui/WindowPlacement.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
@@ -72,6 +73,37 @@ QList<int> range(int first, int last)
     for (int i = first; i <= last; ++i)
         offsets << i;
     return offsets;
+}
+
+// The entries of the context menu that the event opens, each read as
+// "text|enabled"; the entry named `trigger` is chosen, when given.
+QStringList menuEntries(const std::function<void()> &open, const QString &trigger = {})
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries, trigger] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            entries << entry->text() + u'|' + (entry->isEnabled() ? u'1' : u'0');
+            if (entry->text() == trigger)
+                chosen = entry;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    open();
+    return entries;
+}
+
+void rightClick(QWidget *widget, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -375,9 +407,127 @@ private slots:
         QCOMPARE(form().focusWidget(), widget);
         QCOMPARE(selectedOffsets(bytes), selected);
 
-        // A carried byte has no control: the focus stays.
+        // What is typed next goes where the user looks.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&form()));
+
+        // A carried byte has no control: it keeps the Bytes window, where
+        // it is typed over.
+        activate(&bytes);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bytes.model().indexOf(0)).center());
         QCOMPARE(form().focusWidget(), widget);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&bytes));
+        // Each key goes where the focus is, as a user's keys go.
+        QTest::keyClick(bytes.view(), Qt::Key_4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(fileByteOf(form().itemData()[0]), quint8(0x4C));
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&bytes));
+    }
+
+    void placesBesideTheMainWindow_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("place");
+        const QRect main(113, 39, 617, 490);
+        const QSize bytes(600, 450);
+        QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << main << bytes << QPoint(738, 39);
+        QTest::newRow("right too narrow: left")
+            << QRect(0, 0, 1280, 1024) << QRect(700, 39, 617, 490) << bytes << QPoint(92, 39);
+        QTest::newRow("1280 wide, neither side: below")
+            << QRect(0, 0, 1280, 1024) << main << bytes << QPoint(113, 537);
+        QTest::newRow("below off the screen: above")
+            << QRect(0, 0, 1280, 1100) << QRect(113, 600, 617, 490) << bytes << QPoint(113, 142);
+        QTest::newRow("moved in level with the top")
+            << QRect(0, 0, 1920, 1080) << QRect(113, 800, 617, 250) << bytes << QPoint(738, 630);
+        QTest::newRow("no room anywhere: covers the least")
+            << QRect(0, 0, 1280, 800) << main << bytes << QPoint(680, 39);
+        QTest::newRow("larger than the screen: its corner")
+            << QRect(0, 0, 800, 600) << main << QSize(900, 700) << QPoint(0, 0);
+        QTest::newRow("a second screen at the right")
+            << QRect(1920, 0, 1280, 1024) << QRect(2033, 39, 617, 490) << bytes << QPoint(2033, 537);
+        QTest::newRow("a panel at the top") << QRect(0, 30, 1280, 994) << QRect(113, 0, 617, 490) << bytes
+                                            << QPoint(113, 498);
+    }
+
+    void placesBesideTheMainWindow()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, main);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, place);
+        QCOMPARE(placeBeside(screen, main, size), place);
+    }
+
+    void windowKeysWorkFromTheBytesWindow()
+    {
+        const QByteArray record = patternBytes(400, 66);
+        load(record);
+        const QString loaded = ui().Edit9->text();
+        BytesWindow &bytes = openBytes();
+        const QByteArray shown = bytes.model().bytes();
+        activate(&form());
+        typeInto(ui().Edit9, "1234");
+        activate(&bytes);
+        bytes.view()->setFocus();
+        QWidget *here = bytes.view();
+        QTest::keyClick(here, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ui().Edit9->text(), loaded);
+        QTest::keyClick(here, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(ui().Edit9->text(), QStringLiteral("1234"));
+        QTest::keyClick(here, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(here, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ui().Edit9->text(), QStringLiteral("1234"));
+        QCOMPARE(bytes.model().indexOf(232).data().toString(), QStringLiteral("D2"));
+        QTest::keyClick(here, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(ui().Edit9->text(), loaded);
+        QCOMPARE(bytes.model().bytes(), shown);
+        // F2 here keeps this window in front, and nothing is edited by it.
+        QTest::keyClick(here, Qt::Key_F2);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&bytes));
+        QVERIFY(!bytes.view()->findChild<QLineEdit *>(QStringLiteral("ByteEditor")));
+    }
+
+    void tabReachesEveryButton()
+    {
+        load(patternBytes(400, 67));
+        m_dir->write("other.mgi", patternBytes(400, 68));
+        BytesWindow &bytes = openBytes();
+        bytes.compareWith(m_dir->filePath("other.mgi"));
+        activate(&bytes);
+        bytes.view()->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"CompareButton", "CloseComparisonButton", "BytesView"}));
+        // Enter on a reached button presses it.
+        bytes.findChild<QPushButton *>(QStringLiteral("CloseComparisonButton"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!bytes.isComparing());
+    }
+
+    void bytesWindowHasTheWindowsMenu()
+    {
+        load(patternBytes(400, 69));
+        const QString loaded = ui().Edit10->text();
+        activate(&form());
+        typeInto(ui().Edit10, "77");
+        BytesWindow &bytes = openBytes();
+        activate(&bytes);
+        QTableView *view = bytes.view();
+        view->setCurrentIndex(bytes.model().indexOf(236)); // a byte of MaxDmg
+        const QPoint at = view->visualRect(bytes.model().indexOf(236)).center();
+        const QStringList entries = menuEntries([&] { rightClick(view->viewport(), at); }, QStringLiteral("Revert"));
+        QCOMPARE(entries, (QStringList{"Undo|1", "Redo|0", "Revert|1", "Revert all|1", "Compare with…|1",
+                                        "Close comparison|0"}));
+        QCOMPARE(ui().Edit10->text(), loaded);
+        // A carried byte has no field to revert.
+        view->setCurrentIndex(bytes.model().indexOf(0));
+        QVERIFY(menuEntries([&] { rightClick(view->viewport(), at); }).contains(u"Revert|0"));
     }
 
     void compareMarksWhatDiffers_data()
@@ -386,25 +536,41 @@ private slots:
         QTest::addColumn<QByteArray>("theirs");
         QTest::addColumn<QList<int>>("bytes");
         QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("summary");
         // Names that end in their fields, so that neither shows a byte of
         // the fields after it.
         const QByteArray base = normalised(with(with(patternBytes(400, 71), 89, QByteArray("Blade", 6)), 153,
                                                 QByteArray("Edge", 5)));
-        QTest::newRow("the same") << base << base << QList<int>{} << QStringList{};
+        const QString none = QStringLiteral("Compared with theirs.mgi: 0 bytes and 0 fields differ");
+        QTest::newRow("the same") << base << base << QList<int>{} << QStringList{} << none;
         QTest::newRow("a carried byte") << base << with(base, 0, QByteArray(1, char(base[0] ^ 1))) << QList<int>{0}
-                                        << QStringList{};
+                                        << QStringList{} << "Compared with theirs.mgi: 1 byte and 0 fields differ";
         QTest::newRow("MinDmg high byte") << base << with(base, 233, QByteArray(1, char(base[233] ^ 2)))
-                                          << QList<int>{233} << QStringList{"MinDmg"};
+                                          << QList<int>{233} << QStringList{"MinDmg"}
+                                          << "Compared with theirs.mgi: 1 byte and 1 field differ";
+        const QString asSaved = QStringLiteral("; 1 byte only as every Save writes it (fraction bits, absorbed form, "
+                                               "Identified byte)");
         QTest::newRow("fraction bits only") << base << with(base, 312, QByteArray(1, char(base[312] | 0x01)))
-                                            << QList<int>{312} << QStringList{};
+                                            << QList<int>{312} << QStringList{}
+                                            << "Compared with theirs.mgi: 1 byte and 0 fields differ" + asSaved;
+        QTest::newRow("Identified 2, a Save writes the box's 0")
+            << with(base, 84, "\x00") << with(base, 84, "\x02") << QList<int>{84} << QStringList{"Identified"}
+            << "Compared with theirs.mgi: 1 byte and 1 field differ" + asSaved;
+        QTest::newRow("absorbed in its other form")
+            << with(base, 324, QByteArray("\xFA\xFF\xFF\xFF", 4)) << with(base, 324, QByteArray("\xFA\xFF\x00\x07", 4))
+            << QList<int>{326, 327} << QStringList{}
+            << "Compared with theirs.mgi: 2 bytes and 0 fields differ; 2 bytes only as every Save writes them "
+               "(fraction bits, absorbed form, Identified byte)";
         QTest::newRow("two fields and a carried byte")
             << base << with(with(with(base, 380, "\x07"), 220, QByteArray(1, char(base[220] ^ 0x10))), 390, "\x99")
-            << QList<int>{220, 380, 390} << QStringList{"Graphic", "Strength"};
+            << QList<int>{220, 380, 390} << QStringList{"Graphic", "Strength"}
+            << "Compared with theirs.mgi: 3 bytes and 2 fields differ";
         QByteArray name = base;
         name.replace(153, 4, QByteArray("Zzz", 4));
         QByteArray otherName = name;
         otherName[154] = 'y';
-        QTest::newRow("a name") << name << otherName << QList<int>{154} << QStringList{"ItemName"};
+        QTest::newRow("a name") << name << otherName << QList<int>{154} << QStringList{"ItemName"}
+                                << "Compared with theirs.mgi: 1 byte and 1 field differ";
     }
 
     void compareMarksWhatDiffers()
@@ -413,6 +579,7 @@ private slots:
         QFETCH(QByteArray, theirs);
         QFETCH(QList<int>, bytes);
         QFETCH(QStringList, fields);
+        QFETCH(QString, summary);
         load(mine);
         m_dir->write("theirs.mgi", theirs);
         BytesWindow &window = openBytes();
@@ -437,6 +604,7 @@ private slots:
                 marked << field.name();
         }
         QCOMPARE(marked, fields);
+        QCOMPARE(window.comparisonSummary(), summary);
         // Read-only: nothing held or shown changed, nor the file.
         QCOMPARE(window.model().bytes(), mine);
         QCOMPARE(fileBytesOf(form().itemData()), mine);
@@ -481,12 +649,15 @@ private slots:
         load(base);
         m_dir->write("other.mgi", base);
         BytesWindow &window = openBytes();
-        whenModalShows([this](QWidget *dialog) {
+        QString title;
+        whenModalShows([this, &title](QWidget *dialog) {
+            title = dialog->windowTitle();
             QLineEdit *nameEdit = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
             nameEdit->setText(m_dir->filePath("other.mgi"));
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }, "QFileDialog");
         window.findChild<QPushButton *>(QStringLiteral("CompareButton"))->click();
+        QCOMPARE(title, QStringLiteral("Compare with MGI file"));
         QVERIFY(window.isComparing());
         QVERIFY(!window.isMarkedDiffering(recordField(Field::Strength)));
         activate(&form());
@@ -497,6 +668,68 @@ private slots:
         typeInto(ui().Edit2, QString::number(quint8(base[380])));
         QVERIFY(!window.isMarkedDiffering(recordField(Field::Strength)));
         QVERIFY(!window.model().differs(380));
+    }
+
+    void marksFollowASaveOverTheComparedFile()
+    {
+        const QByteArray base = normalised(patternBytes(400, 83));
+        m_dir->write("other.mgi", with(base, 380, QByteArray(1, char(base[380] ^ 4))));
+        load(base);
+        BytesWindow &window = openBytes();
+        window.compareWith(m_dir->filePath("other.mgi"));
+        QVERIFY(window.isMarkedDiffering(recordField(Field::Strength)));
+        savedBytes(); // as saved%1.mgi: another file, the marks stay
+        QVERIFY(window.isMarkedDiffering(recordField(Field::Strength)));
+        activate(&form());
+        saveThroughDialog(form(), m_dir->filePath("other.mgi"));
+        QVERIFY(window.isComparing());
+        QVERIFY(!window.isMarkedDiffering(recordField(Field::Strength)));
+        QCOMPARE(window.comparisonSummary(), QStringLiteral("Compared with other.mgi: 0 bytes and 0 fields differ"));
+    }
+
+    void comparisonClosesFromTheMainWindow()
+    {
+        load(patternBytes(400, 84));
+        m_dir->write("other.mgi", patternBytes(400, 85));
+        BytesWindow &window = openBytes();
+        QWidget *surface = form().findChild<QWidget *>(QStringLiteral("Surface"));
+        const auto openMenu = [surface] { emit surface->customContextMenuRequested(QPoint(5, 5)); };
+        QVERIFY(menuEntries(openMenu).contains(u"Close comparison|0"));
+        window.compareWith(m_dir->filePath("other.mgi"));
+        window.hide();
+        activate(&form());
+        QVERIFY(menuEntries(openMenu, QStringLiteral("Close comparison")).contains(u"Close comparison|1"));
+        QVERIFY(!window.isComparing());
+        QVERIFY(form().findChildren<QWidget *>(QRegularExpression(QStringLiteral("Differs$"))).isEmpty());
+        QVERIFY(menuEntries(openMenu).contains(u"Close comparison|0"));
+    }
+
+    void differingBarsCoverNothingTheyMark()
+    {
+        QByteArray mine = normalised(patternBytes(400, 86));
+        mine[88] = 2; // U-u-unique checked
+        QByteArray theirs = mine;
+        for (int i = 0; i < itemRecordSize; ++i)
+            theirs[i] = char(~theirs[i]);
+        load(mine);
+        m_dir->write("theirs.mgi", theirs);
+        BytesWindow &window = openBytes();
+        window.compareWith(m_dir->filePath("theirs.mgi"));
+        for (const RecordField &field : recordFields()) {
+            QWidget *control = form().fieldControls().control(field);
+            const auto *bar = control->findChild<QWidget *>(control->objectName() + QStringLiteral("Differs"));
+            if (!bar)
+                continue;
+            for (QWidget *part : control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (part != bar && part->isVisible() && !part->objectName().endsWith(u"Changed"))
+                    QVERIFY2(!bar->geometry().intersects(part->geometry()),
+                             qPrintable(control->objectName() + QStringLiteral(" covers ") + part->objectName()));
+            // A box's text stands centred in it.
+            if (auto *box = qobject_cast<QLineEdit *>(control))
+                QVERIFY2(bar->geometry().top() >= box->rect().center().y() + (box->fontMetrics().height() + 1) / 2,
+                         qPrintable(control->objectName()));
+        }
+        QVERIFY(window.isMarkedDiffering(recordField(Field::Quality)));
     }
 };
 

@@ -132,21 +132,28 @@ std::optional<QString> BytesModel::notStorable(const RecordField &field) const
     return m_bad[std::size_t(field.id)];
 }
 
-void BytesModel::compareWith(const QByteArray &other)
+void BytesModel::compareWith(const QByteArray &other, const QByteArray &otherAsSaved)
 {
     m_other = other.left(itemRecordSize);
+    m_otherAsSaved = otherAsSaved.left(itemRecordSize);
     emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
 }
 
 void BytesModel::closeComparison()
 {
     m_other.clear();
+    m_otherAsSaved.clear();
     emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
 }
 
 bool BytesModel::differs(int offset) const
 {
     return isComparing() && m_other.at(offset) != m_bytes.at(offset);
+}
+
+bool BytesModel::differsOnlyAsSaved(int offset) const
+{
+    return differs(offset) && m_otherAsSaved.at(offset) == m_bytes.at(offset);
 }
 
 QString BytesModel::shownValue(const RecordField &field) const
@@ -216,7 +223,9 @@ QString BytesModel::describe(int offset) const
     if (part == Part::Carried && m_history.isByteChanged(offset))
         lines << QStringLiteral("Changed since the last Load or Save");
     if (differs(offset))
-        lines << QStringLiteral("Compared: %1").arg(hex(uchar(m_other.at(offset)), 2));
+        lines << QStringLiteral("Compared: %1%2")
+                     .arg(hex(uchar(m_other.at(offset)), 2),
+                          differsOnlyAsSaved(offset) ? QStringLiteral(", which every Save writes as here") : QString());
     return lines.join(u'\n');
 }
 

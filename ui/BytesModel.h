@@ -62,10 +62,14 @@ public:
     bool isEditable(int offset) const { return partAt(offset) == Part::Carried; }
 
     // A file to mark the differing bytes against, or none.
-    void compareWith(const QByteArray &other);
+    // otherAsSaved: what a Load and Save of the other file would write.
+    void compareWith(const QByteArray &other, const QByteArray &otherAsSaved);
     void closeComparison();
     bool isComparing() const { return !m_other.isEmpty(); }
     bool differs(int offset) const;
+    // A byte that differs only as every Save changes it: a Save of the other
+    // file would write it as a Save writes it here.
+    bool differsOnlyAsSaved(int offset) const;
 
     // The value the field's control shows, in words.
     QString shownValue(const RecordField &field) const;
@@ -83,6 +87,7 @@ private:
     ItemRecord m_copy{};
     QByteArray m_bytes;
     QByteArray m_other;
+    QByteArray m_otherAsSaved;
     std::array<int, itemRecordSize> m_owner{};      // field id, or -1
     std::array<Part, itemRecordSize> m_parts{};
     std::array<std::optional<QString>, fieldCount> m_bad;

@@ -2,22 +2,28 @@
 
 #include "base/EditorError.h"
 #include "lists/CodedLists.h"
+#include "lists/LoadSaveRoundTrip.h"
 #include "record/ItemFile.h"
 #include "ui/BytesModel.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
+#include "ui/WindowPlacement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -64,7 +70,9 @@ public:
         setObjectName(control->objectName() + QStringLiteral("Differs"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        const int thickness = std::max(2, control->height() / 8);
+        // Thin, on the control's lower edge, so that it covers neither the
+        // text of a box nor the last button of the quality panel.
+        const int thickness = std::clamp(control->fontMetrics().height() / 6, 2, 3);
         setGeometry(0, control->height() - thickness, control->width(), thickness);
         show();
         raise();
@@ -111,8 +119,10 @@ BytesWindow::BytesWindow(TForm1 &form)
     m_view->setItemDelegate(new ByteDelegate(m_view));
     m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    // F2 is the window's key for this window, not for editing a byte.
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the bytes for the buttons; the arrows move among them.
+    m_view->setTabKeyNavigation(false);
     m_view->setShowGrid(false);
     m_view->horizontalHeader()->setObjectName(QStringLiteral("BytesColumns"));
     m_view->verticalHeader()->setObjectName(QStringLiteral("BytesOffsets"));
@@ -141,6 +151,13 @@ BytesWindow::BytesWindow(TForm1 &form)
     const int width = m_view->verticalHeader()->width() + m_view->horizontalHeader()->length()
                       + m_view->frameWidth() * 2 + 2 * layout->contentsMargins().left() + 24;
     resize(width, std::max(420, width * 3 / 4));
+
+    // The main window's actions work here too, with their keys.
+    for (const char *name :
+         {"UndoAction", "RedoAction", "RevertAllAction", "BytesAction", "CompareAction", "CloseComparisonAction"})
+        if (auto *action = form.findChild<QAction *>(QLatin1String(name)))
+            addAction(action);
+    connect(&form, &TForm1::saved, this, &BytesWindow::savedAs);
 
     connect(m_compare, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { chooseComparison(); }); });
     connect(m_close, &QPushButton::clicked, this, &BytesWindow::closeComparison);
@@ -199,6 +216,9 @@ void BytesWindow::byteClicked(int offset)
                 control = button;
     }
     selectField(*field);
+    // Typing goes where the user looks: the main window comes up over this
+    // one before its control takes the focus.
+    m_form.raise();
     m_form.activateWindow();
     control->setFocus(Qt::MouseFocusReason);
 }
@@ -206,7 +226,7 @@ void BytesWindow::byteClicked(int offset)
 void BytesWindow::chooseComparison()
 {
     if (!m_dialog)
-        m_dialog = new ItemFileDialog(ItemFileDialog::Purpose::Open, this);
+        m_dialog = new ItemFileDialog(ItemFileDialog::Purpose::Compare, this);
     if (!m_dialog->execute())
         return;
     const QString path = m_dialog->fileName();
@@ -216,12 +236,71 @@ void BytesWindow::chooseComparison()
 
 void BytesWindow::compareWith(const QString &path)
 {
-    const QByteArray bytes = fileBytesOf(readItemFile(path));
-    m_otherBytes = bytes;
+    const ItemRecord other = readItemFile(path);
+    std::optional<ShownLines> lines;
+    try {
+        lines.emplace(m_form.nameList());
+    } catch (const EditorError &) {
+        // A list a Load cannot use leaves every code as it is.
+    }
+    m_otherBytes = fileBytesOf(other);
+    m_otherAsSaved = fileBytesOf(afterLoadAndSave(other, lines ? &*lines : nullptr));
     m_otherName = QFileInfo(path).fileName();
-    m_model->compareWith(bytes);
+    m_otherPath = QFileInfo(path).absoluteFilePath();
+    m_model->compareWith(m_otherBytes, m_otherAsSaved);
     m_close->setEnabled(true);
     updateControlMarks();
+    emit comparingChanged(true);
+}
+
+void BytesWindow::savedAs(const QString &path)
+{
+    // The compared file now holds what the window wrote: the marks follow it.
+    if (isComparing() && QFileInfo(path) == QFileInfo(m_otherPath))
+        ErrorDisplay::guard([this] { compareWith(m_otherPath); });
+}
+
+QString BytesWindow::comparisonSummary() const
+{
+    return m_status->text();
+}
+
+void BytesWindow::placeBesideMain()
+{
+    const QScreen *screen = m_form.screen();
+    if (!screen)
+        return;
+    // Not yet shown, this window has no frame: it gets the main window's.
+    const QRect outer = m_form.frameGeometry();
+    const QRect inner = m_form.geometry();
+    const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+    move(placeBeside(screen->availableGeometry(), outer, size() + frame));
+}
+
+void BytesWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("BytesMenu"));
+    EditHistory &history = m_form.history();
+    menu.addAction(history.undoAction());
+    menu.addAction(history.redoAction());
+    menu.addSeparator();
+    const RecordField *field = nullptr;
+    const int offset = BytesModel::offsetOf(m_view->currentIndex());
+    if (offset >= 0 && m_model->partAt(offset) != BytesModel::Part::Carried)
+        field = m_model->fieldAt(offset);
+    QAction *revert = menu.addAction(QStringLiteral("Revert"));
+    revert->setObjectName(QStringLiteral("RevertAction"));
+    revert->setEnabled(field && history.isChanged(*field));
+    connect(revert, &QAction::triggered, &history, [&history, field] { history.revert(*field); });
+    for (QAction *action : actions())
+        if (action->objectName() == u"RevertAllAction")
+            menu.addAction(action);
+    menu.addSeparator();
+    for (QAction *action : actions())
+        if (action->objectName() == u"CompareAction" || action->objectName() == u"CloseComparisonAction")
+            menu.addAction(action);
+    menu.exec(event->globalPos());
 }
 
 bool BytesWindow::isComparing() const
@@ -231,11 +310,16 @@ bool BytesWindow::isComparing() const
 
 void BytesWindow::closeComparison()
 {
+    const bool was = isComparing();
     m_otherBytes.clear();
+    m_otherAsSaved.clear();
     m_otherName.clear();
+    m_otherPath.clear();
     m_model->closeComparison();
     m_close->setEnabled(false);
     updateControlMarks();
+    if (was)
+        emit comparingChanged(false);
 }
 
 void BytesWindow::updateControlMarks()
@@ -249,8 +333,11 @@ void BytesWindow::updateControlMarks()
     const ItemRecord shown = recordFromBytes(m_model->bytes());
     const ItemRecord other = recordFromBytes(m_otherBytes);
     int bytes = 0;
-    for (int offset = 0; offset < itemRecordSize; ++offset)
+    int asSaved = 0;
+    for (int offset = 0; offset < itemRecordSize; ++offset) {
         bytes += m_model->differs(offset) ? 1 : 0;
+        asSaved += m_model->differsOnlyAsSaved(offset) ? 1 : 0;
+    }
     int fields = 0;
     for (const RecordField &field : recordFields()) {
         const QString theirs = BytesModel::valueIn(field, other);
@@ -261,7 +348,15 @@ void BytesWindow::updateControlMarks()
             unmarkControl(field);
         }
     }
-    m_status->setText(QStringLiteral("Compared with %1: %2 bytes and %3 fields differ").arg(m_otherName).arg(bytes).arg(fields));
+    const auto counted = [](int n, const char *one, const char *more) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : more));
+    };
+    QString summary = QStringLiteral("Compared with %1: %2 and %3 differ")
+                          .arg(m_otherName, counted(bytes, "byte", "bytes"), counted(fields, "field", "fields"));
+    if (asSaved > 0)
+        summary += QStringLiteral("; %1 only as every Save writes %2 (fraction bits, absorbed form, Identified byte)")
+                       .arg(counted(asSaved, "byte", "bytes"), asSaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    m_status->setText(summary);
 }
 
 void BytesWindow::markControl(const RecordField &field, const QString &otherValue)

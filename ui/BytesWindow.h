@@ -8,6 +8,7 @@
 
 class BytesModel;
 class ItemFileDialog;
+class QContextMenuEvent;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -37,11 +38,23 @@ public:
     void compareWith(const QString &path);
     void closeComparison();
     bool isComparing() const;
+    // The line that sums up the comparison; empty without one.
+    QString comparisonSummary() const;
+    // Opens it beside the main window, where it covers the least of it.
+    void placeBesideMain();
+
     // Whether the field's control is marked as differing.
     bool isMarkedDiffering(const RecordField &field) const { return m_marks[std::size_t(field.id)] != nullptr; }
 
+signals:
+    void comparingChanged(bool comparing);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     void refresh();
+    void savedAs(const QString &path);
     void selectField(const RecordField &field);
     void byteClicked(int offset);
     void updateControlMarks();
@@ -56,7 +69,11 @@ private:
     QLabel *m_status;
     ItemFileDialog *m_dialog = nullptr;
     QString m_otherName;
+    QString m_otherPath;
     QByteArray m_otherBytes;
+    // The other file as a Save of it would write it: where it agrees with
+    // what a Save writes now, the byte differs only by what every Save does.
+    QByteArray m_otherAsSaved;
     std::array<QWidget *, fieldCount> m_marks{};
     std::array<QString, fieldCount> m_tips;
 };

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 // A triangle filling one corner of its control, in the highlight colour and
@@ -68,9 +70,11 @@ public:
         setObjectName(list->objectName() + QStringLiteral("NotAnEntry"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
+        // At the foot of the text, not of the list: a comparison's bar
+        // takes the list's lower edge.
         const QRect text = list->lineEdit()->geometry();
         const int height = 3;
-        setGeometry(text.left(), list->height() - height, text.width(), height);
+        setGeometry(text.left(), std::max(0, text.bottom() + 1 - height), text.width(), height);
     }
 
 protected:

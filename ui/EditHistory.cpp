@@ -326,6 +326,18 @@ void EditHistory::revertAll()
     m_stack.push(new StateStep(*this, std::move(before), std::move(target), false));
 }
 
+bool EditHistory::holdsUnsaved() const
+{
+    return m_shown.texts != m_baseline.texts || m_shown.choices != m_baseline.choices
+           || fileBytesOf(m_session.itemData()) != fileBytesOf(m_baseline.record);
+}
+
+void EditHistory::bringBack(const WindowState &after)
+{
+    closeTyping();
+    m_stack.push(new StateStep(*this, state(true), after, false));
+}
+
 const RecordField *EditHistory::fieldOf(const QWidget *widget) const
 {
     for (const RecordField &field : recordFields()) {

@@ -87,6 +87,13 @@ public:
     void revert(const RecordField &field);
     void revertAll();
 
+    // Whether any control or byte holds other than the last Load or Save
+    // left: what a Save would still have to write.
+    bool holdsUnsaved() const;
+    // A step to the state, as if the user had made it: edits kept from an
+    // earlier run brought back.
+    void bringBack(const WindowState &after);
+
     // The field whose control this widget is or is inside of, or null.
     const RecordField *fieldOf(const QWidget *widget) const;
 

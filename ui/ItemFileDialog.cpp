@@ -13,9 +13,10 @@ ItemFileDialog::ItemFileDialog(Purpose purpose, QWidget *parent)
     // A name typed for a missing file still reaches the command, which then
     // reports the failure itself.
     setFileMode(QFileDialog::AnyFile);
-    if (purpose == Purpose::Open) {
-        setObjectName(QStringLiteral("OpenDialog1"));
-        setWindowTitle(QStringLiteral("Open MGI file"));
+    if (purpose == Purpose::Open || purpose == Purpose::Compare) {
+        const bool open = purpose == Purpose::Open;
+        setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("CompareDialog"));
+        setWindowTitle(open ? QStringLiteral("Open MGI file") : QStringLiteral("Compare with MGI file"));
         setAcceptMode(QFileDialog::AcceptOpen);
     } else {
         setObjectName(QStringLiteral("SaveDialog1"));

@@ -14,7 +14,9 @@ class ItemFileDialog : public QFileDialog
 public:
     static constexpr const char *initialFileName = "*.mgi";
 
-    enum class Purpose { Open, Save };
+    // Compare opens a file as Load does, under a title of its own, so that
+    // picking a file for it is never taken for a Load.
+    enum class Purpose { Open, Save, Compare };
 
     ItemFileDialog(Purpose purpose, QWidget *parent);
 

@@ -11,6 +11,7 @@
 #include "ui/ControlFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
+#include "ui/KeptEdits.h"
 #include "ui/MainWindowControls.h"
 #include "ui/RadioTabStop.h"
 #include "ui/WindowSetup.h"
@@ -75,8 +76,12 @@ ItemFileDialog *TForm1::openDialog()
 
 BytesWindow *TForm1::showBytesWindow()
 {
-    if (!m_bytes)
+    if (!m_bytes) {
         m_bytes = new BytesWindow(*this);
+        m_bytes->placeBesideMain();
+        if (auto *close = findChild<QAction *>(QStringLiteral("CloseComparisonAction")))
+            connect(m_bytes, &BytesWindow::comparingChanged, close, &QAction::setEnabled);
+    }
     m_bytes->show();
     m_bytes->raise();
     m_bytes->activateWindow();
@@ -160,6 +165,7 @@ void TForm1::BitBtn2Click(QObject *)
     m_session.writeItem(SaveDialog1->fileName());
     m_lastFolder = QFileInfo(SaveDialog1->fileName()).absolutePath();
     history().saved();
+    emit saved(SaveDialog1->fileName());
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 
@@ -209,13 +215,30 @@ EditHistory &TForm1::history()
         auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
         compare->setObjectName(QStringLiteral("CompareAction"));
         connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
-        m_backgroundActions = {bytes, compare};
+        // The window has no menu bar: a comparison is closed here too, once
+        // the Bytes window is out of sight.
+        auto *closeComparison = new QAction(QStringLiteral("Close comparison"), this);
+        closeComparison->setObjectName(QStringLiteral("CloseComparisonAction"));
+        closeComparison->setEnabled(false);
+        connect(closeComparison, &QAction::triggered, this, [this] {
+            if (m_bytes)
+                m_bytes->closeComparison();
+        });
+        m_backgroundActions = {bytes, compare, closeComparison};
 
         m_marks = new ChangeMarks(m_fields, *m_history, m_session);
+        if (!m_keptFolder.isEmpty())
+            new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
         addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
                         m_backgroundActions);
     }
     return *m_history;
+}
+
+void TForm1::offerKeptEdits()
+{
+    if (!m_keptFolder.isEmpty())
+        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); }, nameList());
 }
 
 const ChangeMarks &TForm1::changeMarks()

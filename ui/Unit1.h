@@ -68,6 +68,12 @@ public:
     // one in its place.
     void setFileSystemCalls(FileSystemCalls &calls) { m_session.setFileSystemCalls(calls); }
 
+    // Where the window keeps its edits that no Save has written, from its
+    // first input on; empty (the default): nowhere. Set before any input.
+    void setKeptStateFolder(const QString &folder) { m_keptFolder = folder; }
+    // Offers back the edits an earlier run left there, if any.
+    void offerKeptEdits();
+
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
     void BitBtn1Click(QObject *sender);
@@ -83,6 +89,8 @@ public:
 signals:
     // Closing this window ends the program, whatever else is open.
     void closed();
+    // A Save has written the record as this file.
+    void saved(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +112,7 @@ private:
     // Where both file dialogs open: the folder of the last file loaded or
     // saved, as the system's dialogs remember it; empty for the working one.
     QString m_lastFolder;
+    QString m_keptFolder;
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
     EditHistory *m_history = nullptr;

@@ -1,0 +1,271 @@
+#include "session/KeptState.h"
+
+#include "base/EditorError.h"
+#include "io/WholeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+
+namespace {
+
+bool isChoice(const RecordField &field)
+{
+    return field.kind == FieldKind::Quality || field.kind == FieldKind::Flag;
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw EditorError(why);
+}
+
+bool isHexText(const QString &text)
+{
+    for (QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+QByteArray keptStateBytes(const KeptState &state)
+{
+    QJsonObject fields;
+    for (const RecordField &field : recordFields()) {
+        const auto at = std::size_t(field.id);
+        if (isChoice(field))
+            fields.insert(field.name(), state.choices[at]);
+        else
+            fields.insert(field.name(), state.texts[at]);
+    }
+    QJsonObject object;
+    object.insert(QStringLiteral("format"), QLatin1String(keptStateFormat));
+    object.insert(QStringLiteral("path"), state.path);
+    object.insert(QStringLiteral("listsFilled"), state.listsFilled);
+    object.insert(QStringLiteral("record"), QString::fromLatin1(fileBytesOf(state.record).toHex()));
+    object.insert(QStringLiteral("fields"), fields);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+KeptState keptStateFrom(const QByteArray &bytes)
+{
+    if (bytes.size() > keptStateLimit)
+        refuse(QStringLiteral("it is longer than any kept state"));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        refuse(QStringLiteral("%1 at character %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        refuse(QStringLiteral("it holds no object"));
+    const QJsonObject object = document.object();
+    const QJsonValue format = object.value(QStringLiteral("format"));
+    if (!format.isString())
+        refuse(QStringLiteral("it names no format"));
+    if (format.toString() != QLatin1String(keptStateFormat))
+        refuse(QStringLiteral("it is of another version, \u201C%1\u201D").arg(format.toString().left(80)));
+
+    KeptState state;
+    const QJsonValue path = object.value(QStringLiteral("path"));
+    const QJsonValue filled = object.value(QStringLiteral("listsFilled"));
+    const QJsonValue record = object.value(QStringLiteral("record"));
+    const QJsonValue fields = object.value(QStringLiteral("fields"));
+    if (!path.isString())
+        refuse(QStringLiteral("\u201Cpath\u201D is no text"));
+    if (!filled.isBool())
+        refuse(QStringLiteral("\u201ClistsFilled\u201D is neither true nor false"));
+    const QString hex = record.toString();
+    if (!record.isString() || hex.size() != 2 * itemRecordSize || !isHexText(hex))
+        refuse(QStringLiteral("\u201Crecord\u201D is not %1 bytes in hexadecimal").arg(itemRecordSize));
+    if (!fields.isObject())
+        refuse(QStringLiteral("\u201Cfields\u201D is no object"));
+    state.path = path.toString();
+    state.listsFilled = filled.toBool();
+    state.record = recordFromBytes(QByteArray::fromHex(hex.toLatin1()));
+
+    const QJsonObject values = fields.toObject();
+    if (values.size() != qsizetype(fieldCount))
+        refuse(QStringLiteral("\u201Cfields\u201D holds %1 fields, not %2").arg(values.size()).arg(fieldCount));
+    for (const RecordField &field : recordFields()) {
+        const auto at = std::size_t(field.id);
+        const QJsonValue value = values.value(field.name());
+        if (field.kind == FieldKind::Quality) {
+            const int choice = value.toInt(-2);
+            if (!value.isDouble() || choice < -1 || choice >= qualityChoices || value.toDouble() != choice)
+                refuse(QStringLiteral("%1 is not -1 to %2").arg(field.name()).arg(qualityChoices - 1));
+            state.choices[at] = choice;
+        } else if (field.kind == FieldKind::Flag) {
+            const int checked = value.toInt(-1);
+            if (!value.isDouble() || (checked != 0 && checked != 1) || value.toDouble() != checked)
+                refuse(QStringLiteral("%1 is neither 0 nor 1").arg(field.name()));
+            state.choices[at] = checked;
+        } else {
+            if (!value.isString())
+                refuse(QStringLiteral("%1 is no text").arg(field.name()));
+            state.texts[at] = value.toString();
+        }
+    }
+    return state;
+}
+
+KeptStateFile::KeptStateFile(QString folder, FileSystemCalls &calls)
+    : m_folder(std::move(folder))
+    , m_calls(calls)
+{
+}
+
+KeptStateFile::~KeptStateFile()
+{
+    if (m_lock >= 0)
+        m_calls.close(m_lock);
+}
+
+void KeptStateFile::keep(const KeptState &state) noexcept
+{
+    try {
+        if (m_path.isEmpty()) {
+            if (!QDir().mkpath(m_folder))
+                return;
+            // One file a window: the process and a random part, so that a
+            // copy started again with the same process number takes its own.
+            m_path = QDir(m_folder).filePath(
+                QStringLiteral("window-%1-%2.state")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        }
+        ReplacingFile file(m_path, m_calls, ReplacingFile::Durability::Unsynced);
+        file.write(keptStateBytes(state));
+        // Locked before it takes the name, so that the name never stands
+        // for a file that another copy could lock.
+        if (m_calls.flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0)
+            return;
+        const int lock = file.commitKeepingOpen();
+        if (m_lock >= 0)
+            m_calls.close(m_lock);
+        m_lock = lock;
+    } catch (...) {
+        // Kept or not, the window works the same.
+    }
+}
+
+void KeptStateFile::discard() noexcept
+{
+    if (m_path.isEmpty())
+        return;
+    // Removed while still locked: no copy can take it meanwhile.
+    m_calls.unlink(encoded(m_path).constData());
+    release();
+    m_path.clear();
+}
+
+void KeptStateFile::release() noexcept
+{
+    if (m_lock >= 0)
+        m_calls.close(m_lock);
+    m_lock = -1;
+}
+
+namespace {
+
+// The bytes of the open file, up to one more than a state may have.
+QByteArray readBounded(int fd, FileSystemCalls &calls)
+{
+    QByteArray bytes;
+    char buffer[16384];
+    while (bytes.size() <= keptStateLimit) {
+        const ssize_t n = calls.read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            refuse(QStringLiteral("it cannot be read"));
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<LeftState> LeftState::find(const QString &folder, const SetAside &setAside, FileSystemCalls &calls)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return std::nullopt;
+    const QFileInfoList found = dir.entryInfoList({QStringLiteral("*.state")}, QDir::Files | QDir::Hidden, QDir::Time);
+    for (const QFileInfo &entry : found) {
+        const QString path = entry.absoluteFilePath();
+        const QByteArray name = encoded(path);
+        const int fd = calls.open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A running copy holds its file locked.
+        if (calls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            calls.close(fd);
+            continue;
+        }
+        // Opened just before its copy put a new file in its place: that one
+        // is the state, and it is held.
+        struct stat opened, named;
+        if (calls.fstat(fd, &opened) != 0 || calls.stat(name.constData(), &named) != 0 || opened.st_ino != named.st_ino
+            || opened.st_dev != named.st_dev || !S_ISREG(opened.st_mode)) {
+            calls.close(fd);
+            continue;
+        }
+        try {
+            KeptState state = keptStateFrom(readBounded(fd, calls));
+            return LeftState(path, fd, std::move(state), calls);
+        } catch (const EditorError &error) {
+            const QString aside = path + QStringLiteral(".set-aside");
+            calls.rename(name.constData(), encoded(aside).constData());
+            calls.close(fd);
+            if (setAside)
+                setAside(path, aside, error.message());
+        }
+    }
+    return std::nullopt;
+}
+
+LeftState::LeftState(QString path, int lock, KeptState state, FileSystemCalls &calls)
+    : m_path(std::move(path))
+    , m_lock(lock)
+    , m_state(std::move(state))
+    , m_calls(&calls)
+{
+}
+
+LeftState::LeftState(LeftState &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_lock(std::exchange(other.m_lock, -1))
+    , m_state(std::move(other.m_state))
+    , m_calls(other.m_calls)
+{
+}
+
+LeftState::~LeftState()
+{
+    if (m_lock >= 0)
+        m_calls->close(m_lock);
+}
+
+void LeftState::remove()
+{
+    if (m_lock < 0)
+        return;
+    m_calls->unlink(encoded(m_path).constData());
+    m_calls->close(std::exchange(m_lock, -1));
+}

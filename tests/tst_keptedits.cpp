@@ -1,0 +1,354 @@
+// Unsaved edits kept between runs: a copy killed after its edits and started
+// again offers them back whole, over an item given at the start; what a
+// Save, a revert and an Exit leave; files that cannot be trusted are set
+// aside with a message; a running copy's state is never taken by another.
+
+#include "record/ItemFile.h"
+#include "session/KeptState.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/BytesModel.h"
+#include "ui/BytesWindow.h"
+#include "ui/EditHistory.h"
+#include "ui/Unit1.h"
+#include "tests/support/EditorRun.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr char editingChild[] = "--edit-and-wait";
+
+QStringList stateFiles(const QString &folder, const QString &pattern = QStringLiteral("*.state"))
+{
+    return QDir(folder).entryList({pattern}, QDir::Files);
+}
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// The edits the child makes, through keys and clicks.
+void makeEdits(TForm1 &form)
+{
+    typeInto(form.mainControls().Edit9, QStringLiteral("1234"));
+    typeInto(form.mainControls().Edit24, QStringLiteral("Kept blade"));
+    QTest::mouseClick(form.mainControls().RadioButton3, Qt::LeftButton);
+    typeInto(form.mainControls().ComboBox3->lineEdit(), QStringLiteral("0B"));
+    BytesWindow *bytes = form.showBytesWindow();
+    bytes->model().setData(bytes->model().indexOf(0), QStringLiteral("5A"), Qt::EditRole);
+}
+
+// The child: the editor with the item, the edits, then waiting to be killed.
+int runEditingChild(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    StartOptions options;
+    options.keptStateFolder = QString::fromLocal8Bit(argv[2]);
+    options.itemFile = QString::fromLocal8Bit(argv[3]);
+    return runEditorWith([](TForm1 &form) {
+        makeEdits(form);
+        tellParentReady();
+    }, options);
+}
+
+QString answerOffer(const QString &button, QString *text = nullptr, QString *caption = nullptr)
+{
+    whenModalShows([button, text, caption](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (text)
+            *text = box->text();
+        if (caption)
+            *caption = box->windowTitle();
+        box->findChild<QPushButton *>(button)->click();
+    }, "QMessageBox");
+    return button;
+}
+
+QByteArray validState()
+{
+    KeptState state;
+    state.texts[std::size_t(Field::MinDmg)] = QStringLiteral("12");
+    state.choices[std::size_t(Field::Quality)] = 1;
+    return keptStateBytes(state);
+}
+
+QByteArray changed(const QByteArray &bytes, const char *key, const QJsonValue &value)
+{
+    QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    if (std::strchr(key, '.')) {
+        QJsonObject fields = object.value(QStringLiteral("fields")).toObject();
+        const QString field = QString::fromLatin1(std::strchr(key, '.') + 1);
+        if (value.isUndefined())
+            fields.remove(field);
+        else
+            fields.insert(field, value);
+        object.insert(QStringLiteral("fields"), fields);
+    } else if (value.isUndefined()) {
+        object.remove(QLatin1String(key));
+    } else {
+        object.insert(QLatin1String(key), value);
+    }
+    return QJsonDocument(object).toJson();
+}
+
+} // namespace
+
+class KeptEditsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkingDir> m_dir;
+    QString m_folder;
+    QString m_item;
+    QByteArray m_itemBytes;
+
+    StartOptions options(bool withItem = true) const
+    {
+        StartOptions start;
+        start.keptStateFolder = m_folder;
+        if (withItem)
+            start.itemFile = m_item;
+        return start;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempWorkingDir>();
+        m_dir->write("Data.txt", ::contentsOf(defaultNameListPath()));
+        m_itemBytes = normalised(patternBytes(400, 27));
+        m_dir->write("item.mgi", m_itemBytes);
+        m_item = m_dir->filePath("item.mgi");
+        m_folder = m_dir->filePath("kept");
+    }
+
+    void cleanup()
+    {
+        VERIFY_MODAL_ANSWERS_SETTLED();
+        m_dir.reset();
+    }
+
+    void killedAfterEditsOffersThemBackWhole()
+    {
+        QString loadedMinDmg;
+        {
+            ChildEditor child(QLatin1String(editingChild), {m_folder, m_item});
+            QVERIFY(child.waitUntilReady());
+            QCOMPARE(stateFiles(m_folder).size(), 1);
+            child.kill();
+        }
+        const QStringList left = stateFiles(m_folder);
+        QCOMPARE(left.size(), 1);
+
+        QString text, caption;
+        answerOffer(QStringLiteral("BringBackButton"), &text, &caption);
+        QStringList shown, afterUndo;
+        quint8 carried = 0, carriedAfterUndo = 0;
+        bool unique = false;
+        QString focused, path;
+        QStringList stillThere;
+        const int exitCode = runEditorWith([&](TForm1 &form) {
+            const MainControls &ui = form.mainControls();
+            focused = form.focusWidget() ? form.focusWidget()->objectName() : QString();
+            shown = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
+            unique = ui.RadioButton3->isChecked();
+            carried = fileByteOf(form.itemData()[0]);
+            path = QFileInfo(form.history().state(true).path).fileName();
+            stillThere = stateFiles(m_folder);
+            // The edits came back as one step over the loaded item.
+            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier);
+            afterUndo = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
+            carriedAfterUndo = fileByteOf(form.itemData()[0]);
+            QTest::keyClick(ui.Edit30, Qt::Key_Y, Qt::ControlModifier);
+            QTest::mouseClick(ui.Button2, Qt::LeftButton);
+        }, options());
+
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(caption, applicationTitle());
+        QVERIFY2(text.contains(u"item.mgi"), qPrintable(text));
+        QCOMPARE(shown.mid(0, 2), (QStringList{"1234", "Kept blade"}));
+        QVERIFY2(shown[2].startsWith(u"0B"), qPrintable(shown[2]));
+        QVERIFY(unique);
+        QCOMPARE(carried, quint8(0x5A));
+        QCOMPARE(path, QStringLiteral("item.mgi"));
+        QCOMPARE(focused, QStringLiteral("Edit24"));
+        // Kept anew by the window that took them; the old file is gone.
+        QCOMPARE(stillThere.size(), 1);
+        QVERIFY(stillThere != left);
+        QVERIFY(afterUndo[0] != "1234");
+        QCOMPARE(carriedAfterUndo, quint8(m_itemBytes[0]));
+        // Exit with the edits unsaved asked nothing and left them.
+        const QStringList atExit = stateFiles(m_folder);
+        QCOMPARE(atExit.size(), 1);
+        const KeptState kept = keptStateFrom(::contentsOf(QDir(m_folder).filePath(atExit[0])));
+        QCOMPARE(kept.texts[std::size_t(Field::MinDmg)], QStringLiteral("1234"));
+        QCOMPARE(fileByteOf(kept.record[0]), quint8(0x5A));
+
+        // Discarded, they are gone, and so is the file.
+        answerOffer(QStringLiteral("DiscardButton"));
+        QString minDmg;
+        runEditorWith([&](TForm1 &form) {
+            minDmg = form.mainControls().Edit9->text();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options());
+        QCOMPARE(minDmg, QString::number(quint8(m_itemBytes[232]) | quint8(m_itemBytes[233]) << 8));
+        QCOMPARE(stateFiles(m_folder), QStringList());
+    }
+
+    void secondCopyDoesNotTakeALiveState()
+    {
+        ChildEditor child(QLatin1String(editingChild), {m_folder, m_item});
+        QVERIFY(child.waitUntilReady());
+        const QStringList live = stateFiles(m_folder);
+        QCOMPARE(live.size(), 1);
+        UnexpectedModalWatch noBox;
+        QString minDmg;
+        runEditorWith([&](TForm1 &form) {
+            minDmg = form.mainControls().Edit9->text();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options());
+        QCOMPARE(noBox.closed(), QStringList());
+        QVERIFY(minDmg != "1234");
+        QCOMPARE(stateFiles(m_folder), live);
+        child.kill();
+    }
+
+    void saveRevertAllAndUndoLeaveNone()
+    {
+        TForm1 form;
+        form.setKeptStateFolder(m_folder);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.loadItem(m_item);
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        typeInto(form.mainControls().Edit9, "77");
+        const QStringList kept = stateFiles(m_folder);
+        QCOMPARE(kept.size(), 1);
+        const KeptState state = keptStateFrom(::contentsOf(QDir(m_folder).filePath(kept[0])));
+        QCOMPARE(state.texts[std::size_t(Field::MinDmg)], QStringLiteral("77"));
+        QCOMPARE(state.path, m_item);
+        QVERIFY(state.listsFilled);
+        QCOMPARE(fileBytesOf(state.record), m_itemBytes);
+
+        QTest::keyClick(form.mainControls().Edit9, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        QTest::keyClick(form.mainControls().Edit9, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(stateFiles(m_folder).size(), 1);
+        QTest::keyClick(form.mainControls().Edit9, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        typeInto(form.mainControls().Edit9, "78");
+        QCOMPARE(stateFiles(m_folder).size(), 1);
+        whenModalShows([this](QWidget *dialog) {
+            QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setText(m_dir->filePath("saved.mgi"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }, "QFileDialog");
+        QTest::mouseClick(form.mainControls().BitBtn2, Qt::LeftButton);
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        // Nothing but the states: no new file is left beside them.
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+    }
+
+    void failedKeepIsSilent()
+    {
+        // A folder that cannot be made: a file stands where it would be.
+        m_dir->write("kept", "a file");
+        TForm1 form;
+        form.setKeptStateFolder(m_folder + QStringLiteral("/below"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.loadItem(m_item);
+        UnexpectedModalWatch noBox;
+        typeInto(form.mainControls().Edit9, "77");
+        QCoreApplication::processEvents();
+        QCOMPARE(noBox.closed(), QStringList());
+        QCOMPARE(form.mainControls().Edit9->text(), QStringLiteral("77"));
+        QVERIFY(form.history().holdsUnsaved());
+    }
+
+    void untrustedStateIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        const QByteArray good = validState();
+        QTest::newRow("no JSON") << QByteArray("{\"format\": \"mgiedit-kept-st") << "unterminated";
+        QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/2"))
+                                         << "another version";
+        QTest::newRow("no format") << changed(good, "format", QJsonValue::Undefined) << "no format";
+        QTest::newRow("a short record") << changed(good, "record", QString(798, u'0')) << "400 bytes";
+        QTest::newRow("a record not hexadecimal") << changed(good, "record", QString(800, u'g')) << "400 bytes";
+        QTest::newRow("a field missing") << changed(good, "fields.MinDmg", QJsonValue::Undefined) << "43 fields";
+        QTest::newRow("a quality out of range") << changed(good, "fields.Quality", 3) << "Quality";
+        QTest::newRow("a flag of 2") << changed(good, "fields.Identified", 2) << "Identified";
+        QTest::newRow("a number for a text") << changed(good, "fields.ItemName", 5) << "ItemName";
+        QTest::newRow("longer than any state") << QByteArray(keptStateLimit + 10, ' ') << "longer";
+        QTest::newRow("empty") << QByteArray() << "illegal value";
+    }
+
+    void untrustedStateIsSetAside()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        QDir().mkpath(m_folder);
+        QFile file(QDir(m_folder).filePath("window-1-0.state"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+
+        ErrorBoxSeen seen;
+        readAndCloseNextErrorBox(seen);
+        QString minDmg;
+        runEditorWith([&](TForm1 &form) {
+            minDmg = form.mainControls().Edit9->text();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options(false), MainWindowReady::Shown);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, applicationTitle());
+        QVERIFY2(seen.text.contains(why), qPrintable(seen.text));
+        QVERIFY2(seen.text.endsWith(u"set aside as window-1-0.state.set-aside."), qPrintable(seen.text));
+        QCOMPARE(minDmg, QString());
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        QCOMPARE(::contentsOf(QDir(m_folder).filePath("window-1-0.state.set-aside")), contents);
+    }
+
+    void keptStateReadsBackWhole()
+    {
+        KeptState state;
+        // The quality and the flag are choices and have no text.
+        for (const RecordField &field : recordFields())
+            if (field.kind != FieldKind::Quality && field.kind != FieldKind::Flag)
+                state.texts[std::size_t(field.id)] = field.name() + QStringLiteral(" \u00E9\"\\\n\t");
+        state.choices[std::size_t(Field::Quality)] = -1;
+        state.choices[std::size_t(Field::Identified)] = 1;
+        state.listsFilled = true;
+        state.record = recordFromBytes(patternBytes(400, 5));
+        state.path = QStringLiteral("/a folder/\u00FCber.mgi");
+        QCOMPARE(keptStateFrom(keptStateBytes(state)), state);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 4 && std::strcmp(argv[1], editingChild) == 0)
+        return runEditingChild(argc, argv);
+    QApplication application(argc, argv);
+    KeptEditsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keptedits.moc"

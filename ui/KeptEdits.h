@@ -1,0 +1,42 @@
+#pragma once
+
+#include "session/KeptState.h"
+#include "ui/EditHistory.h"
+
+#include <QObject>
+
+#include <functional>
+
+class ItemSession;
+class LineList;
+class QWidget;
+
+// Keeps what the window holds that no Save has written, at every step of its
+// history, and lets no file stand once nothing is unsaved: a Save, a revert
+// to what was loaded, an undo back to it.
+class KeptEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    KeptEdits(const QString &folder, EditHistory &history, const FieldControls &controls, const ItemSession &session);
+
+    // The window's state as the file keeps it.
+    static KeptState keptState(const EditHistory &history, const FieldControls &controls, const ItemSession &session);
+
+private:
+    void update();
+
+    EditHistory &m_history;
+    const FieldControls &m_controls;
+    const ItemSession &m_session;
+    KeptStateFile m_file;
+};
+
+// At start: offers back the edits a copy of the program left, in a box with
+// the application's caption (bring back, or discard), after setting aside
+// any file that cannot be trusted, with a message. Brought back, they are a
+// step of the history, which is made only then. The focus is where it was
+// before.
+void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history,
+                    const LineList &nameList);
