@@ -23,6 +23,8 @@ const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
 const QCommandLineOption forceOption(QStringLiteral("force"),
                                      QStringLiteral("Writes rows whose file changed since the table was made."));
+const QCommandLineOption wrapOption(QStringLiteral("wrap"),
+                                    QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
 
 // What the header's columns stand for, by their place in a row.
 struct Columns
@@ -70,7 +72,7 @@ Columns columnsOf(const CsvRow &header, Problems &problems)
         const QString name = header.cells[i].trimmed();
         const QString folded = name.toLower();
         if (seen.contains(folded)) {
-            problems.add(header.line, withoutControls(name), QStringLiteral("the column is there twice"));
+            problems.add(header.line, cellExcerpt(name), QStringLiteral("the column is there twice"));
             continue;
         }
         seen.insert(folded, i);
@@ -86,7 +88,7 @@ Columns columnsOf(const CsvRow &header, Problems &problems)
             if (field)
                 columns.fields.push_back({i, field});
             else
-                problems.add(header.line, withoutControls(name), QStringLiteral("no such column (see: mgi fields)"));
+                problems.add(header.line, cellExcerpt(name), QStringLiteral("no such column (see: mgi fields)"));
         }
     }
     if (columns.file < 0)
@@ -106,11 +108,11 @@ class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
-        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv [--dry-run] [--force] [--names DATA.TXT]"),
+        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv [--dry-run] [--force] [--wrap] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. Every row is checked first; any error writes nothing."),
-                  {dryRunOption, forceOption, namesOption()})
+                  {dryRunOption, forceOption, wrapOption, namesOption()})
     {
     }
 
@@ -127,12 +129,13 @@ protected:
         std::vector<Write> writes;
         try {
             // Rows are read one at a time: only what is to be written is kept.
-            CsvReader reader(readWholeFile(table));
+            CsvReader reader(csvFileInput(table));
             CsvRow header;
             if (!reader.readRow(header)) {
                 reportError(table, QStringLiteral("no header line"));
                 return exitTrouble;
             }
+            reader.limitRowsToHeader();
             const Columns columns = columnsOf(header, problems);
             if (problems.any())
                 return exitTrouble;
@@ -140,9 +143,11 @@ protected:
             QHash<QString, qint64> fileLines;
             while (reader.readRow(row))
                 planRow(row, header, columns, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
-                        fileLines, problems, writes);
+                        parser.isSet(wrapOption) ? OutOfRange::Wrapped : OutOfRange::Refused, fileLines, problems,
+                        writes);
         } catch (const CsvSyntaxError &error) {
-            reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
+            reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
+                        QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason()));
             return exitTrouble;
         } catch (const EditorError &error) {
             reportError(table, error.message());
@@ -155,7 +160,8 @@ protected:
 
 private:
     static void planRow(const CsvRow &row, const CsvRow &header, const Columns &columns, const Names *names,
-                        bool force, bool dryRun, QHash<QString, qint64> &fileLines, Problems &problems, std::vector<Write> &writes)
+                        bool force, bool dryRun, OutOfRange outOfRange, QHash<QString, qint64> &fileLines,
+                        Problems &problems, std::vector<Write> &writes)
     {
         {
             if (row.cells.size() != header.cells.size()) {
@@ -209,7 +215,7 @@ private:
             bool rowIsGood = true;
             for (const auto &[column, field] : columns.fields) {
                 try {
-                    if (const auto change = cellChange(*field, row.cells[column], start, names))
+                    if (const auto change = cellChange(*field, row.cells[column], start, names, outOfRange))
                         changes.push_back(*change);
                 } catch (const EditorError &error) {
                     problems.add(row.line, field->name(), error.message());
