@@ -26,7 +26,8 @@ public:
         : RecordFilesCommand(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run] [--wrap]"),
                   QStringLiteral("Sets fields of every file; every other byte stays as it was.\n"
                                  "All values are checked before any file is touched; each file is then\n"
-                                 "written as Save writes it. `mgi fields` lists the keys and their values."),
+                                 "written as Save writes it. `mgi fields` lists the keys and their values;\n"
+                                 "a number past what its field shows is refused unless --wrap."),
                   {namesOption(), dryRunOption, wrapOption})
     {
     }
