@@ -226,6 +226,8 @@ struct NoText
 
 NoText firstNoText(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return {}; // and no pointer for memchr
     // A NUL ends a C string, and so the text many a program reads: it must
     // not pass unnoticed for the end of the table.
     if (const void *zero = std::memchr(bytes.data(), 0, size_t(bytes.size())))
