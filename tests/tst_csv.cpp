@@ -12,6 +12,13 @@ using Rows = QList<QStringList>;
 
 namespace {
 
+// A text with zero bytes in it, all of it but the literal's closing zero.
+template <std::size_t size>
+QByteArray withZeros(const char (&text)[size])
+{
+    return QByteArray(text, qsizetype(size - 1));
+}
+
 QByteArray written(const Rows &rows, char separator)
 {
     QByteArray text;
@@ -285,11 +292,11 @@ private slots:
         QTest::newRow("a surrogate") << QByteArray("h\n\xed\xa0\x80\n") << qint64(2) << qint64(1) << notUtf8;
         QTest::newRow("past U+10FFFF") << QByteArray("h\n\xf4\x90\x80\x80\n") << qint64(2) << qint64(1) << notUtf8;
         // A NUL ended the table once, and the rows after it went unread.
-        QTest::newRow("a NUL in a cell") << QByteArray("h,i\na,b\0c\nd,e\n", 14) << qint64(2) << qint64(2) << nul;
-        QTest::newRow("a NUL alone on a line") << QByteArray("h\nx\n\0\ny\n", 9) << qint64(3) << qint64(1) << nul;
+        QTest::newRow("a NUL in a cell") << withZeros("h,i\na,b\0c\nd,e\n") << qint64(2) << qint64(2) << nul;
+        QTest::newRow("a NUL alone on a line") << withZeros("h\nx\n\0\ny\n") << qint64(3) << qint64(1) << nul;
         QTest::newRow("a NUL in a quoted cell, lines down")
-            << QByteArray("h,i\nx,\"a\n\nb\0\"\n", 16) << qint64(4) << qint64(2) << nul;
-        QTest::newRow("a NUL in the header") << QByteArray("h,\0\n", 5) << qint64(1) << qint64(2) << nul;
+            << withZeros("h,i\nx,\"a\n\nb\0\"\n") << qint64(4) << qint64(2) << nul;
+        QTest::newRow("a NUL in the header") << withZeros("h,\0\n") << qint64(1) << qint64(2) << nul;
         const QString tooLong = QStringLiteral("a cell longer than 65536 bytes: \"%1...\"").arg(QString(24, u'x'));
         QTest::newRow("a cell past the limit") << "h,i\na," + QByteArray(65537, 'x') + "\n" << qint64(2) << qint64(2) << tooLong;
         QTest::newRow("a quoted cell past the limit")
@@ -424,7 +431,7 @@ private slots:
         QCOMPARE(rows.back().cells, (QStringList{"r19999.mgi", "19999"}));
         QCOMPARE(rows.back().line, qint64(20001));
 
-        dir.write("nul.csv", text + QByteArray("last.mgi,\0\n", 11));
+        dir.write("nul.csv", text + withZeros("last.mgi,\0\n"));
         CsvReader withNul(csvFileInput(dir.filePath("nul.csv")));
         QCOMPARE(messageOf([&] { readAll(withNul); }), QStringLiteral("line 20002, column 2: a NUL byte is no text"));
     }

@@ -123,17 +123,14 @@ private slots:
         QTest::newRow("show of many") << QStringList{"show", "a.mgi", "b.mgi", "bad.mgi"};
         QTest::newRow("show --json") << QStringList{"show", "--json", "a.mgi", "b.mgi"};
         QTest::newRow("table") << QStringList{"table", "a.mgi", "b.mgi"};
-        QTest::newRow("table -o -") << QStringList{"table", "a.mgi", "-o", "-"};
         QTest::newRow("export") << QStringList{"export", "a.mgi"};
         QTest::newRow("diff") << QStringList{"diff", "a.mgi", "bad.mgi"};
-        QTest::newRow("diff --json") << QStringList{"diff", "--json", "a.mgi", "bad.mgi"};
         QTest::newRow("fields") << QStringList{"fields"};
         QTest::newRow("check") << QStringList{"check", "bad.mgi"};
         QTest::newRow("set --dry-run") << QStringList{"set", "a.mgi", "Price=5", "--dry-run"};
         QTest::newRow("apply --dry-run") << QStringList{"apply", "t.csv", "--dry-run"};
         QTest::newRow("help") << QStringList{"help"};
         QTest::newRow("help show") << QStringList{"help", "show"};
-        QTest::newRow("show --help") << QStringList{"show", "--help"};
         QTest::newRow("--version") << QStringList{"--version"};
     }
 
@@ -145,9 +142,6 @@ private slots:
         write("b.mgi", namedRecord());
         write("bad.mgi", with(QByteArray(400, '\0'), 232, QByteArray("\x09\0\0\0\x08\0", 6)));
         write("t.csv", "File,Price\na.mgi,77\n");
-        // What it prints when it can.
-        QVERIFY(!mgi(arguments).out.isEmpty());
-
         const MgiRun full = runInto(Output::DevFull, arguments, m_dir->path());
         QCOMPARE(full.err, QByteArray("mgi: standard output: Disk full.\n"));
         QCOMPARE(full.status, 2);

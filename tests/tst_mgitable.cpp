@@ -598,7 +598,7 @@ private slots:
             << QByteArray("File,Strength\na.mgi,9\n\0\nshort.mgi,9\n", 36)
             << QByteArray("mgi: t.csv:3: column 1: a NUL byte is no text.\n");
         QTest::newRow("a NUL in a cell")
-            << QByteArray("File,Strength\na.mgi,9\0\n", 24) << QByteArray("mgi: t.csv:2: column 2: a NUL byte is no text.\n");
+            << QByteArray("File,Strength\na.mgi,9\0\n", 23) << QByteArray("mgi: t.csv:2: column 2: a NUL byte is no text.\n");
         QTest::newRow("a cell past 64 KiB")
             << "File,ItemName\na.mgi," + QByteArray(70000, 'x') + "\n"
             << "mgi: t.csv:2: column 2: a cell longer than 65536 bytes: \"" + QByteArray(24, 'x') + "...\".\n";
