@@ -45,6 +45,8 @@ const QCommandLineOption baseOption(QStringLiteral("base"),
                                     QStringLiteral("DIR"));
 const QCommandLineOption outsideOption(QStringLiteral("outside"),
                                        QStringLiteral("Writes rows whose file lies outside that folder too."));
+const QCommandLineOption wrapOption(QStringLiteral("wrap"),
+                                    QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
     QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
@@ -87,7 +89,7 @@ Columns columnsOf(const CsvRow &header, Problems &problems)
         const QString name = header.cells[i].trimmed();
         const QString folded = name.toLower();
         if (seen.contains(folded)) {
-            problems.add(header.line, withoutControls(name), QStringLiteral("the column is there twice"));
+            problems.add(header.line, cellExcerpt(name), QStringLiteral("the column is there twice"));
             continue;
         }
         seen.insert(folded, i);
@@ -103,7 +105,7 @@ Columns columnsOf(const CsvRow &header, Problems &problems)
             if (field)
                 columns.fields.push_back({i, field});
             else
-                problems.add(header.line, withoutControls(name), QStringLiteral("no such column (see: mgi fields)"));
+                problems.add(header.line, cellExcerpt(name), QStringLiteral("no such column (see: mgi fields)"));
         }
     }
     if (columns.file < 0)
@@ -245,6 +247,7 @@ public:
     void setNames(const Names *names) { m_names = names; }
     // What a CSV or TSV table's cells go through first; none for a workbook.
     void setCsvCellReading(const CsvCellReading *csv) { m_csv = csv; }
+    void setOutOfRange(OutOfRange outOfRange) { m_outOfRange = outOfRange; }
 
     void planRow(const CsvRow &row);
     int finish();
@@ -280,6 +283,7 @@ private:
     const QByteArray m_base;
     const Names *m_names = nullptr;
     const CsvCellReading *m_csv = nullptr;
+    OutOfRange m_outOfRange = OutOfRange::Refused;
     const bool m_force;
     const bool m_dryRun;
     const bool m_outside;
@@ -434,7 +438,8 @@ void ApplyRun::planRow(const CsvRow &row)
     for (const auto &[column, field] : m_columns.fields) {
         try {
             const QString &given = row.cells[column];
-            if (const auto change = cellChange(*field, m_csv ? m_csv->cell(*field, given, start) : given, start, m_names))
+            if (const auto change = cellChange(*field, m_csv ? m_csv->cell(*field, given, start) : given, start, m_names,
+                                                    m_outOfRange))
                 changes.push_back(*change);
         } catch (const EditorError &error) {
             m_problems.add(row.line, field->name(), error.message());
@@ -606,24 +611,12 @@ int ApplyRun::writeAll()
     return status;
 }
 
-// The text of the table: the file, or the standard input for "-".
-QByteArray tableText(const QString &table)
-{
-    if (table != u"-")
-        return readWholeFile(table);
-    QByteArray text;
-    if (!readText(STDIN_FILENO, text, FileSystemCalls::system()))
-        throw EditorError(fileErrorMessage(errno));
-    const qsizetype zero = text.indexOf('\0');
-    return zero < 0 ? text : text.left(zero);
-}
-
 class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv [--dry-run] [--force] [--base DIR] [--outside] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. File is read against the table's folder (for -, standard\n"
@@ -633,7 +626,7 @@ public:
                                  "if one changed meanwhile nothing is written, else all take their names.\n"
                                  "A file that holds what its row asks for already is done, so a table run\n"
                                  "again after a failure finishes it."),
-                  {dryRunOption, forceOption, baseOption, outsideOption, namesAsGivenOption, namesOption()})
+                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, namesOption()})
     {
     }
 
@@ -660,7 +653,8 @@ protected:
             std::unique_ptr<const Names> names;
             try {
                 // Rows are read one at a time: only what is to be written is kept.
-                CsvReader reader(tableText(table));
+                // Standard input is read in pieces as a file is.
+                CsvReader reader(csvFileInput(table == u"-" ? QStringLiteral("/dev/stdin") : table));
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
                     handlers.emplace();
@@ -669,6 +663,7 @@ protected:
                     reportError(table, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
+                reader.limitRowsToHeader();
                 apply.setHeader(header);
                 if (apply.problems().any())
                     return exitTrouble;
@@ -678,12 +673,14 @@ protected:
                 }
                 const CsvCellReading csv(parser.isSet(namesAsGivenOption));
                 apply.setCsvCellReading(&csv);
+                apply.setOutOfRange(parser.isSet(wrapOption) ? OutOfRange::Wrapped : OutOfRange::Refused);
                 CsvRow row;
                 while (reader.readRow(row))
                     apply.planRow(row);
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
-                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()), error.reason());
+                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
+                            QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason()));
             } catch (const EditorError &error) {
                 reportError(table, error.message());
             } catch (const Interrupted &) {

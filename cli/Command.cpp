@@ -66,6 +66,7 @@ QString programHelp()
         text += QStringLiteral("  %1  %2\n").arg(command->name, -8).arg(command->description.section(u'\n', 0, 0));
     text += QStringLiteral("  %1  %2\n").arg(QStringLiteral("help"), -8).arg(QStringLiteral("Shows the help of a command."));
     text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n"
-                           "\nExit status: 0 success (diff: the same), 1 diff found differences, 2 trouble.\n");
+                           "\nExit status: 0 success (diff: the same), 1 diff found differences, 2 trouble,\n"
+                           "141 the output's reader went away.\n");
     return text;
 }

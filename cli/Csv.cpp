@@ -1,11 +1,18 @@
 #include "cli/Csv.h"
 
 #include "cli/Output.h"
+#include "io/FileErrors.h"
+#include "io/OpenWithoutWaiting.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)
@@ -24,22 +31,6 @@ constexpr bool isLineEnd(char c)
 constexpr bool isSeparator(char c)
 {
     return c == ',' || c == ';' || c == '\t';
-}
-
-// The separator of the header line: its first ',', ';' or tab outside quotes.
-char separatorOf(const QByteArray &text, qsizetype from)
-{
-    bool quoted = false;
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && isLineEnd(c))
-            break;
-        else if (!quoted && isSeparator(c))
-            return c;
-    }
-    return ',';
 }
 
 // Where the first byte that does not begin a well-formed UTF-8 sequence is,
@@ -85,13 +76,13 @@ qsizetype firstInvalidUtf8(const char *bytes, qsizetype size)
     return -1;
 }
 
-// Line breaks from `from` up to `to`: CR LF, CR and LF count one each.
-qint64 lineBreaksIn(const QByteArray &text, qsizetype from, qsizetype to)
+// Line breaks in the bytes: CR LF, CR and LF count one each.
+qint64 lineBreaksIn(QByteArrayView bytes)
 {
     qint64 breaks = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        const char c = text.at(i);
-        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text.at(i + 1) != '\n')))
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
             ++breaks;
     }
     return breaks;
@@ -155,85 +146,327 @@ QString fromUtf8(const char *bytes, qsizetype size)
 
 } // namespace
 
-CsvSyntaxError::CsvSyntaxError(qint64 line, const QString &reason)
-    : EditorError(QStringLiteral("line %1: %2").arg(line).arg(reason))
+CsvSyntaxError::CsvSyntaxError(qint64 line, qint64 column, const QString &reason)
+    : EditorError(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason))
     , m_line(line)
+    , m_column(column)
     , m_reason(reason)
 {
 }
 
-CsvReader::CsvReader(QByteArray text)
-    : m_text(std::move(text))
+namespace {
+
+constexpr qsizetype pieceSize = 64 * 1024;
+
+// A text held whole, given as one piece.
+class TextInput : public CsvInput
 {
-    if (m_text.startsWith(byteOrderMark))
+public:
+    explicit TextInput(QByteArray text) : m_text(std::move(text)) {}
+    bool next(QByteArray &piece) override
+    {
+        if (m_given)
+            return false;
+        m_given = true;
+        piece = std::move(m_text);
+        return true;
+    }
+
+private:
+    QByteArray m_text;
+    bool m_given = false;
+};
+
+class FileInput : public CsvInput
+{
+public:
+    FileInput(const QString &path, FileSystemCalls &calls)
+        : m_calls(calls)
+    {
+        m_fd = openForReading(QFile::encodeName(path).constData(), m_calls);
+        if (m_fd < 0) {
+            // The system says the same of a missing file and a missing folder.
+            const int error = errno;
+            const bool folderThere = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+            throw EditorError(fileErrorMessage(error, folderThere ? MissingEntry::File : MissingEntry::Folder));
+        }
+    }
+    ~FileInput() override { m_calls.close(m_fd); }
+
+    bool next(QByteArray &piece) override
+    {
+        piece.resize(pieceSize);
+        for (;;) {
+            const ssize_t n = m_calls.read(m_fd, piece.data(), size_t(piece.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw EditorError(fileErrorMessage(errno));
+            piece.truncate(n);
+            return n > 0;
+        }
+    }
+
+private:
+    FileSystemCalls &m_calls;
+    int m_fd = -1;
+};
+
+QString nulReason()
+{
+    return QStringLiteral("a NUL byte is no text");
+}
+
+// Where the first byte that is no text is, and why, or -1.
+struct NoText
+{
+    qsizetype at = -1;
+    QString reason;
+};
+
+NoText firstNoText(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {}; // and no pointer for memchr
+    // A NUL ends a C string, and so the text many a program reads: it must
+    // not pass unnoticed for the end of the table.
+    if (const void *zero = std::memchr(bytes.data(), 0, size_t(bytes.size())))
+        return {static_cast<const char *>(zero) - bytes.data(), nulReason()};
+    if (const qsizetype invalid = firstInvalidUtf8(bytes.data(), bytes.size()); invalid >= 0)
+        return {invalid, QStringLiteral("the text is not UTF-8")};
+    return {};
+}
+
+} // namespace
+
+QString cellExcerpt(QStringView cell)
+{
+    constexpr qsizetype shown = 24;
+    if (cell.size() <= shown + 3)
+        return cell.toString();
+    // Not between the two halves of a character past U+FFFF.
+    const qsizetype cut = cell[shown - 1].isHighSurrogate() ? shown - 1 : shown;
+    return cell.first(cut).toString() + QStringLiteral("...");
+}
+
+namespace {
+
+// The reason for a cell past the limit, with its start: what it has so far
+// and what follows in the piece.
+QString tooLong(QByteArrayView sofar, QByteArrayView rest)
+{
+    constexpr qsizetype enough = 128; // bytes: more than an excerpt shows
+    QByteArray start = sofar.first(std::min(sofar.size(), enough)).toByteArray();
+    start += rest.first(std::min(rest.size(), enough - start.size()));
+    return QStringLiteral("a cell longer than %1 bytes: \"%2\"").arg(CsvReader::longestCell).arg(cellExcerpt(QString::fromUtf8(start)));
+}
+
+} // namespace
+
+std::unique_ptr<CsvInput> csvFileInput(const QString &path, FileSystemCalls &calls)
+{
+    return std::make_unique<FileInput>(path, calls);
+}
+
+CsvReader::CsvReader(QByteArray text)
+    : CsvReader(std::make_unique<TextInput>(std::move(text)))
+{
+}
+
+CsvReader::CsvReader(std::unique_ptr<CsvInput> input)
+    : m_input(std::move(input))
+{
+    for (const char c : {'"', '\n', '\r', ',', ';', '\t', '\0'})
+        m_stops[uchar(c)] = true;
+    skipByteOrderMark();
+}
+
+CsvReader::~CsvReader() = default;
+
+bool CsvReader::refill()
+{
+    if (m_ended)
+        return false;
+    QByteArray piece;
+    while (m_input->next(piece)) {
+        if (piece.isEmpty())
+            continue;
+        m_piece = std::move(piece);
+        m_at = 0;
+        return true;
+    }
+    m_ended = true;
+    return false;
+}
+
+bool CsvReader::more()
+{
+    return m_at < m_piece.size() || refill();
+}
+
+void CsvReader::skipByteOrderMark()
+{
+    // The mark may come in more than one piece.
+    QByteArray start;
+    QByteArray piece;
+    while (start.size() < byteOrderMark.size() && m_input->next(piece)) {
+        if (start.isEmpty())
+            start = std::move(piece);
+        else
+            start += piece;
+    }
+    if (start.isEmpty())
+        m_ended = true;
+    m_piece = std::move(start);
+    if (m_piece.startsWith(byteOrderMark))
         m_at = byteOrderMark.size();
-    m_separator = separatorOf(m_text, m_at);
+}
+
+void CsvReader::setSeparator(char separator)
+{
+    m_separator = separator;
+    for (const char c : {',', ';', '\t'})
+        m_stops[uchar(c)] = c == separator;
+}
+
+bool CsvReader::skipEmptyLines()
+{
+    while (more()) {
+        const char c = m_piece[m_at];
+        if (!isLineEnd(c))
+            return true;
+        ++m_at;
+        if (c == '\r' && more() && m_piece[m_at] == '\n')
+            ++m_at;
+        ++m_line;
+    }
+    return false;
+}
+
+void CsvReader::readUnquoted(qsizetype column)
+{
+    m_cell.truncate(0);
+    m_cellIn = m_at;
+    for (;;) {
+        const char *const bytes = m_piece.constData();
+        const qsizetype size = m_piece.size();
+        // No further than a cell may go: a cell as long as the file is
+        // refused after its limit, not at its end.
+        const qsizetype last = std::min(size, m_at + (longestCell - m_cell.size()) + 1);
+        qsizetype i = m_at;
+        while (i < last && !m_stops[uchar(bytes[i])])
+            ++i;
+        if (i - m_at + m_cell.size() > longestCell)
+            throw CsvSyntaxError(m_line, column, tooLong(m_cell, QByteArrayView(bytes + m_at, i - m_at)));
+        if (i < size) {
+            if (bytes[i] == '"')
+                throw CsvSyntaxError(m_line, column, QStringLiteral("a double quote in a cell that does not begin with one"));
+            if (bytes[i] == '\0')
+                throw CsvSyntaxError(m_line, column, nulReason());
+            if (m_cellIn >= 0)
+                m_cellSize = i - m_cellIn;
+            else
+                m_cell.append(bytes + m_at, i - m_at);
+            m_at = i;
+            return;
+        }
+        // The cell goes on in the next piece, if any: what it has so far is
+        // kept apart from the piece that the next one replaces.
+        m_cell.append(bytes + m_at, size - m_at);
+        m_cellIn = -1;
+        m_at = size;
+        if (!refill())
+            return;
+    }
+}
+
+void CsvReader::readQuoted(qsizetype column)
+{
+    m_cell.truncate(0);
+    m_cellIn = -1;
+    const qint64 line = m_line;
+    ++m_at;
+    for (;;) {
+        if (!more())
+            throw CsvSyntaxError(line, column, QStringLiteral("a quoted cell is not closed"));
+        const qsizetype quote = m_piece.indexOf('"', m_at);
+        const qsizetype end = quote < 0 ? m_piece.size() : quote;
+        if (end - m_at + m_cell.size() > longestCell)
+            throw CsvSyntaxError(line, column, tooLong(m_cell, QByteArrayView(m_piece).sliced(m_at, end - m_at)));
+        m_cell.append(m_piece.constData() + m_at, end - m_at);
+        m_at = end;
+        if (quote < 0)
+            continue;
+        ++m_at;
+        if (more() && m_piece[m_at] == '"') {
+            m_cell.append('"');
+            ++m_at;
+            continue;
+        }
+        break;
+    }
+    // Line breaks inside quotes are kept as they are, so the cell itself
+    // tells how many lines it took.
+    m_line += lineBreaksIn(m_cell);
+    if (more()) {
+        const char next = m_piece[m_at];
+        if (!m_separator && isSeparator(next))
+            setSeparator(next);
+        if (next != m_separator && !isLineEnd(next))
+            throw CsvSyntaxError(m_line, column, QStringLiteral("a quoted cell goes on after its closing quote"));
+    }
 }
 
 bool CsvReader::readRow(CsvRow &row)
 {
-    const qsizetype size = m_text.size();
-    const char *bytes = m_text.constData();
-    qsizetype end = m_at;
-    while (end < size && isLineEnd(bytes[end]))
-        ++end;
-    if (end == size)
+    if (!skipEmptyLines())
         return false;
-
     row.line = m_line;
     row.cells.clear();
-    QByteArray cellBytes;
+    qsizetype rowBytes = 0;
+    const bool toHeader = m_toHeader && m_headerCells >= 0;
+    const qsizetype cellsAllowed = toHeader ? m_headerCells : mostCells;
     for (;;) {
-        const qsizetype cellStart = m_at;
+        const qsizetype column = row.cells.size() + 1;
+        if (column > cellsAllowed)
+            throw CsvSyntaxError(m_line, column,
+                                 toHeader ? QStringLiteral("more cells than the header's %1").arg(cellsAllowed)
+                                          : QStringLiteral("more than %1 cells in a row").arg(cellsAllowed));
         const qint64 cellLine = m_line;
-        const bool quoted = m_at < size && bytes[m_at] == '"';
-        if (quoted) {
-            cellBytes.clear();
-            ++m_at;
-            for (;;) {
-                const qsizetype quote = m_text.indexOf('"', m_at);
-                if (quote < 0)
-                    throw CsvSyntaxError(cellLine, QStringLiteral("a quoted cell is not closed"));
-                m_line += lineBreaksIn(m_text, m_at, quote);
-                cellBytes.append(bytes + m_at, quote - m_at);
-                m_at = quote + 1;
-                if (m_at < size && bytes[m_at] == '"') {
-                    cellBytes.append('"');
-                    ++m_at;
-                    continue;
-                }
-                break;
-            }
-            if (m_at < size && bytes[m_at] != m_separator && !isLineEnd(bytes[m_at]))
-                throw CsvSyntaxError(m_line, QStringLiteral("a quoted cell goes on after its closing quote"));
-        } else {
-            while (m_at < size && bytes[m_at] != m_separator && !isLineEnd(bytes[m_at])) {
-                if (bytes[m_at] == '"')
-                    throw CsvSyntaxError(m_line,
-                                         QStringLiteral("a double quote in a cell that does not begin with one"));
-                ++m_at;
-            }
-        }
-        // The quotes are ASCII, so the cell's bytes as they stand in the
-        // text tell whether it is UTF-8, and where it is not.
-        const qsizetype invalid = firstInvalidUtf8(bytes + cellStart, m_at - cellStart);
-        if (invalid >= 0)
-            throw CsvSyntaxError(cellLine + lineBreaksIn(m_text, cellStart, cellStart + invalid),
-                                 QStringLiteral("the text is not UTF-8"));
-        const QString cell = quoted ? fromUtf8(cellBytes.constData(), cellBytes.size())
-                                     : fromUtf8(bytes + cellStart, m_at - cellStart);
-        row.cells.append(cell);
+        const bool quoted = more() && m_piece[m_at] == '"';
+        if (quoted)
+            readQuoted(column);
+        else
+            readUnquoted(column);
+        const QByteArrayView cell = !quoted && m_cellIn >= 0 ? QByteArrayView(m_piece.constData() + m_cellIn, m_cellSize)
+                                                             : QByteArrayView(m_cell);
+        rowBytes += cell.size();
+        if (rowBytes > longestRow)
+            throw CsvSyntaxError(cellLine, column, QStringLiteral("a row longer than %1 bytes").arg(longestRow));
+        // The quotes are ASCII, so the cell's bytes tell whether it is
+        // text, and where it is not.
+        if (const NoText noText = firstNoText(cell); noText.at >= 0)
+            throw CsvSyntaxError(cellLine + lineBreaksIn(cell.first(noText.at)), column, noText.reason);
+        row.cells.append(fromUtf8(cell.data(), cell.size()));
 
-        if (m_at == size)
-            return true;
-        const char next = bytes[m_at++];
+        if (!more())
+            break;
+        const char next = m_piece[m_at++];
+        if (!m_separator && isSeparator(next))
+            setSeparator(next);
         if (next == m_separator)
             continue;
-        if (next == '\r' && m_at < size && bytes[m_at] == '\n')
+        if (next == '\r' && more() && m_piece[m_at] == '\n')
             ++m_at;
         ++m_line;
-        return true;
+        break;
     }
+    if (m_headerCells < 0) {
+        m_headerCells = row.cells.size();
+        if (!m_separator)
+            setSeparator(',');
+    }
+    return true;
 }
 
 std::vector<CsvRow> readCsv(const QByteArray &text)

@@ -25,11 +25,15 @@ FieldChange nameChange(const RecordField &key, const QString &value)
     return {&key, value, 0};
 }
 
-FieldChange numberChange(const RecordField &key, const QString &value)
+FieldChange numberChange(const RecordField &key, const QString &value, OutOfRange outOfRange)
 {
     // Absorbed takes "0" as it stands and converts anything else, as Save does.
-    if (!(key.kind == FieldKind::Absorbed && value == u"0"))
-        TextToInt(value); // throws the boxes' own message
+    if (key.kind == FieldKind::Absorbed && value == u"0")
+        return {&key, value, 0};
+    const qint32 number = TextToInt(value); // throws the boxes' own message
+    const qint64 largest = largestShown(*numberKind(key.kind));
+    if (outOfRange == OutOfRange::Refused && (number < 0 || number > largest))
+        refuse(key, notInRange(QString::number(number), largest));
     return {&key, value, 0};
 }
 
@@ -93,7 +97,12 @@ FieldChange codeChange(const RecordField &key, const QString &value, const Names
 
 } // namespace
 
-FieldChange checkedChange(const RecordField &key, const QString &value, const Names *names)
+QString notInRange(const QString &number, qint64 largest)
+{
+    return QStringLiteral("%1 is not in 0 to %2").arg(number).arg(largest);
+}
+
+FieldChange checkedChange(const RecordField &key, const QString &value, const Names *names, OutOfRange outOfRange)
 {
     switch (key.kind) {
     case FieldKind::Code:
@@ -105,7 +114,7 @@ FieldChange checkedChange(const RecordField &key, const QString &value, const Na
     case FieldKind::Flag:
         return flagChange(key, value);
     default:
-        return numberChange(key, value);
+        return numberChange(key, value, outOfRange);
     }
 }
 

@@ -14,12 +14,22 @@ struct FieldChange
     qint32 value = 0; // Quality, Identified and codes: the byte
 };
 
+// What a number past what its field shows again becomes: refused, or stored
+// as the window's Save stores it, the low bits the field holds (300 in a one-
+// byte field reloads as 44). The window keeps its own rule: it never refuses.
+enum class OutOfRange { Refused, Wrapped };
+
+// Why a number is refused: "300 is not in 0 to 255".
+QString notInRange(const QString &number, qint64 largest);
+
 // Checks a value as the key's control takes it: number keys with the boxes'
-// conversion and its message, names as a name box takes them, Quality 0 to 2
-// or normal/magic/unique, Identified 0/1/false/true, a coded list a code as
-// its lines begin or a name of one of its lines (exact but for case).
-// Without names only codes are taken. Throws an EditorError saying why not.
-FieldChange checkedChange(const RecordField &key, const QString &value, const Names *names);
+// conversion and its message, and in the field's range unless wrapped, names
+// as a name box takes them, Quality 0 to 2 or normal/magic/unique,
+// Identified 0/1/false/true, a coded list a code as its lines begin or a
+// name of one of its lines (exact but for case). Without names only codes
+// are taken. Throws an EditorError saying why not.
+FieldChange checkedChange(const RecordField &key, const QString &value, const Names *names,
+                          OutOfRange outOfRange = OutOfRange::Refused);
 
 // Stores the value the way Save stores its control, into the field's own
 // bytes only (a name and its closing zero).

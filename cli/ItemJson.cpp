@@ -50,7 +50,7 @@ qint64 integerOf(const QString &key, const QJsonValue &value, qint64 largest)
     if (!value.isDouble() || number != std::floor(number))
         wrongType(key, QStringLiteral("an integer"), value);
     if (number < 0 || number > double(largest))
-        refuse(QStringLiteral("%1: %2 is not in 0 to %3").arg(key).arg(number, 0, 'f', 0).arg(largest));
+        refuse(key + QStringLiteral(": ") + notInRange(QString::number(number, 'f', 0), largest));
     return qint64(number);
 }
 

@@ -2,11 +2,39 @@
 
 #include "base/EditorError.h"
 #include "cli/CharacterForms.h"
+#include "io/FileErrors.h"
 #include "io/WholeFile.h"
 
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
+
+namespace {
+
+// The error of the first write to the standard output that failed, or 0.
+// The stream buffers: a write fails when the buffer is passed on, which may
+// be in a later call or in a flush before an error line.
+int outputError = 0;
+
+void noteOutputError()
+{
+    if (outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
+void writeOut(const char *bytes, size_t size)
+{
+    if (outputError != 0)
+        throw OutputFailure(outputError);
+    errno = 0;
+    if (std::fwrite(bytes, 1, size, stdout) != size) {
+        noteOutputError();
+        throw OutputFailure(outputError);
+    }
+}
+
+} // namespace
 
 void printOut(const QString &text)
 {
@@ -15,7 +43,20 @@ void printOut(const QString &text)
 
 void printOut(const QByteArray &utf8)
 {
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+    writeOut(utf8.constData(), size_t(utf8.size()));
+}
+
+int finishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        noteOutputError();
+    if (outputError == 0)
+        return status;
+    if (outputError == EPIPE)
+        return exitOutputClosed;
+    reportError(QStringLiteral("standard output"), fileErrorMessage(outputError));
+    return exitTrouble;
 }
 
 void reportError(const QString &where, const QString &message)
@@ -27,7 +68,10 @@ void reportError(const QString &where, const QString &message)
     if (!message.endsWith(u'.'))
         line += u'.';
     const QByteArray bytes = (withoutControls(line) + u'\n').toUtf8();
-    std::fflush(stdout);
+    // What came before the error comes before it on a terminal too.
+    errno = 0;
+    if (outputError == 0 && std::fflush(stdout) != 0)
+        noteOutputError();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
@@ -163,7 +207,7 @@ void OutputTarget::write(QByteArrayView bytes)
     if (m_file)
         m_file->write(bytes);
     else
-        std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+        writeOut(bytes.data(), size_t(bytes.size()));
 }
 
 void OutputTarget::commit()

@@ -33,8 +33,33 @@ inline void appendDecimal(QByteArray &out, qint64 value)
 // Exit statuses, as diff(1) has them; scripts rely on them.
 enum ExitStatus { exitSame = 0, exitDifferent = 1, exitTrouble = 2 };
 
+// A reader of the output that went away (a closed pipe, as `| head` leaves
+// it) ends the program quietly with this status: the one a shell reports for
+// a program that SIGPIPE ended, as cat(1) and grep(1) end there, so that a
+// script sees from mgi what it sees from them, and never a success for
+// output that was not all taken.
+constexpr int exitOutputClosed = 128 + 13;
+
+// A write to the standard output that failed. It ends the command, whatever
+// it was doing, and main() reports it: there is no use in going on.
+class OutputFailure
+{
+public:
+    explicit OutputFailure(int errorNumber) : m_errorNumber(errorNumber) {}
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
+};
+
+// Both throw OutputFailure when the output takes the text no more.
 void printOut(const QString &text);
 void printOut(const QByteArray &utf8);
+
+// Flushes the standard output and gives the status to end with: `status`
+// when all of it was written, else exitTrouble after "mgi: standard output:
+// message", or exitOutputClosed without a word for a reader gone away.
+int finishOutput(int status);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come
 // without their closing period, which is added here as the window adds it.
@@ -62,8 +87,9 @@ void appendEscapedUtf8(QByteArray &out, QStringView text);
 
 // Where an -o option sends what a command writes: the file, written as Save
 // writes a record (beside it, in its place at commit()), or the output when
-// there is none or it is "-". Failures of the file throw an EditorError; a
-// target given up before its commit leaves the file as it was.
+// there is none or it is "-". Failures of the file throw an EditorError, of
+// the output OutputFailure; a target given up before its commit leaves the
+// file as it was.
 class OutputTarget
 {
 public:

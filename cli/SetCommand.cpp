@@ -16,16 +16,19 @@ namespace {
 
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change and writes nothing."));
+const QCommandLineOption wrapOption(QStringLiteral("wrap"),
+                                    QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
 
 class SetCommand : public RecordFilesCommand
 {
 public:
     SetCommand()
-        : RecordFilesCommand(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run]"),
+        : RecordFilesCommand(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run] [--wrap]"),
                   QStringLiteral("Sets fields of every file; every other byte stays as it was.\n"
                                  "All values are checked before any file is touched; each file is then\n"
-                                 "written as Save writes it. `mgi fields` lists the keys and their values."),
-                  {namesOption(), dryRunOption})
+                                 "written as Save writes it. `mgi fields` lists the keys and their values;\n"
+                                 "a number past what its field shows is refused unless --wrap."),
+                  {namesOption(), dryRunOption, wrapOption})
     {
     }
 
@@ -59,7 +62,8 @@ protected:
         QList<FieldChange> changes;
         for (const auto &[key, value] : assignments) {
             try {
-                changes.append(checkedChange(*key, value, names.get()));
+                changes.append(checkedChange(*key, value, names.get(),
+                                             parser.isSet(wrapOption) ? OutOfRange::Wrapped : OutOfRange::Refused));
             } catch (const EditorError &error) {
                 reportError(key->name() + u'=' + value, error.message());
                 status = exitTrouble;

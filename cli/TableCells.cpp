@@ -190,7 +190,7 @@ std::optional<qint32> leadingCode(const QString &cell)
 } // namespace
 
 std::optional<FieldChange> cellChange(const RecordField &field, const QString &cell, const ItemRecord &record,
-                                      const Names *names)
+                                      const Names *names, OutOfRange outOfRange)
 {
     if (cell == tableCell(field, record, names))
         return std::nullopt;
@@ -217,7 +217,7 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
     default:
         break;
     }
-    FieldChange change = checkedChange(field, cell, names);
+    FieldChange change = checkedChange(field, cell, names, outOfRange);
     // A value written another way than the table writes it ("0042", "TRUE",
     // as spreadsheets rewrite them) that shows what the record shows is no
     // change: the bytes stay as they are.

@@ -79,4 +79,4 @@ QString bytesCellProblem(const QString &cell);
 // line it was written as (its code first) and a one-digit code as if it had
 // its leading zero. Throws an EditorError saying why the cell is refused.
 std::optional<FieldChange> cellChange(const RecordField &field, const QString &cell, const ItemRecord &record,
-                                      const Names *names);
+                                      const Names *names, OutOfRange outOfRange = OutOfRange::Refused);

@@ -7,13 +7,42 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <new>
+
+namespace {
+
+int runCommand(QStringList arguments);
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // A reader that goes away is seen as a failed write, so that the
+    // command ends through its own code (a file half written is removed)
+    // and not at whichever write the signal hits.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mgi"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProjectInfo::version));
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    int status = exitTrouble;
+    try {
+        status = runCommand(QCoreApplication::arguments().mid(1));
+    } catch (const OutputFailure &) {
+        // Reported by finishOutput.
+    } catch (const std::bad_alloc &) {
+        // No input ends the program by a signal, not even one past the
+        // memory the system grants.
+        reportError(QString(), QStringLiteral("out of memory"));
+    }
+    return finishOutput(status);
+}
+
+namespace {
+
+int runCommand(QStringList arguments)
+{
     if (arguments.isEmpty()) {
         reportError(QString(), QStringLiteral("no command given (see: mgi --help)"));
         return exitTrouble;
@@ -47,3 +76,5 @@ int main(int argc, char *argv[])
     }
     return command->execute(arguments);
 }
+
+} // namespace

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QJsonObject jsonOf(const QByteArray &line)
@@ -45,6 +48,37 @@ QList<QByteArray> linesOf(const QByteArray &text)
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The output a run of mgi writes into.
+enum class Output { DevFull, ClosedPipe };
+
+// mgi run with its standard output on /dev/full, or on a pipe whose reading
+// end is closed before it starts, as `| head` leaves it once it has read
+// what it wanted (made so here, not raced for).
+MgiRun runInto(Output output, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    int pipeEnds[2] = {-1, -1};
+    if (output == Output::DevFull) {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    } else {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            qFatal("no pipe");
+        close(pipeEnds[0]);
+        const int writingEnd = pipeEnds[1];
+        process.setChildProcessModifier([writingEnd] { dup2(writingEnd, STDOUT_FILENO); });
+    }
+    process.start(QStringLiteral(MGI_BINARY), arguments);
+    MgiRun run;
+    if (!process.waitForFinished(30000))
+        process.kill();
+    if (pipeEnds[1] >= 0)
+        close(pipeEnds[1]);
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.err = process.readAllStandardError();
+    return run;
 }
 
 } // namespace
@@ -77,6 +111,59 @@ private slots:
         QCOMPARE(unknown.err, QByteArray("mgi: frobnicate: no such command (see: mgi --help).\n"));
         QCOMPARE(mgi({}).status, 2);
         QCOMPARE(mgi({"show", "--bogus", "x"}).status, 2);
+    }
+
+    // Every command that prints: a full output is trouble, named as such,
+    // and a reader gone away ends it quietly, with the status a shell gives
+    // a program that SIGPIPE ends.
+    void outputThatFailsIsReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("show") << QStringList{"show", "a.mgi"};
+        QTest::newRow("show of many") << QStringList{"show", "a.mgi", "b.mgi", "bad.mgi"};
+        QTest::newRow("show --json") << QStringList{"show", "--json", "a.mgi", "b.mgi"};
+        QTest::newRow("table") << QStringList{"table", "a.mgi", "b.mgi"};
+        QTest::newRow("export") << QStringList{"export", "a.mgi"};
+        QTest::newRow("diff") << QStringList{"diff", "a.mgi", "bad.mgi"};
+        QTest::newRow("fields") << QStringList{"fields"};
+        QTest::newRow("check") << QStringList{"check", "bad.mgi"};
+        QTest::newRow("set --dry-run") << QStringList{"set", "a.mgi", "Price=5", "--dry-run"};
+        QTest::newRow("apply --dry-run") << QStringList{"apply", "t.csv", "--dry-run"};
+        QTest::newRow("help") << QStringList{"help"};
+        QTest::newRow("help show") << QStringList{"help", "show"};
+        QTest::newRow("--version") << QStringList{"--version"};
+    }
+
+    void outputThatFailsIsReported()
+    {
+        QFETCH(QStringList, arguments);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        write("bad.mgi", with(QByteArray(400, '\0'), 232, QByteArray("\x09\0\0\0\x08\0", 6)));
+        write("t.csv", "File,Price\na.mgi,77\n");
+        const MgiRun full = runInto(Output::DevFull, arguments, m_dir->path());
+        QCOMPARE(full.err, QByteArray("mgi: standard output: Disk full.\n"));
+        QCOMPARE(full.status, 2);
+
+        const MgiRun closed = runInto(Output::ClosedPipe, arguments, m_dir->path());
+        QCOMPARE(closed.err, QByteArray());
+        QCOMPARE(closed.status, 141);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+    }
+
+    // The first failure ends the work: the next files are not gone through
+    // for nothing, and each is not reported on its own.
+    void outputThatFailsEndsTheWork()
+    {
+        write("a.mgi", namedRecord());
+        QStringList arguments{"show"};
+        for (int i = 0; i < 200; ++i)
+            arguments << "a.mgi" << "none.mgi";
+        const MgiRun full = runInto(Output::DevFull, arguments, m_dir->path());
+        QCOMPARE(full.status, 2);
+        QVERIFY2(full.err.count("none.mgi") < 20, full.err.constData());
+        QVERIFY(full.err.endsWith("mgi: standard output: Disk full.\n"));
     }
 
     void fieldsListsEveryKeyWithItsPlace()
@@ -335,8 +422,15 @@ private slots:
 
         QTest::newRow("price in $hex") << QStringList{"Price=$ABCDEF"} << QList<int>{228, 229, 230}
                                        << QByteArray("\xEF\xCD\xAB");
-        QTest::newRow("one byte takes 300 as its box does") << QStringList{"Strength=300"} << QList<int>{380}
-                                                            << QByteArray("\x2C");
+        QTest::newRow("--wrap: one byte takes 300 as its box does") << QStringList{"Strength=300", "--wrap"}
+                                                                    << QList<int>{380} << QByteArray("\x2C");
+        QTest::newRow("--wrap: three bytes take 16777216 as 0") << QStringList{"--wrap", "Price=16777216"}
+                                                                << QList<int>{228, 229, 230} << QByteArray(3, '\0');
+        QTest::newRow("--wrap: -1 in two bytes") << QStringList{"--wrap", "Dur=-1"} << QList<int>{264, 265}
+                                                 << QByteArray("\xFF\x00", 2);
+        QTest::newRow("the largest of a field") << QStringList{"Price=16777215", "PlusMana=1023", "Dur=$FFFF"}
+                                                << QList<int>{228, 229, 230, 312, 313, 264, 265}
+                                                << QByteArray("\xFF\xFF\xFF\xC0\xFF\xFF\xFF");
         QTest::newRow("name and its zero") << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158}
                                            << QByteArray("Blade\0", 6);
         QTest::newRow("63 characters fill the field")
@@ -391,6 +485,14 @@ private slots:
         QTest::newRow("no such name") << "Graphic=dag"
                                       << QByteArray("mgi: Graphic=dag: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
         QTest::newRow("unknown key") << "Sharpness=3" << QByteArray("mgi: Sharpness=3: no such key: Sharpness (see: mgi fields).\n");
+        // As import refuses them, where the window would store the low bits.
+        QTest::newRow("one byte past 255") << "Strength=300" << QByteArray("mgi: Strength=300: 300 is not in 0 to 255.\n");
+        QTest::newRow("three bytes past their top")
+            << "Price=16777216" << QByteArray("mgi: Price=16777216: 16777216 is not in 0 to 16777215.\n");
+        QTest::newRow("negative") << "Dur=-1" << QByteArray("mgi: Dur=-1: -1 is not in 0 to 65535.\n");
+        QTest::newRow("64ths past 1023") << "PlusMana=1024" << QByteArray("mgi: PlusMana=1024: 1024 is not in 0 to 1023.\n");
+        QTest::newRow("in $hex, said in decimal") << "Magic=$100" << QByteArray("mgi: Magic=$100: 256 is not in 0 to 255.\n");
+        QTest::newRow("absorbed past 255") << "DmgAbsorbed=256" << QByteArray("mgi: DmgAbsorbed=256: 256 is not in 0 to 255.\n");
     }
 
     void setRefusesBadValuesAndWritesNothing()

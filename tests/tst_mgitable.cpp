@@ -521,8 +521,14 @@ private slots:
         QTest::newRow("too few cells") << TableEdit([](Table &table) { table[2].removeLast(); })
                                        << QByteArray("mgi: t.csv:3: 45 cells, the header has 46.\n");
         QTest::newRow("too many cells") << TableEdit([](Table &table) { table[2] += "x"; })
-                                        << QByteArray("mgi: t.csv:3: 47 cells, the header has 46.\n");
+                                        << QByteArray("mgi: t.csv:3: column 47: more cells than the header's 46.\n");
         QTest::newRow("no file named") << cell("File", "") << QByteArray("mgi: t.csv:3: File: no file named.\n");
+        QTest::newRow("a number past its field's range")
+            << cell("Strength", "300") << QByteArray("mgi: t.csv:3: Strength: 300 is not in 0 to 255.\n");
+        QTest::newRow("a price raised past its top")
+            << cell("Price", "16777216") << QByteArray("mgi: t.csv:3: Price: 16777216 is not in 0 to 16777215.\n");
+        QTest::newRow("a negative number") << cell("MaxDur", "-5")
+                                           << QByteArray("mgi: t.csv:3: MaxDur: -5 is not in 0 to 65535.\n");
         QTest::newRow("a file twice") << cell("File", "./a.mgi")
                                       << QByteArray("mgi: t.csv:3: File: ./a.mgi is also on line 2.\n");
         QTest::newRow("a bad number") << cell("Price", "12x")
@@ -589,11 +595,30 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("empty") << QByteArray() << QByteArray("mgi: t.csv: no header line.\n");
         QTest::newRow("a quote in a cell") << QByteArray("File,Strength\na.mgi,9\"\n")
-                                           << QByteArray("mgi: t.csv:2: a double quote in a cell that does not begin with one.\n");
+                                           << QByteArray("mgi: t.csv:2: column 2: a double quote in a cell that does not begin with one.\n");
         QTest::newRow("a quoted cell not closed") << QByteArray("File,Strength\n\"a.mgi,9\n")
-                                                  << QByteArray("mgi: t.csv:2: a quoted cell is not closed.\n");
+                                                  << QByteArray("mgi: t.csv:2: column 1: a quoted cell is not closed.\n");
         QTest::newRow("not UTF-8") << QByteArray("File,ItemName\na.mgi,\xe9\n")
-                                   << QByteArray("mgi: t.csv:2: the text is not UTF-8.\n");
+                                   << QByteArray("mgi: t.csv:2: column 2: the text is not UTF-8.\n");
+        // A NUL ended the table once: the rows before it were written, those
+        // after it were dropped, and apply said nothing.
+        QTest::newRow("a NUL after a good row")
+            << QByteArray("File,Strength\na.mgi,9\n\0\nshort.mgi,9\n", 36)
+            << QByteArray("mgi: t.csv:3: column 1: a NUL byte is no text.\n");
+        QTest::newRow("a NUL in a cell")
+            << QByteArray("File,Strength\na.mgi,9\0\n", 23) << QByteArray("mgi: t.csv:2: column 2: a NUL byte is no text.\n");
+        QTest::newRow("a cell past 64 KiB")
+            << "File,ItemName\na.mgi," + QByteArray(70000, 'x') + "\n"
+            << "mgi: t.csv:2: column 2: a cell longer than 65536 bytes: \"" + QByteArray(24, 'x') + "...\".\n";
+        QTest::newRow("a header cell of 8 MiB, quoted short")
+            << "File,Strength," + QByteArray(8 << 20, 'h') + "\na.mgi,9,\n"
+            << "mgi: t.csv:1: column 3: a cell longer than 65536 bytes: \"" + QByteArray(24, 'h') + "...\".\n";
+        QTest::newRow("an unknown column, quoted short")
+            << "File,Strength," + QByteArray(60000, 'c') + "\na.mgi,9,\n"
+            << "mgi: t.csv:1: " + QByteArray(24, 'c') + "...: no such column (see: mgi fields).\n";
+        QTest::newRow("a row of a million commas")
+            << "File,Strength\na.mgi,9" + QByteArray(1 << 20, ',') + "\n"
+            << QByteArray("mgi: t.csv:2: column 3: more cells than the header's 2.\n");
         QTest::newRow("a file that cannot be read") << QByteArray("File,Strength\nshort.mgi,9\n")
                                                     << QByteArray("mgi: t.csv:2: File: short.mgi: Read beyond end of file.\n");
     }
@@ -826,6 +851,44 @@ private slots:
                     QVERIFY2(!wasRefused, qPrintable(where));
             }
         }
+    }
+
+    // Empty lines are no rows, wherever they stand, and cost no more than
+    // any other bytes: many of them between rows are passed over.
+    void emptyLinesBetweenRowsArePassedOver()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", namedRecord());
+        QByteArray csv = "File,Strength\r\n";
+        csv += "a.mgi,9\r\n" + QByteArray(100000, '\n') + "b.mgi,8\r\n" + QByteArray(100000, '\r') + "\r\n";
+        csv += "b.mgi,x\n";
+        write("t.csv", csv);
+        const MgiRun run = mgi({"apply", "t.csv"});
+        // The bad row's line counts each empty line, whatever its line end.
+        QCOMPARE(run.err, QByteArray("mgi: t.csv:200005: File: b.mgi is also on line 100003.\n"));
+        write("t.csv", csv.left(csv.lastIndexOf("b.mgi,x")));
+        const MgiRun good = mgi({"apply", "t.csv"});
+        QCOMPARE(good.err, QByteArray());
+        QCOMPARE(good.status, 0);
+        QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), 380, "\x09"));
+        QCOMPARE(contentsOf(path("b.mgi")), with(namedRecord(), 380, "\x08"));
+    }
+
+    // --wrap stores a number past its range as the window's Save stores it:
+    // the low bits of the field.
+    void wrapStoresNumbersAsSaveDoes()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("t.csv", "File,Strength,Price,PlusMana\na.mgi,300,16777217,1025\n");
+        QCOMPARE(mgi({"apply", "t.csv"}).status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        const MgiRun run = mgi({"apply", "t.csv", "--wrap"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(contentsOf(path("a.mgi")),
+                 with(with(with(namedRecord(), 380, "\x2C"), 228, QByteArray("\x01\0\0", 3)), 312, QByteArray("\x40\x00", 2)));
     }
 
     void checkReportsEachFinding_data()

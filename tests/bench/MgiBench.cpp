@@ -5,7 +5,8 @@
 // CSV) and `mgi apply` of the table with one
 // cell changed in every row, against a plain program that reads the same
 // files (for show and table) or reads and rewrites them as a Save does (for
-// apply), with their peak memory at two sizes.
+// apply), with their peak memory at two sizes; and `mgi apply` of a table
+// with 200 000 empty lines against one with 20 000.
 // Each program is timed from the spawn to the end of its wait, its output
 // dropped as a terminal or a pipe would take it.
 
@@ -48,6 +49,7 @@ constexpr double applyTarget = 1.2;         // apply writing every row against r
 constexpr double unchangedTarget = 1.5;     // apply of an unchanged table against cat of its files
 constexpr double flatTarget = 1.25;         // apply's peak memory at 100 000 rows against 10 000
 constexpr int applyTimedCount = 20'000;
+constexpr double emptyLinesTarget = 10;      // apply of 200 000 empty lines against 20 000
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -254,6 +256,23 @@ TableResult measureUnchanged(const QString &mgi, const QString &folder, const QS
     return result;
 }
 
+// mgi apply --dry-run of a table of two rows with `count` empty lines
+// between them, CR LF and LF: reading is to be linear in them too.
+std::vector<double> measureEmptyLines(const QString &mgi, const QString &folder, const QStringList &files, int count,
+                                      int rounds)
+{
+    const QString table = folder + QStringLiteral("/empty%1.csv").arg(count);
+    QByteArray empty;
+    for (int i = 0; i < count; ++i)
+        empty += i % 2 ? "\n" : "\r\n";
+    writeFile(table, "File,Strength\r\n" + files[0].toUtf8() + ",1\r\n" + empty + files[1].toUtf8() + ",2\r\n");
+    std::vector<double> times;
+    timedRun(mgi, {QStringLiteral("apply"), table, QStringLiteral("--dry-run")}, folder);
+    for (int r = 0; r < rounds; ++r)
+        times.push_back(timedRun(mgi, {QStringLiteral("apply"), table, QStringLiteral("--dry-run")}, folder));
+    return times;
+}
+
 void printTableRow(const char *what, qsizetype count, const TableResult &result, const char *floor)
 {
     std::printf("  %s, %6lld records: %9.1f ms (%9.1f), peak %6.1f MiB, table %6.1f MiB; %s %9.1f ms (%9.1f)\n", what,
@@ -348,6 +367,14 @@ int main(int argc, char *argv[])
         const TableResult unchanged = measureUnchanged(mgi, folders[1], filesOf[1], std::max(3, runs / 4));
         printTableRow("apply unchanged", counts[1], unchanged, "cat");
 
+        std::vector<double> emptyLines[2];
+        for (int c = 0; c < 2; ++c) {
+            const int count = c == 0 ? 20'000 : 200'000;
+            emptyLines[c] = measureEmptyLines(mgi, folders[0], filesOf[0], count, std::max(3, runs / 4));
+            std::printf("  apply, %6d empty lines: %9.1f ms (%9.1f)\n", count, medianOf(emptyLines[c]),
+                        minimumOf(emptyLines[c]));
+        }
+
         const double small = medianOf(many[0]);
         const double growth = medianOf(many[1]) / small;
         const double startup = medianOf(showOne) / medianOf(printOne);
@@ -380,6 +407,9 @@ int main(int argc, char *argv[])
             std::printf("  %s peak memory grows %.1f MiB, its table %.1f MiB  (target: no more than the table)   %s\n",
                         what, grown, table, verdict(grown <= table));
         };
+        const double emptyGrowth = medianOf(emptyLines[1]) / medianOf(emptyLines[0]);
+        std::printf("  apply, 200 000 against 20 000 empty lines: x%.2f  (target <= x%.0f)   %s\n", emptyGrowth,
+                    emptyLinesTarget, verdict(emptyGrowth <= emptyLinesTarget));
         judgeMemory("table", tables);
         const double workbookRatio = medianOf(workbooks[1].command) / medianOf(workbooks[1].floor);
         std::printf("  table -o x.xlsx, %d records, against table -o x.csv: x%.2f  (target <= x%.0f)   %s\n", counts[1],

@@ -86,6 +86,13 @@ def csv_target():
     yield b"File,ItemName\na.mgi,a\"b\n"
     yield b"File,ItemName\n\"a\"b,c\n"
     yield b"File,ItemName\na.mgi,R\xe9union\n"
+    # A first byte of 90 ("Z") has the target read the text repeated to 4 MiB:
+    # without its limits, the reader runs past the fuzzer's memory limit on
+    # each of these.
+    yield b"Z" + b"," * 31
+    yield b"Z" + b"z" * 46
+    yield b'Z\n"' + b"q" * 46
+    yield b"Z,\n1," + b"2" * 44 + b","
 
 
 def forms_target():
