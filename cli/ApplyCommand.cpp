@@ -7,6 +7,7 @@
 #include "cli/RecordDiff.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
+#include "cli/TableReader.h"
 #include "io/WholeFile.h"
 #include "record/ItemFile.h"
 
@@ -106,8 +107,9 @@ class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
-        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv [--dry-run] [--force] [--names DATA.TXT]"),
+        : Command(QStringLiteral("apply"), QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
+                                 "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. Every row is checked first; any error writes nothing."),
                   {dryRunOption, forceOption, namesOption()})
@@ -127,9 +129,9 @@ protected:
         std::vector<Write> writes;
         try {
             // Rows are read one at a time: only what is to be written is kept.
-            CsvReader reader(readWholeFile(table));
+            const std::unique_ptr<TableReader> reader = openTable(table);
             CsvRow header;
-            if (!reader.readRow(header)) {
+            if (!reader->readRow(header)) {
                 reportError(table, QStringLiteral("no header line"));
                 return exitTrouble;
             }
@@ -138,7 +140,7 @@ protected:
                 return exitTrouble;
             CsvRow row;
             QHash<QString, qint64> fileLines;
-            while (reader.readRow(row))
+            while (reader->readRow(row))
                 planRow(row, header, columns, names.get(), parser.isSet(forceOption), parser.isSet(dryRunOption),
                         fileLines, problems, writes);
         } catch (const CsvSyntaxError &error) {
