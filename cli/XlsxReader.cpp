@@ -99,21 +99,22 @@ public:
                 fail(QStringLiteral("the part ends inside an element"));
     }
 
-    // Appends the text of the element just begun, up to its end, keeping at
-    // most `limit` characters in `text`; an element inside it is no text.
-    void readText(QString &text, qsizetype limit)
+    // Appends the text of the element just begun, up to its end; an element
+    // inside it is no text. False, with the element not read to its end, as
+    // soon as `text` would hold more than `limit` characters: a text too
+    // long is not read further.
+    bool readText(QString &text, qsizetype limit)
     {
         for (;;) {
             const QXmlStreamReader::TokenType token = next();
             if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token == QXmlStreamReader::Characters) {
-                const QStringView piece = characters();
-                if (text.size() < limit)
-                    text += piece.left(limit - text.size());
-            } else {
+                return true;
+            if (token != QXmlStreamReader::Characters)
                 fail(QStringLiteral("an element inside a text"));
-            }
+            const QStringView piece = characters();
+            if (piece.size() > limit - text.size())
+                return false;
+            text += piece;
         }
     }
 
@@ -372,7 +373,9 @@ private:
             if (qint64(m_stringEnds.size()) >= m_limits.strings)
                 part->fail(QStringLiteral("more than %1 shared strings").arg(m_limits.strings));
             QString text;
-            readRichText(*part, text);
+            if (!readRichText(*part, text))
+                part->fail(QStringLiteral("a string of more than %1 characters, more than a cell holds")
+                               .arg(m_limits.cellChars));
             if (m_strings.size() + text.size() > m_limits.stringChars)
                 part->fail(QStringLiteral("the shared strings hold more than %1 characters").arg(m_limits.stringChars));
             m_strings += text;
@@ -381,9 +384,9 @@ private:
     }
 
     // The text of a string element (<si>, <is>): its own <t>, or those of
-    // its runs; the phonetic hints (<rPh>) are no part of it. One character
-    // more than a cell may hold is kept, so that a string too long shows.
-    void readRichText(XmlPart &part, QString &text)
+    // its runs; the phonetic hints (<rPh>) are no part of it. False as soon
+    // as it is longer than a cell may be.
+    bool readRichText(XmlPart &part, QString &text)
     {
         const int depth = part.depth();
         while (part.depth() >= depth) {
@@ -392,12 +395,15 @@ private:
                 part.fail(QStringLiteral("the part ends inside a string"));
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (part.elementName() == u"t")
-                part.readText(text, m_limits.cellChars + 1);
-            else if (part.elementName() == u"rPh")
+            if (part.elementName() == u"t") {
+                if (!part.readText(text, m_limits.cellChars))
+                    return false;
+            } else if (part.elementName() == u"rPh") {
                 part.skipElement();
+            }
         }
         text = unescapedXstring(std::move(text));
+        return true;
     }
 
     QString sharedString(qsizetype index) const
@@ -451,10 +457,6 @@ private:
             QString value = readCell(column);
             if (value.isEmpty())
                 continue;
-            if (value.size() > m_limits.cellChars)
-                throw CsvSyntaxError(m_row, QStringLiteral("%1: the cell holds more than %2 characters")
-                                                .arg(keyOf(column))
-                                                .arg(m_limits.cellChars));
             characters += value.size();
             if (characters > m_limits.rowChars)
                 throw CsvSyntaxError(m_row, QStringLiteral("the row holds more than %1 characters").arg(m_limits.rowChars));
@@ -470,23 +472,28 @@ private:
         const QString type = m_part->attribute(QStringLiteral("t"));
         QString stored, inline_;
         bool hasValue = false, hasFormula = false;
+        const auto refused = [&](const QString &what) {
+            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column), what));
+        };
+        const auto tooLong = [&] {
+            return refused(QStringLiteral("the cell holds more than %1 characters").arg(m_limits.cellChars));
+        };
         for (auto token = m_part->next(); token != QXmlStreamReader::EndElement; token = m_part->next()) {
             if (token != QXmlStreamReader::StartElement)
                 continue;
             if (m_part->elementName() == u"v") {
                 hasValue = true;
-                m_part->readText(stored, m_limits.cellChars + 1);
+                if (!m_part->readText(stored, m_limits.cellChars))
+                    throw tooLong();
             } else if (m_part->elementName() == u"is") {
                 hasValue = true;
-                readRichText(*m_part, inline_);
+                if (!readRichText(*m_part, inline_))
+                    throw tooLong();
             } else {
                 hasFormula = hasFormula || m_part->elementName() == u"f";
                 m_part->skipElement();
             }
         }
-        const auto refused = [&](const QString &what) {
-            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column), what));
-        };
         if (hasFormula && !hasValue)
             throw refused(QStringLiteral("a formula with no value saved; apply takes values, not formulas"));
         if (type == u"inlineStr")

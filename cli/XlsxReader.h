@@ -16,7 +16,7 @@ struct WorkbookLimits
 {
     qint64 fileBytes = qint64(1) << 30;     // the workbook's file
     qint64 parts = 10000;                   // members of its zip archive
-    qint64 unpackedBytes = qint64(2) << 30; // what all of them inflate to
+    qint64 unpackedBytes = qint64(1) << 30; // what all of them inflate to
     qint64 strings = qint64(1) << 22;       // shared strings
     qint64 stringChars = qint64(1) << 27;   // their characters, together
     qsizetype cellChars = 1 << 16;          // a cell's text, as a CSV cell's
