@@ -287,6 +287,8 @@ public:
             } catch (const CsvSyntaxError &) {
                 throw;
             } catch (const EditorError &error) {
+                if (!m_inRow)
+                    throw; // a row that cannot be named
                 throw CsvSyntaxError(m_row, error.message());
             }
             if (row.cells.isEmpty())
@@ -423,6 +425,7 @@ private:
     void readOneRow(CsvRow &row)
     {
         row.cells.clear();
+        m_inRow = false;
         const QString number = m_part->attribute(QStringLiteral("r"));
         qint64 rowNumber = m_row + 1;
         if (!number.isEmpty()) {
@@ -434,6 +437,7 @@ private:
         if (rowNumber <= m_row || rowNumber > lastRow)
             m_part->fail(QStringLiteral("row %1 after row %2").arg(rowNumber).arg(m_row));
         m_row = rowNumber;
+        m_inRow = true;
         row.line = rowNumber;
 
         int column = 0;
@@ -533,7 +537,8 @@ private:
     std::unique_ptr<XmlPart> m_part;
     bool m_inData = false;
     bool m_ended = false;
-    qint64 m_row = 0;
+    qint64 m_row = 0;      // the number of the row being read, or of the last
+    bool m_inRow = false;  // whether that row's number is known good
     QStringList m_header;
 };
 

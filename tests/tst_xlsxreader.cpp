@@ -195,8 +195,11 @@ private slots:
                                                       << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, "
                                                          "line 1: a cell named 'XFE1'";
         QTest::newRow("rows out of order") << row(2, text("A2", "a")) + row(2, text("A2", "b"))
-                                           << "2: a\nrefused at 2: the workbook is damaged: xl/worksheets/sheet1.xml, "
+                                           << "2: a\nrefused: the workbook is damaged: xl/worksheets/sheet1.xml, "
                                               "line 1: row 2 after row 2";
+        QTest::newRow("a row numbered wrong") << QByteArray("<row r=\"3!\"><c><v>1</v></c></row>")
+                                              << "refused: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+                                                 "a row numbered '3!'";
         QTest::newRow("not XML") << row(1, "<c><v>1</c>")
                                  << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
                                     "Opening and ending tag mismatch";

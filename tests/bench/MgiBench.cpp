@@ -4,7 +4,8 @@
 // Then `mgi table` of those records and `mgi apply` of the table with one
 // cell changed in every row, against a plain program that reads the same
 // files (for show and table) or reads and rewrites them as a Save does (for
-// apply), with their peak memory at two sizes.
+// apply), with their peak memory at two sizes; and apply of a workbook of
+// that table's rows against apply of the table.
 // Each program is timed from the spawn to the end of its wait, its output
 // dropped as a terminal or a pipe would take it.
 
@@ -39,6 +40,7 @@ constexpr double manyRecordsTargetMs = 1000; // 10 000 records
 constexpr double tenfoldTarget = 12;         // 100 000 records against 10 000
 constexpr double startupTarget = 3;          // mgi show on one record against one printed line
 constexpr double floorTarget = 3;           // table, apply and show --json against their floor
+constexpr double workbookTarget = 2;        // apply of a workbook against apply of the CSV of its rows
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -210,6 +212,44 @@ TableResult measureApply(const QString &mgi, const QString &floor, const QString
     return result;
 }
 
+// mgi apply of a workbook against apply of the CSV of the same rows, turn
+// about, every row changed: the CSV takes the files one way, the workbook
+// back. The workbooks are made by table-workbook, beside record-floor.
+struct WorkbookResult
+{
+    std::vector<double> csv;
+    std::vector<double> workbook;
+    double csvPeakMiB = 0;
+    double workbookPeakMiB = 0;
+    qint64 workbookBytes = 0;
+};
+
+WorkbookResult measureWorkbookApply(const QString &mgi, const QString &floor, const QString &folder,
+                                    const QStringList &files, int rounds)
+{
+    const QString converter = QFileInfo(floor).dir().filePath(QStringLiteral("table-workbook"));
+    const QString table = folder + QStringLiteral("/table.csv");
+    const QString edited[2] = {folder + QStringLiteral("/edited0.csv"), folder + QStringLiteral("/edited1.csv")};
+    const QString workbook = folder + QStringLiteral("/edited0.xlsx");
+    measuredRun(mgi, tableArguments(files), folder);
+    writeWithEveryRowChanged(table, edited[0]);
+    measuredRun(converter, {edited[0], workbook}, folder);
+    measuredRun(mgi, {QStringLiteral("apply"), edited[0]}, folder);
+    measuredRun(mgi, tableArguments(files), folder);
+    writeWithEveryRowChanged(table, edited[1]);
+    WorkbookResult result;
+    result.workbookBytes = QFileInfo(workbook).size();
+    for (int r = 0; r < rounds; ++r) {
+        const Run csv = measuredRun(mgi, {QStringLiteral("apply"), edited[1]}, folder);
+        result.csv.push_back(csv.ms);
+        result.csvPeakMiB = std::max(result.csvPeakMiB, csv.peakMiB);
+        const Run xlsx = measuredRun(mgi, {QStringLiteral("apply"), workbook}, folder);
+        result.workbook.push_back(xlsx.ms);
+        result.workbookPeakMiB = std::max(result.workbookPeakMiB, xlsx.peakMiB);
+    }
+    return result;
+}
+
 void printTableRow(const char *what, qsizetype count, const TableResult &result, const char *floor)
 {
     std::printf("  %s, %6lld records: %9.1f ms (%9.1f), peak %6.1f MiB, table %6.1f MiB; %s %9.1f ms (%9.1f)\n", what,
@@ -293,6 +333,13 @@ int main(int argc, char *argv[])
             printTableRow("apply", applyCounts[c], applies[c], "reading and rewriting");
         }
 
+        const WorkbookResult workbook =
+            measureWorkbookApply(mgi, floor, folders[1], filesOf[1].mid(0, applyCounts[1]), std::max(1, runs / 8));
+        std::printf("  apply of a workbook, %6d records: %9.1f ms (%9.1f), peak %6.1f MiB, workbook %6.1f MiB; "
+                    "of its CSV %9.1f ms (%9.1f), peak %6.1f MiB\n",
+                    applyCounts[1], medianOf(workbook.workbook), minimumOf(workbook.workbook), workbook.workbookPeakMiB,
+                    mib(workbook.workbookBytes), medianOf(workbook.csv), minimumOf(workbook.csv), workbook.csvPeakMiB);
+
         const double small = medianOf(many[0]);
         const double growth = medianOf(many[1]) / small;
         const double startup = medianOf(showOne) / medianOf(printOne);
@@ -318,6 +365,9 @@ int main(int argc, char *argv[])
             std::printf("  %s peak memory grows %.1f MiB, its table %.1f MiB  (target: no more than the table)   %s\n",
                         what, grown, table, verdict(grown <= table));
         };
+        const double workbookRatio = medianOf(workbook.workbook) / medianOf(workbook.csv);
+        std::printf("  apply of a workbook, %d records, against apply of its CSV: x%.2f  (target <= x%.0f)   %s\n",
+                    applyCounts[1], workbookRatio, workbookTarget, verdict(workbookRatio <= workbookTarget));
         judgeMemory("table", tables);
         judgeMemory("apply", applies);
         rusage own{};

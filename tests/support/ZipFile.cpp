@@ -28,10 +28,12 @@ QByteArray zipOf(const QList<ZipEntry> &members)
     // The buffer outlives the archive's close, which writes into it.
     zip_source_keep(buffer);
     for (const ZipEntry &member : members) {
-        // libzip takes the bytes when the archive is closed: a copy of its own.
-        void *copy = std::malloc(std::size_t(member.bytes.size()) + 1);
-        std::copy(member.bytes.begin(), member.bytes.end(), static_cast<char *>(copy));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(member.bytes.size()), 1);
+        // libzip takes the bytes when the archive is closed: a copy of its
+        // own, which it frees (an empty one it would not).
+        void *copy = member.bytes.isEmpty() ? nullptr : std::malloc(std::size_t(member.bytes.size()));
+        if (copy)
+            std::copy(member.bytes.begin(), member.bytes.end(), static_cast<char *>(copy));
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(member.bytes.size()), copy ? 1 : 0);
         const zip_int64_t index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             failed("add", zip_get_error(archive));
