@@ -172,6 +172,11 @@ bool hasType(QStringView type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
+bool isAsciiHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
 // The text of a string of the format, whose characters XML cannot carry are
 // written _xHHHH_ (and a "_x" of the text itself as _x005F_x).
 QString unescapedXstring(QString text)
@@ -181,12 +186,18 @@ QString unescapedXstring(QString text)
         return text;
     QString out;
     qsizetype from = 0;
+    const auto isEscape = [&](qsizetype at) {
+        if (at + 7 > text.size() || text[at + 6] != u'_')
+            return false;
+        for (qsizetype i = at + 2; i < at + 6; ++i)
+            if (!isAsciiHexDigit(text[i]))
+                return false;
+        return true;
+    };
     while (at >= 0) {
-        bool ok = false;
-        const ushort code = at + 7 <= text.size() && text[at + 6] == u'_' ? text.mid(at + 2, 4).toUShort(&ok, 16) : 0;
-        if (ok) {
+        if (isEscape(at)) {
             out += QStringView(text).mid(from, at - from);
-            out += QChar(code);
+            out += QChar(text.mid(at + 2, 4).toUShort(nullptr, 16));
             from = at + 7;
             at = text.indexOf(QStringLiteral("_x"), from);
         } else {

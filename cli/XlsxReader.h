@@ -39,8 +39,8 @@ QByteArray readWorkbookFile(const QString &path, qint64 limit = WorkbookLimits()
 // keep their number as their line, and rows with no value in any cell are
 // left out. A data row has at least as many cells as the header.
 //
-// An error value, a date cell, or a formula with no value saved are refused
-// with the row and column, as text apply would judge could not be.
+// An error value, a date cell, or a formula with no value saved is refused
+// with its row and column: no text of it stands for what the cell shows.
 class XlsxReader : public TableReader
 {
 public:

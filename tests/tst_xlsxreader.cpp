@@ -89,10 +89,10 @@ private slots:
         const QByteArray strings = "<si><t>a.mgi</t></si>"
                                    "<si><r><rPr><b/></rPr><t>Blade </t></r><r><t xml:space=\"preserve\">of  Dawn</t></r>"
                                    "<rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
-                                   "<si><t>line_x000D_end _x005F_x0041_</t></si>";
+                                   "<si><t>line_x000D_end _x005F_x0041_ _x+041_ _x00</t></si>";
         QTest::newRow("shared strings, rich runs joined, phonetic hints left out")
             << header + row(2, cell("A2", "<v>0</v>", "s") + cell("B2", "<v>1</v>", "s") + cell("C2", "<v>2</v>", "s"))
-            << strings << "1: File|ItemName|Price\n2: a.mgi|Blade of  Dawn|line\rend _x0041_";
+            << strings << "1: File|ItemName|Price\n2: a.mgi|Blade of  Dawn|line\rend _x0041_ _x+041_ _x00";
         QTest::newRow("inline strings, rich runs joined")
             << header + row(2, text("A2", "a.mgi") + cell("B2", "<is><r><t>Bla</t></r><r><t>de</t></r></is>", "inlineStr"))
             << QByteArray() << "1: File|ItemName|Price\n2: a.mgi|Blade|";
