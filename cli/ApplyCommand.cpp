@@ -8,11 +8,11 @@
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
+#include "cli/TableReader.h"
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
 #include "io/OpenWithoutWaiting.h"
-#include "io/ReadText.h"
 #include "io/WholeFile.h"
 #include "record/ItemFile.h"
 
@@ -616,8 +616,9 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
+                                 "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. File is read against the table's folder (for -, standard\n"
                                  "input, the working folder); a row whose file lies outside it is refused.\n"
@@ -653,17 +654,16 @@ protected:
             std::unique_ptr<const Names> names;
             try {
                 // Rows are read one at a time: only what is to be written is kept.
-                // Standard input is read in pieces as a file is.
-                CsvReader reader(csvFileInput(table == u"-" ? QStringLiteral("/dev/stdin") : table));
+                const std::unique_ptr<TableReader> reader = openTable(table);
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
                     handlers.emplace();
                 CsvRow header;
-                if (!reader.readRow(header)) {
+                if (!reader->readRow(header)) {
                     reportError(table, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
-                reader.limitRowsToHeader();
+                reader->limitRowsToHeader();
                 apply.setHeader(header);
                 if (apply.problems().any())
                     return exitTrouble;
@@ -671,16 +671,20 @@ protected:
                     names = readNames(parser, baseGiven);
                     apply.setNames(names.get());
                 }
+                // A workbook's text cells are what was typed: no guard to take
+                // off, no guess of a spreadsheet's to look for.
                 const CsvCellReading csv(parser.isSet(namesAsGivenOption));
-                apply.setCsvCellReading(&csv);
+                if (!reader->isWorkbook())
+                    apply.setCsvCellReading(&csv);
                 apply.setOutOfRange(parser.isSet(wrapOption) ? OutOfRange::Wrapped : OutOfRange::Refused);
                 CsvRow row;
-                while (reader.readRow(row))
+                while (reader->readRow(row))
                     apply.planRow(row);
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
                 reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
-                            QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason()));
+                            error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
+                                               : error.reason());
             } catch (const EditorError &error) {
                 reportError(table, error.message());
             } catch (const Interrupted &) {

@@ -147,7 +147,8 @@ QString fromUtf8(const char *bytes, qsizetype size)
 } // namespace
 
 CsvSyntaxError::CsvSyntaxError(qint64 line, qint64 column, const QString &reason)
-    : EditorError(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason))
+    : EditorError(column > 0 ? QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason)
+                             : QStringLiteral("line %1: %2").arg(line).arg(reason))
     , m_line(line)
     , m_column(column)
     , m_reason(reason)

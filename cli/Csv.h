@@ -32,6 +32,8 @@ class CsvSyntaxError : public EditorError
 {
 public:
     CsvSyntaxError(qint64 line, qint64 column, const QString &reason);
+    // A fault of the row as a whole, or one whose reason names its cell.
+    CsvSyntaxError(qint64 line, const QString &reason) : CsvSyntaxError(line, 0, reason) {}
 
     qint64 line() const { return m_line; }
     qint64 column() const { return m_column; }

@@ -5,8 +5,9 @@
 // CSV) and `mgi apply` of the table with one
 // cell changed in every row, against a plain program that reads the same
 // files (for show and table) or reads and rewrites them as a Save does (for
-// apply), with their peak memory at two sizes; and `mgi apply` of a table
-// with 200 000 empty lines against one with 20 000.
+// apply), with their peak memory at two sizes; `mgi apply` of a table
+// with 200 000 empty lines against one with 20 000; and apply of a workbook
+// of that table's rows against apply of the table.
 // Each program is timed from the spawn to the end of its wait, its output
 // dropped as a terminal or a pipe would take it.
 
@@ -50,6 +51,7 @@ constexpr double unchangedTarget = 1.5;     // apply of an unchanged table again
 constexpr double flatTarget = 1.25;         // apply's peak memory at 100 000 rows against 10 000
 constexpr int applyTimedCount = 20'000;
 constexpr double emptyLinesTarget = 10;      // apply of 200 000 empty lines against 20 000
+constexpr double workbookApplyTarget = 2;   // apply of a workbook against apply of the CSV of its rows
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -256,6 +258,44 @@ TableResult measureUnchanged(const QString &mgi, const QString &folder, const QS
     return result;
 }
 
+// mgi apply of a workbook against apply of the CSV of the same rows, turn
+// about, every row changed: the CSV takes the files one way, the workbook
+// back. The workbooks are made by table-workbook, beside record-floor.
+struct WorkbookResult
+{
+    std::vector<double> csv;
+    std::vector<double> workbook;
+    double csvPeakMiB = 0;
+    double workbookPeakMiB = 0;
+    qint64 workbookBytes = 0;
+};
+
+WorkbookResult measureWorkbookApply(const QString &mgi, const QString &floor, const QString &folder,
+                                    const QStringList &files, int rounds)
+{
+    const QString converter = QFileInfo(floor).dir().filePath(QStringLiteral("table-workbook"));
+    const QString table = folder + QStringLiteral("/table.csv");
+    const QString edited[2] = {folder + QStringLiteral("/edited0.csv"), folder + QStringLiteral("/edited1.csv")};
+    const QString workbook = folder + QStringLiteral("/edited0.xlsx");
+    measuredRun(mgi, tableArguments(files), folder);
+    writeWithEveryRowChanged(table, edited[0]);
+    measuredRun(converter, {edited[0], workbook}, folder);
+    measuredRun(mgi, {QStringLiteral("apply"), edited[0]}, folder);
+    measuredRun(mgi, tableArguments(files), folder);
+    writeWithEveryRowChanged(table, edited[1]);
+    WorkbookResult result;
+    result.workbookBytes = QFileInfo(workbook).size();
+    for (int r = 0; r < rounds; ++r) {
+        const Run csv = measuredRun(mgi, {QStringLiteral("apply"), edited[1]}, folder);
+        result.csv.push_back(csv.ms);
+        result.csvPeakMiB = std::max(result.csvPeakMiB, csv.peakMiB);
+        const Run xlsx = measuredRun(mgi, {QStringLiteral("apply"), workbook}, folder);
+        result.workbook.push_back(xlsx.ms);
+        result.workbookPeakMiB = std::max(result.workbookPeakMiB, xlsx.peakMiB);
+    }
+    return result;
+}
+
 // mgi apply --dry-run of a table of two rows with `count` empty lines
 // between them, CR LF and LF: reading is to be linear in them too.
 std::vector<double> measureEmptyLines(const QString &mgi, const QString &folder, const QStringList &files, int count,
@@ -375,6 +415,13 @@ int main(int argc, char *argv[])
                         minimumOf(emptyLines[c]));
         }
 
+        const WorkbookResult workbook =
+            measureWorkbookApply(mgi, floor, folders[1], filesOf[1].mid(0, applyCounts[1]), std::max(1, runs / 8));
+        std::printf("  apply of a workbook, %6d records: %9.1f ms (%9.1f), peak %6.1f MiB, workbook %6.1f MiB; "
+                    "of its CSV %9.1f ms (%9.1f), peak %6.1f MiB\n",
+                    applyCounts[1], medianOf(workbook.workbook), minimumOf(workbook.workbook), workbook.workbookPeakMiB,
+                    mib(workbook.workbookBytes), medianOf(workbook.csv), minimumOf(workbook.csv), workbook.csvPeakMiB);
+
         const double small = medianOf(many[0]);
         const double growth = medianOf(many[1]) / small;
         const double startup = medianOf(showOne) / medianOf(printOne);
@@ -410,6 +457,9 @@ int main(int argc, char *argv[])
         const double emptyGrowth = medianOf(emptyLines[1]) / medianOf(emptyLines[0]);
         std::printf("  apply, 200 000 against 20 000 empty lines: x%.2f  (target <= x%.0f)   %s\n", emptyGrowth,
                     emptyLinesTarget, verdict(emptyGrowth <= emptyLinesTarget));
+        const double workbookApplyRatio = medianOf(workbook.workbook) / medianOf(workbook.csv);
+        std::printf("  apply of a workbook, %d records, against apply of its CSV: x%.2f  (target <= x%.0f)   %s\n",
+                    applyCounts[1], workbookApplyRatio, workbookApplyTarget, verdict(workbookApplyRatio <= workbookApplyTarget));
         judgeMemory("table", tables);
         const double workbookRatio = medianOf(workbooks[1].command) / medianOf(workbooks[1].floor);
         std::printf("  table -o x.xlsx, %d records, against table -o x.csv: x%.2f  (target <= x%.0f)   %s\n", counts[1],

@@ -3,8 +3,10 @@
 shape a target takes apart, so that fuzzing starts from the paths that matter.
 Run from anywhere; it rewrites corpus/<target>/seed-*."""
 
+import io
 import pathlib
 import random
+import zipfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 LATIN1, UTF16, ALPHABET = 1, 2, 0
@@ -109,10 +111,53 @@ def forms_target():
     yield bytes(formulas) + text(LATIN1, "@home.mgi")   # guarded from spreadsheets
 
 
+def workbook(rows, strings=None, deflate=True):
+    """A workbook of one sheet around the rows, as tests/support/ZipFile makes one."""
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    package = "http://schemas.openxmlformats.org/package/2006/relationships"
+    members = [
+        ("_rels/.rels", f'<Relationships xmlns="{package}"><Relationship Id="rId1" Type="{rel}/officeDocument" '
+                        'Target="xl/workbook.xml"/></Relationships>'),
+        ("xl/workbook.xml", f'<workbook xmlns="{main}" xmlns:r="{rel}"><sheets><sheet name="Items" sheetId="1" '
+                            'r:id="rId1"/></sheets></workbook>'),
+        ("xl/_rels/workbook.xml.rels", f'<Relationships xmlns="{package}"><Relationship Id="rId1" '
+                                       f'Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/><Relationship '
+                                       f'Id="rId2" Type="{rel}/sharedStrings" Target="sharedStrings.xml"/>'
+                                       '</Relationships>'),
+        ("xl/worksheets/sheet1.xml", f'<worksheet xmlns="{main}"><sheetData>{rows}</sheetData></worksheet>'),
+    ]
+    if strings is not None:
+        members.append(("xl/sharedStrings.xml", f'<sst xmlns="{main}">{strings}</sst>'))
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED) as archive:
+        for name, text in members:
+            archive.writestr(zipfile.ZipInfo(name, (2026, 1, 1, 0, 0, 0)), text.encode())
+    return out.getvalue()
+
+
+XLSX_ROWS = ('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>Price</t></is></c>'
+             '<c r="C1" t="s"><v>1</v></c></row>'
+             '<row r="3"><c r="A3" t="inlineStr"><is><r><t>a.</t></r><r><t>mgi</t></r></is></c>'
+             '<c r="B3"><v>12345.0</v></c><c r="D3" t="b"><v>1</v></c></row>'
+             '<row><c><f>1+1</f><v>2</v></c><c t="e"><v>#NAME?</v></c></row>')
+XLSX_STRINGS = '<si><t>File</t></si><si><r><t>Item</t></r><r><t>Name</t></r><rPh><t>x</t></rPh></si>'
+
+
+def xlsx_target():
+    yield bytes([0]) + workbook(XLSX_ROWS, XLSX_STRINGS)
+    yield bytes([0]) + workbook(XLSX_ROWS, None, deflate=False)
+    yield bytes([1]) + XLSX_ROWS.encode() + b"\0" + XLSX_STRINGS.encode()
+    yield bytes([3]) + b'<row r="2"><c r="XFD2" t="str"><v>a_x000D_b</v></c></row>'
+    yield bytes([1]) + b'<row><c t="s"><v>0</v></c></row>\0<si><t>x</t></si>\0<workbook xmlns:r="r">' \
+        b'<sheets><sheet r:id="rId1"/></sheets></workbook>'
+
+
 def main():
     for target, inputs in [("texttoint", texttoint()), ("namelist", namelist()),
                            ("record", record_target()), ("import", import_target()),
-                           ("csv", csv_target()), ("forms", forms_target())]:
+                           ("csv", csv_target()), ("forms", forms_target()),
+                           ("xlsx", xlsx_target())]:
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed-*"):

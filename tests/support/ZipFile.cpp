@@ -1,0 +1,89 @@
+#include "tests/support/ZipFile.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+[[noreturn]] void failed(const char *what, zip_error_t *error)
+{
+    std::fprintf(stderr, "zipOf: %s: %s\n", what, zip_error_strerror(error));
+    std::abort();
+}
+
+} // namespace
+
+QByteArray zipOf(const QList<ZipEntry> &members)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer)
+        failed("buffer", &error);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive)
+        failed("open", &error);
+    // The buffer outlives the archive's close, which writes into it.
+    zip_source_keep(buffer);
+    for (const ZipEntry &member : members) {
+        // libzip takes the bytes when the archive is closed: a copy of its
+        // own, which it frees (an empty one it would not).
+        void *copy = member.bytes.isEmpty() ? nullptr : std::malloc(std::size_t(member.bytes.size()));
+        if (copy)
+            std::copy(member.bytes.begin(), member.bytes.end(), static_cast<char *>(copy));
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(member.bytes.size()), copy ? 1 : 0);
+        const zip_int64_t index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            failed("add", zip_get_error(archive));
+        zip_set_file_compression(archive, zip_uint64_t(index), member.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archive) != 0)
+        failed("close", zip_get_error(archive));
+
+    QByteArray bytes;
+    zip_stat_t info;
+    if (zip_source_stat(buffer, &info) != 0 || zip_source_open(buffer) != 0)
+        failed("reopen", zip_source_error(buffer));
+    bytes.resize(qsizetype(info.size));
+    if (zip_source_read(buffer, bytes.data(), info.size) != zip_int64_t(info.size))
+        failed("read", zip_source_error(buffer));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return bytes;
+}
+
+QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &sharedStrings)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    QList<ZipEntry> members{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package
+                            + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
+                            + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\""
+                                + relationships + "\"><sheets><sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                + "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package
+             + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
+             + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + relationships
+             + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + main
+                                         + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    if (!sharedStrings.isNull())
+        members.append({"xl/sharedStrings.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>"});
+    return members;
+}
+
+QByteArray workbookOf(const QByteArray &rows, const QByteArray &sharedStrings)
+{
+    return zipOf(workbookMembers(rows, sharedStrings));
+}

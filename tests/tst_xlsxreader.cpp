@@ -1,0 +1,292 @@
+// The workbook reader over workbooks made here, member by member: each way
+// spreadsheets store a cell, each way a file can be damaged or hostile.
+
+#include "cli/XlsxReader.h"
+#include "tests/support/ZipFile.h"
+
+#include <QTest>
+
+namespace {
+
+// Every row the reader gives, "LINE: cell|cell", or what it refused the
+// workbook with: "refused: message", "refused at LINE: reason".
+QString readOut(const QByteArray &workbook, const WorkbookLimits &limits = {})
+{
+    QStringList out;
+    try {
+        XlsxReader reader(workbook, limits);
+        CsvRow row;
+        while (reader.readRow(row))
+            out << QStringLiteral("%1: %2").arg(row.line).arg(row.cells.join(u'|'));
+    } catch (const CsvSyntaxError &error) {
+        out << QStringLiteral("refused at %1: %2").arg(error.line()).arg(error.reason());
+    } catch (const EditorError &error) {
+        out << QStringLiteral("refused: ") + error.message();
+    }
+    return out.join(u'\n');
+}
+
+QByteArray cell(const char *reference, const QByteArray &inside, const QByteArray &type = {})
+{
+    return QByteArray("<c r=\"") + reference + '"' + (type.isEmpty() ? QByteArray() : " t=\"" + type + '"') + '>' + inside
+           + "</c>";
+}
+
+QByteArray text(const char *reference, const QByteArray &value)
+{
+    return cell(reference, "<is><t>" + value + "</t></is>", "inlineStr");
+}
+
+QByteArray row(int number, const QByteArray &cells)
+{
+    return "<row r=\"" + QByteArray::number(number) + "\">" + cells + "</row>";
+}
+
+const QByteArray header = row(1, text("A1", "File") + text("B1", "ItemName") + text("C1", "Price"));
+
+// Replaces the first occurrence of `from` in the archive's bytes.
+QByteArray patched(QByteArray bytes, QByteArrayView from, QByteArrayView to)
+{
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0)
+        qFatal("nothing to patch");
+    return bytes.replace(at, from.size(), to.toByteArray());
+}
+
+// The archive with the sizes it declares for the member, in its local
+// header and in the central directory, changed to `size`.
+QByteArray declaringSize(QByteArray zip, const QByteArray &name, quint32 size)
+{
+    const auto setSize = [&](QByteArrayView signature, int nameAt, int sizeAt) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 1))
+            if (zip.mid(at + nameAt, name.size()) == name)
+                for (int i = 0; i < 4; ++i)
+                    zip[at + sizeAt + i] = char(size >> (8 * i));
+    };
+    setSize("PK\3\4", 30, 22);
+    setSize("PK\1\2", 46, 24);
+    return zip;
+}
+
+QByteArray spaciousSheet(qsizetype spaces)
+{
+    return workbookOf(header + QByteArray(spaces, ' ') + row(2, text("A2", "a.mgi")));
+}
+
+} // namespace
+
+class XlsxReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each way a cell is stored, read as apply reads a CSV cell.
+    void readsCells_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("out");
+        const QByteArray strings = "<si><t>a.mgi</t></si>"
+                                   "<si><r><rPr><b/></rPr><t>Blade </t></r><r><t xml:space=\"preserve\">of  Dawn</t></r>"
+                                   "<rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
+                                   "<si><t>line_x000D_end _x005F_x0041_ _x+041_ _x00</t></si>";
+        QTest::newRow("shared strings, rich runs joined, phonetic hints left out")
+            << header + row(2, cell("A2", "<v>0</v>", "s") + cell("B2", "<v>1</v>", "s") + cell("C2", "<v>2</v>", "s"))
+            << strings << "1: File|ItemName|Price\n2: a.mgi|Blade of  Dawn|line\rend _x0041_ _x+041_ _x00";
+        QTest::newRow("inline strings, rich runs joined")
+            << header + row(2, text("A2", "a.mgi") + cell("B2", "<is><r><t>Bla</t></r><r><t>de</t></r></is>", "inlineStr"))
+            << QByteArray() << "1: File|ItemName|Price\n2: a.mgi|Blade|";
+        QTest::newRow("integers however stored")
+            << row(1, cell("A1", "<v>12345</v>") + cell("B1", "<v>12345.0</v>") + cell("C1", "<v>1.2345E4</v>", "n")
+                          + cell("D1", "<v>-0</v>") + cell("E1", "<v> 7 </v>"))
+            << QByteArray() << "1: 12345|12345|12345|0|7";
+        QTest::newRow("other numbers as stored")
+            << row(1, cell("A1", "<v>1.5</v>") + cell("B1", "<v>1E+300</v>") + cell("C1", "<v>9007199254740993</v>"))
+            << QByteArray() << "1: 1.5|1E+300|9007199254740993";
+        QTest::newRow("booleans") << row(1, cell("A1", "<v>1</v>", "b") + cell("B1", "<v>0</v>", "b")) << QByteArray()
+                                  << "1: true|false";
+        QTest::newRow("formulas give their saved value")
+            << row(1, cell("A1", "<f>1+1</f><v>2</v>") + cell("B1", "<f>A1&amp;\"x\"</f><v>2x</v>", "str"))
+            << QByteArray() << "1: 2|2x";
+        QTest::newRow("missing cells are empty, rows keep their numbers")
+            << header + row(3, text("C3", "9")) + row(7, text("A7", "b.mgi") + text("E7", "far"))
+            << QByteArray() << "1: File|ItemName|Price\n3: ||9\n7: b.mgi||||far";
+        QTest::newRow("cells and rows with no reference follow the one before")
+            << QByteArray("<row>") + text("B1", "x") + "<c><v>5</v></c></row><row><c><v>6</v></c></row>" << QByteArray()
+            << "1: |x|5\n2: 6||";
+        QTest::newRow("rows of empty or formatted cells are no rows")
+            << header + row(2, "<c r=\"A2\" s=\"1\"/>" + cell("B2", "<v></v>")) + row(3, text("A3", ""))
+                   + row(4, text("A4", "a.mgi"))
+            << QByteArray() << "1: File|ItemName|Price\n4: a.mgi||";
+        QTest::newRow("elements around the cells are passed over")
+            << header + "<row r=\"2\" spans=\"1:3\"><extLst><ext><x/></ext></extLst>" + text("A2", "a.mgi") + "</row>"
+            << QByteArray() << "1: File|ItemName|Price\n2: a.mgi||";
+    }
+
+    void readsCells()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, out);
+        QCOMPARE(readOut(workbookOf(rows, strings.isEmpty() ? QByteArray() : strings)), out);
+    }
+
+    // The first sheet is the first the workbook lists, wherever its part is
+    // and whatever its name, found through its relationship from the
+    // package's own.
+    void readsTheFirstSheetByItsRelationships()
+    {
+        QList<ZipEntry> members = workbookMembers(header + row(2, text("A2", "first.mgi")));
+        for (ZipEntry &member : members) {
+            if (member.name == "_rels/.rels")
+                member.bytes.replace("xl/workbook.xml", "/book/Main.xml");
+            if (member.name == "xl/workbook.xml")
+                member.name = "book/Main.xml";
+            if (member.name == "xl/_rels/workbook.xml.rels") {
+                member.name = "book/_rels/Main.xml.rels";
+                member.bytes.replace("worksheets/sheet1.xml", "../sheets/Items.xml");
+                member.bytes.replace("Id=\"rId1\"", "Id=\"rIdItems\"");
+                member.bytes.replace("</Relationships>",
+                                     "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                     "2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>");
+            }
+            if (member.name == "book/Main.xml")
+                member.bytes.replace("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>",
+                                     "<sheet name=\"Items\" sheetId=\"2\" r:id=\"rIdItems\"/>"
+                                     "<sheet name=\"sheet1\" sheetId=\"1\" r:id=\"rId9\"/>");
+            if (member.name == "xl/worksheets/sheet1.xml")
+                member.name = "sheets/items.XML"; // part names are found whatever their case
+        }
+        members.append({"xl/worksheets/sheet1.xml", workbookMembers(header + row(2, text("A2", "second.mgi")))[4].bytes});
+        QCOMPARE(readOut(zipOf(members)), QStringLiteral("1: File|ItemName|Price\n2: first.mgi||"));
+    }
+
+    // What a row gives that apply cannot take is refused with the row and
+    // the column's header (or the cell's name).
+    void refusesCells_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("an error value") << header + row(4, cell("B4", "<f>foo()</f><v>#NAME?</v>", "e"))
+                                        << "1: File|ItemName|Price\n"
+                                           "refused at 4: ItemName: an error value, #NAME?, where the table had a value";
+        QTest::newRow("a formula with no value")
+            << header + row(2, cell("A2", "<f>A1</f>", "str"))
+            << "1: File|ItemName|Price\nrefused at 2: File: a formula with no value saved; apply takes values, not formulas";
+        QTest::newRow("a date") << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
+                                << "1: File|ItemName|Price\nrefused at 2: F2: a date, which no cell of the table holds";
+        QTest::newRow("no such shared string") << header + row(2, cell("C2", "<v>3</v>", "s"))
+                                               << "1: File|ItemName|Price\nrefused at 2: Price: no shared string '3'";
+        QTest::newRow("a bad boolean") << row(1, cell("A1", "<v>2</v>", "b")) << "refused at 1: A1: a boolean '2'";
+        QTest::newRow("a cell too long") << header + row(2, text("B2", QByteArray(65537, 'n')))
+                                         << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more than 65536 characters";
+        QTest::newRow("a row too long")
+            << [] {
+                   QByteArray cells;
+                   for (int column = 1; column <= 70; ++column)
+                       cells += "<c t=\"inlineStr\"><is><t>" + QByteArray(60000, 'x') + "</t></is></c>";
+                   return row(1, cells);
+               }()
+            << "refused at 1: the row holds more than 4194304 characters";
+        QTest::newRow("cells out of order") << row(1, text("C1", "a") + text("B1", "b"))
+                                            << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+                                               "cell B1 after C1";
+        QTest::newRow("a cell past the last column") << row(1, text("XFE1", "a"))
+                                                      << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, "
+                                                         "line 1: a cell named 'XFE1'";
+        QTest::newRow("rows out of order") << row(2, text("A2", "a")) + row(2, text("A2", "b"))
+                                           << "2: a\nrefused: the workbook is damaged: xl/worksheets/sheet1.xml, "
+                                              "line 1: row 2 after row 2";
+        QTest::newRow("a row numbered wrong") << QByteArray("<row r=\"3!\"><c><v>1</v></c></row>")
+                                              << "refused: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+                                                 "a row numbered '3!'";
+        QTest::newRow("not XML") << row(1, "<c><v>1</c>")
+                                 << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+                                    "Opening and ending tag mismatch";
+        QTest::newRow("nested too deep")
+            << row(1, QByteArray("<c><is>") + QByteArray("<r>").repeated(70) + QByteArray("</r>").repeated(70) + "</is></c>")
+            << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: elements nested deeper than 64";
+    }
+
+    void refusesCells()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, out);
+        QCOMPARE(readOut(workbookOf(rows)), out);
+    }
+
+    // What is no workbook, or a damaged or hostile one, is refused before a
+    // row is given, with what is wrong.
+    void refusesWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QString>("out");
+        const QByteArray good = workbookOf(header);
+        QTest::newRow("no zip") << QByteArray("File,ItemName\n") << "refused: not a workbook: the file is no zip archive";
+        QTest::newRow("empty") << QByteArray() << "refused: not a workbook: the file is no zip archive";
+        QTest::newRow("cut short") << good.left(good.size() / 2) << "refused: not a workbook: the file is no zip archive";
+        QTest::newRow("a zip of no workbook") << zipOf({{"a.txt", "a"}})
+                                              << "refused: not a workbook: it has no part xl/workbook.xml";
+        QList<ZipEntry> stored = workbookMembers(header + row(2, text("A2", "a.mgi")));
+        for (ZipEntry &member : stored)
+            member.deflated = false;
+        QTest::newRow("a member's bytes changed")
+            << patched(zipOf(stored), "a.mgi", "b.mgi")
+            << "1: File|ItemName|Price\n2: b.mgi||\n"
+               "refused: xl/worksheets/sheet1.xml: the workbook's zip archive is damaged (CRC error)";
+        QTest::newRow("a document type declaration")
+            << [] {
+                   QList<ZipEntry> members = workbookMembers(header);
+                   members[4].bytes.replace("<worksheet", "<!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]><worksheet");
+                   return zipOf(members);
+               }()
+            << "refused: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: a document type declaration, "
+               "which no workbook holds";
+        QTest::newRow("no sheet") << [] {
+            QList<ZipEntry> members = workbookMembers(header);
+            members[2].bytes.replace(QByteArray("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"), QByteArray());
+            return zipOf(members);
+        }() << "refused: the workbook has no sheet";
+        QTest::newRow("too many parts") << [] {
+            QList<ZipEntry> members = workbookMembers(header);
+            for (int i = 0; i < 10000; ++i)
+                members.append({"docProps/" + QByteArray::number(i), QByteArray(), false});
+            return zipOf(members);
+        }() << "refused: the workbook holds more than 10000 parts, more than any spreadsheet writes";
+    }
+
+    // What a workbook unpacks to is counted as it is inflated, for all its
+    // parts together, and reading stops at the limit, whatever sizes the
+    // archive declares.
+    void stopsAtTheUnpackLimit_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QString>("out");
+        const QByteArray sheet = "xl/worksheets/sheet1.xml";
+        const QString refused = "1: File|ItemName|Price\nrefused: the workbook unpacks to more than 1 MiB, more than any "
+                                "table mgi reads";
+        QTest::newRow("within the limit") << spaciousSheet(1000 * 1000) << "1: File|ItemName|Price\n2: a.mgi||";
+        QTest::newRow("over it") << spaciousSheet(1 << 20) << refused;
+        QTest::newRow("over it, declaring less") << declaringSize(spaciousSheet(1 << 24), sheet, 5000) << refused;
+        QTest::newRow("over it, declaring nothing") << declaringSize(spaciousSheet(1 << 24), sheet, 0) << refused;
+    }
+
+    void stopsAtTheUnpackLimit()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QString, out);
+        WorkbookLimits limits;
+        limits.unpackedBytes = 1 << 20;
+        QCOMPARE(readOut(workbook, limits), out);
+    }
+
+    void refusesWorkbooks()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QString, out);
+        QCOMPARE(readOut(workbook), out);
+    }
+};
+
+QTEST_GUILESS_MAIN(XlsxReaderTest)
+#include "tst_xlsxreader.moc"
