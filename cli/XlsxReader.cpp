@@ -509,7 +509,9 @@ private:
                 m_part->skipElement();
             }
         }
-        if (hasFormula && !hasValue)
+        // An empty value of a formula is none saved, unless the formula gives
+        // text: openpyxl writes <v></v> for a formula it cannot work out.
+        if (hasFormula && (!hasValue || (stored.isEmpty() && type != u"str" && type != u"inlineStr")))
             throw refused(QStringLiteral("a formula with no value saved; apply takes values, not formulas"));
         if (type == u"inlineStr")
             return inline_;

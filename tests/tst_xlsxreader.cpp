@@ -173,6 +173,11 @@ private slots:
         QTest::newRow("a formula with no value")
             << header + row(2, cell("A2", "<f>A1</f>", "str"))
             << "1: File|ItemName|Price\nrefused at 2: File: a formula with no value saved; apply takes values, not formulas";
+        // openpyxl saves a text that begins with = as a formula, its value
+        // left empty: that is no value, not an empty name.
+        QTest::newRow("a formula with an empty value")
+            << header + row(2, cell("B2", "<f>1+1 new</f><v></v>"))
+            << "1: File|ItemName|Price\nrefused at 2: ItemName: a formula with no value saved; apply takes values, not formulas";
         QTest::newRow("a date") << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
                                 << "1: File|ItemName|Price\nrefused at 2: F2: a date, which no cell of the table holds";
         QTest::newRow("no such shared string") << header + row(2, cell("C2", "<v>3</v>", "s"))
