@@ -172,15 +172,20 @@ private slots:
     // nothing to undo.
     void typingABoxBackLeavesNoStep_data()
     {
+        QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("fresh"); // a window that has had no step yet
         QTest::addColumn<bool>("retyped"); // the whole text typed over, not a key taken back
-        QTest::newRow("a key taken back, in a fresh window") << true << false;
-        QTest::newRow("a key taken back, after a step") << false << false;
-        QTest::newRow("the text typed over with itself") << false << true;
+        QTest::newRow("a key taken back, in a fresh window") << "Edit9" << true << false;
+        QTest::newRow("a key taken back, after a step") << "Edit9" << false << false;
+        QTest::newRow("the text typed over with itself") << "Edit9" << false << true;
+        // Its search list opens under it once the text finds entries again,
+        // and the typing goes on in the same step.
+        QTest::newRow("a key taken back in a list's text") << "ComboBox3" << false << false;
     }
 
     void typingABoxBackLeavesNoStep()
     {
+        QFETCH(QString, control);
         QFETCH(bool, fresh);
         QFETCH(bool, retyped);
         std::unique_ptr<TForm1> freshForm;
@@ -190,7 +195,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(freshForm.get()));
         }
         TForm1 &window = fresh ? *freshForm : form();
-        QLineEdit *box = window.mainControls().Edit9;
+        QWidget *widget = window.controls().widget(control);
+        auto *list = qobject_cast<QComboBox *>(widget);
+        QLineEdit *box = list ? list->lineEdit() : qobject_cast<QLineEdit *>(widget);
         const QStringList before = controlContents(window);
         if (!fresh) {
             window.mainControls().Edit10->setFocus();
@@ -198,14 +205,14 @@ private slots:
         }
         const QStringList afterTheStepBefore = controlContents(window);
         const QString text = box->text();
-        box->setFocus();
+        widget->setFocus();
         if (retyped) {
             box->selectAll();
-            QTest::keyClicks(box, text);
+            QTest::keyClicks(widget, text);
         } else {
             box->end(false);
-            QTest::keyClicks(box, "5");
-            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(widget, "5");
+            QTest::keyClick(widget, Qt::Key_Backspace);
         }
         QCOMPARE(controlContents(window), afterTheStepBefore);
         if (fresh)
