@@ -167,6 +167,61 @@ private slots:
         QCOMPARE(name->text(), loaded);
     }
 
+    // A box typed back to where it began leaves no step: Ctrl+Z then undoes
+    // what came before it, and in a window with nothing before it there is
+    // nothing to undo.
+    void typingABoxBackLeavesNoStep_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("fresh"); // a window that has had no step yet
+        QTest::addColumn<bool>("retyped"); // the whole text typed over, not a key taken back
+        QTest::newRow("a key taken back, in a fresh window") << "Edit9" << true << false;
+        QTest::newRow("a key taken back, after a step") << "Edit9" << false << false;
+        QTest::newRow("the text typed over with itself") << "Edit9" << false << true;
+        // Its search list opens under it once the text finds entries again,
+        // and the typing goes on in the same step.
+        QTest::newRow("a key taken back in a list's text") << "ComboBox3" << false << false;
+    }
+
+    void typingABoxBackLeavesNoStep()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, fresh);
+        QFETCH(bool, retyped);
+        std::unique_ptr<TForm1> freshForm;
+        if (fresh) {
+            freshForm = std::make_unique<TForm1>();
+            freshForm->show();
+            QVERIFY(QTest::qWaitForWindowActive(freshForm.get()));
+        }
+        TForm1 &window = fresh ? *freshForm : form();
+        QWidget *widget = window.controls().widget(control);
+        auto *list = qobject_cast<QComboBox *>(widget);
+        QLineEdit *box = list ? list->lineEdit() : qobject_cast<QLineEdit *>(widget);
+        const QStringList before = controlContents(window);
+        if (!fresh) {
+            window.mainControls().Edit10->setFocus();
+            QTest::keyClicks(window.mainControls().Edit10, "7");
+        }
+        const QStringList afterTheStepBefore = controlContents(window);
+        const QString text = box->text();
+        widget->setFocus();
+        if (retyped) {
+            box->selectAll();
+            QTest::keyClicks(widget, text);
+        } else {
+            box->end(false);
+            QTest::keyClicks(widget, "5");
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        }
+        QCOMPARE(controlContents(window), afterTheStepBefore);
+        if (fresh)
+            QVERIFY(!window.history().undoAction()->isEnabled());
+
+        pressUndo(box);
+        QCOMPARE(controlContents(window), before);
+    }
+
     // Undo of a Load brings back every byte, the carried ones too.
     void undoOfALoadThenSaveWritesTheEarlierRecord()
     {

@@ -171,17 +171,42 @@ private slots:
         QCOMPARE(quint8(saved[220]), 0x0A);
     }
 
-    void shortFileChangesNothing()
+    // A read that fails leaves the session on the file it was on: a Save
+    // that follows writes the old record back where it came from, not over
+    // the file that could not be read.
+    void failedReadKeepsTheRecordAndItsPath_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("failing"); // the call made to fail, -1 for none
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a short file") << "short.mgi" << -1 << 0 << "Read beyond end of file";
+        QTest::newRow("a missing file") << "none.mgi" << -1 << 0 << "File not found";
+        QTest::newRow("an open refused") << "other.mgi" << int(Call::OpenExisting) << EACCES << "File access denied";
+        QTest::newRow("a read that fails") << "other.mgi" << int(Call::Read) << EIO << "I/O error 5";
+        // Every byte arrived, but the system did not vouch for them.
+        QTest::newRow("a close that fails") << "other.mgi" << int(Call::Close) << EIO << "I/O error 5";
+    }
+
+    void failedReadKeepsTheRecordAndItsPath()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, failing);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
         writeFile(path("good.mgi"), patternBytes(400, 5));
         writeFile(path("short.mgi"), patternBytes(399, 6));
+        writeFile(path("other.mgi"), patternBytes(400, 7));
         LoggingFieldView fields(m_log);
         LoggingListView lists(m_log);
         m_session->readItem(path("good.mgi"));
         m_session->showItem(fields, lists);
         const NameListMarkers markers = m_session->markers();
+        if (failing >= 0)
+            m_files->failCall(Call(failing), errorNumber);
 
-        QCOMPARE(messageOf([&] { m_session->readItem(path("short.mgi")); }), QString("Read beyond end of file"));
+        QCOMPARE(messageOf([&] { m_session->readItem(path(name)); }), message);
+        QCOMPARE(m_session->path(), path("good.mgi"));
         QCOMPARE(fileBytesOf(m_session->itemData()), patternBytes(400, 5));
         QCOMPARE(m_session->markers(), markers);
     }

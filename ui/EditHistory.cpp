@@ -5,6 +5,7 @@
 #include "ui/ControlFieldView.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QUndoCommand>
@@ -360,7 +361,10 @@ bool EditHistory::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut:
-        closeTyping();
+        // A list's search opens under it as its text is typed: the focus
+        // only seems to go, and the typing goes on in the same step.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            closeTyping();
         break;
     default:
         break;
