@@ -104,9 +104,9 @@ ControlSet buildControls(QWidget *surface, std::span<const ControlSpec> table, c
     ControlSet controls;
     controls.setSurface(surface);
     for (const ControlSpec &row : table) {
-        // A panel named after its children, or not at all, is a fault of the
-        // table: it ends the program in every build, not only where asserts
-        // are compiled in.
+        // A row whose panel comes after it in the table, or nowhere, is a
+        // fault of the table: it ends the program in every build, not only
+        // where asserts are compiled in.
         QWidget *parent = row.parent ? controls.widget(QString::fromLatin1(row.parent)) : surface;
         if (!parent)
             qFatal("The control %s lies on %s, which the window has not made before it", row.name,
