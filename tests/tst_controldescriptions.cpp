@@ -1,6 +1,7 @@
 #include "lists/CodedLists.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
+#include "ui/ControlTable.h"
 #include "ui/LayoutScale.h"
 #include "ui/MainWindowControls.h"
 #include "ui/Unit1.h"
@@ -10,6 +11,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <memory>
@@ -192,6 +195,33 @@ private slots:
             else
                 QCOMPARE(widget->geometry(), scale(design));
         }
+    }
+
+    // A row whose panel the table has not made before it is a fault of the
+    // table; release builds must not run on with the control on no parent.
+    // The test runs itself again to see the program end.
+    void aControlOnAPanelNotYetMadeEndsTheProgram()
+    {
+        if (qEnvironmentVariableIsSet("MGI_BUILD_ORPHAN_ROW")) {
+            const ControlSpec table[] = {
+                {"Orphan", ControlKind::Label, 0, 0, 10, 10, "x", -1, "Panel9"},
+                {"Panel9", ControlKind::Panel, 0, 0, 10, 10},
+            };
+            QWidget surface;
+            buildControls(&surface, table, LayoutScale());
+            return;
+        }
+        QProcess self;
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MGI_BUILD_ORPHAN_ROW"), QStringLiteral("1"));
+        self.setProcessEnvironment(environment);
+        self.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(self.waitForFinished(60000));
+        const QByteArray output = self.readAll();
+        QVERIFY2(self.exitStatus() == QProcess::CrashExit || self.exitCode() != 0, output.constData());
+        QVERIFY2(output.contains("The control Orphan lies on Panel9, which the window has not made before it"),
+                 output.constData());
     }
 };
 

@@ -4,11 +4,12 @@
 #include "lists/CodedLists.h"
 #include "lists/LoadSaveRoundTrip.h"
 #include "record/ItemFile.h"
+#include "session/ItemSession.h"
 #include "ui/BytesModel.h"
 #include "ui/EditHistory.h"
+#include "ui/FieldBindings.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ItemFileDialog.h"
-#include "ui/Unit1.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>
@@ -99,10 +100,10 @@ QString codeLine(const FieldControls &controls, const RecordField &field, const 
 
 } // namespace
 
-BytesWindow::BytesWindow(TForm1 &form)
-    : QWidget(&form, Qt::Window)
-    , m_form(form)
-    , m_model(new BytesModel(form.fieldControls(), form.history(), form.itemData(), this))
+BytesWindow::BytesWindow(const BytesWindowParts &parts)
+    : QWidget(&parts.main, Qt::Window)
+    , m_parts(parts)
+    , m_model(new BytesModel(parts.fields, parts.history, parts.session.itemData(), this))
     , m_view(new BytesView(this))
     , m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this))
     , m_close(new QPushButton(QStringLiteral("Close comparison"), this))
@@ -153,23 +154,20 @@ BytesWindow::BytesWindow(TForm1 &form)
     resize(width, std::max(420, width * 3 / 4));
 
     // The main window's actions work here too, with their keys.
-    for (const char *name :
-         {"UndoAction", "RedoAction", "RevertAllAction", "BytesAction", "CompareAction", "CloseComparisonAction"})
-        if (auto *action = form.findChild<QAction *>(QLatin1String(name)))
-            addAction(action);
-    connect(&form, &TForm1::saved, this, &BytesWindow::savedAs);
+    for (QAction *action : {parts.undo, parts.redo, parts.revertAll, parts.bytes, parts.compare, parts.closeComparison})
+        addAction(action);
 
     connect(m_compare, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { chooseComparison(); }); });
     connect(m_close, &QPushButton::clicked, this, &BytesWindow::closeComparison);
-    connect(&form.history(), &EditHistory::contentChanged, this, &BytesWindow::refresh);
+    connect(&parts.history, &EditHistory::contentChanged, this, &BytesWindow::refresh);
     // A box changed by other means than typing (a Load's fields) shows too.
     for (const RecordField &field : recordFields())
-        if (QLineEdit *box = form.fieldControls().box(field))
+        if (QLineEdit *box = parts.fields.box(field))
             connect(box, &QLineEdit::textChanged, this, &BytesWindow::refresh);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || now->window() != &m_form)
+        if (!now || now->window() != &m_parts.main)
             return;
-        if (const RecordField *field = m_form.history().fieldOf(now))
+        if (const RecordField *field = m_parts.history.fieldOf(now))
             selectField(*field);
     });
     connect(m_view, &QTableView::clicked, this,
@@ -208,18 +206,18 @@ void BytesWindow::byteClicked(int offset)
     const RecordField *field = m_model->fieldAt(offset);
     if (!field || m_model->partAt(offset) == BytesModel::Part::Carried)
         return;
-    QWidget *control = m_form.fieldControls().control(*field);
+    QWidget *control = m_parts.fields.control(*field);
     if (field->kind == FieldKind::Quality) {
-        control = m_form.fieldControls().choices()[0];
-        for (QRadioButton *button : m_form.fieldControls().choices())
+        control = m_parts.fields.choices()[0];
+        for (QRadioButton *button : m_parts.fields.choices())
             if (button->isChecked())
                 control = button;
     }
     selectField(*field);
     // Typing goes where the user looks: the main window comes up over this
     // one before its control takes the focus.
-    m_form.raise();
-    m_form.activateWindow();
+    m_parts.main.raise();
+    m_parts.main.activateWindow();
     control->setFocus(Qt::MouseFocusReason);
 }
 
@@ -239,7 +237,7 @@ void BytesWindow::compareWith(const QString &path)
     const ItemRecord other = readItemFile(path);
     std::optional<ShownLines> lines;
     try {
-        lines.emplace(m_form.nameList());
+        lines.emplace(m_parts.session.nameList());
     } catch (const EditorError &) {
         // A list a Load cannot use leaves every code as it is.
     }
@@ -267,12 +265,12 @@ QString BytesWindow::comparisonSummary() const
 
 void BytesWindow::placeBesideMain()
 {
-    const QScreen *screen = m_form.screen();
+    const QScreen *screen = m_parts.main.screen();
     if (!screen)
         return;
     // Not yet shown, this window has no frame: it gets the main window's.
-    const QRect outer = m_form.frameGeometry();
-    const QRect inner = m_form.geometry();
+    const QRect outer = m_parts.main.frameGeometry();
+    const QRect inner = m_parts.main.geometry();
     const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
     move(placeBeside(screen->availableGeometry(), outer, size() + frame));
 }
@@ -281,7 +279,7 @@ void BytesWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("BytesMenu"));
-    EditHistory &history = m_form.history();
+    EditHistory &history = m_parts.history;
     menu.addAction(history.undoAction());
     menu.addAction(history.redoAction());
     menu.addSeparator();
@@ -293,13 +291,10 @@ void BytesWindow::contextMenuEvent(QContextMenuEvent *event)
     revert->setObjectName(QStringLiteral("RevertAction"));
     revert->setEnabled(field && history.isChanged(*field));
     connect(revert, &QAction::triggered, &history, [&history, field] { history.revert(*field); });
-    for (QAction *action : actions())
-        if (action->objectName() == u"RevertAllAction")
-            menu.addAction(action);
+    menu.addAction(m_parts.revertAll);
     menu.addSeparator();
-    for (QAction *action : actions())
-        if (action->objectName() == u"CompareAction" || action->objectName() == u"CloseComparisonAction")
-            menu.addAction(action);
+    menu.addAction(m_parts.compare);
+    menu.addAction(m_parts.closeComparison);
     menu.exec(event->globalPos());
 }
 
@@ -343,7 +338,7 @@ void BytesWindow::updateControlMarks()
         const QString theirs = BytesModel::valueIn(field, other);
         if (m_model->notStorable(field) || BytesModel::valueIn(field, shown) != theirs) {
             ++fields;
-            markControl(field, field.kind == FieldKind::Code ? codeLine(m_form.fieldControls(), field, theirs) : theirs);
+            markControl(field, field.kind == FieldKind::Code ? codeLine(m_parts.fields, field, theirs) : theirs);
         } else {
             unmarkControl(field);
         }
@@ -362,7 +357,7 @@ void BytesWindow::updateControlMarks()
 void BytesWindow::markControl(const RecordField &field, const QString &otherValue)
 {
     const auto at = std::size_t(field.id);
-    QWidget *control = m_form.fieldControls().control(field);
+    QWidget *control = m_parts.fields.control(field);
     if (!m_marks[at]) {
         m_tips[at] = control->toolTip();
         m_marks[at] = new DiffersMark(control);
@@ -378,6 +373,6 @@ void BytesWindow::unmarkControl(const RecordField &field)
         return;
     delete m_marks[at];
     m_marks[at] = nullptr;
-    m_form.fieldControls().control(field)->setToolTip(m_tips[at]);
+    m_parts.fields.control(field)->setToolTip(m_tips[at]);
     m_tips[at].clear();
 }

@@ -7,12 +7,33 @@
 #include <array>
 
 class BytesModel;
+class EditHistory;
+class FieldControls;
 class ItemFileDialog;
+class ItemSession;
+class QAction;
 class QContextMenuEvent;
 class QLabel;
 class QPushButton;
 class QTableView;
-class TForm1;
+
+// What the Bytes window works with: the main window it stands beside, that
+// window's controls, the session they show and its history, and the main
+// window's actions, which work here too with their keys. All of them outlive
+// the Bytes window.
+struct BytesWindowParts
+{
+    QWidget &main;
+    const FieldControls &fields;
+    const ItemSession &session;
+    EditHistory &history;
+    QAction *undo;
+    QAction *redo;
+    QAction *revertAll;
+    QAction *bytes;
+    QAction *compare;
+    QAction *closeComparison;
+};
 
 // The record's 400 bytes beside the main window, as a Save would write them
 // now, each named by its field or marked as carried. Focus in the main window
@@ -25,7 +46,7 @@ class BytesWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit BytesWindow(TForm1 &form);
+    explicit BytesWindow(const BytesWindowParts &parts);
     ~BytesWindow() override;
 
     BytesModel &model() const { return *m_model; }
@@ -43,6 +64,9 @@ public:
     // Opens it beside the main window, where it covers the least of it.
     void placeBesideMain();
 
+    // A Save has written the record as this file.
+    void savedAs(const QString &path);
+
     // Whether the field's control is marked as differing.
     bool isMarkedDiffering(const RecordField &field) const { return m_marks[std::size_t(field.id)] != nullptr; }
 
@@ -54,14 +78,13 @@ protected:
 
 private:
     void refresh();
-    void savedAs(const QString &path);
     void selectField(const RecordField &field);
     void byteClicked(int offset);
     void updateControlMarks();
     void markControl(const RecordField &field, const QString &otherValue);
     void unmarkControl(const RecordField &field);
 
-    TForm1 &m_form;
+    const BytesWindowParts m_parts;
     BytesModel *m_model;
     QTableView *m_view;
     QPushButton *m_compare;

@@ -12,10 +12,10 @@ namespace {
 // Boxes that share the row, and so the label, of the box before them.
 struct UnlabelledBox
 {
-    const char *control;
+    Field field;
     const char *name;
 };
-constexpr UnlabelledBox unlabelledBoxes[] = {{"Edit30", "Price"}, {"Edit31", "UnID Price"}};
+constexpr UnlabelledBox unlabelledBoxes[] = {{Field::Price, "Price"}, {Field::UnidPrice, "UnID Price"}};
 
 QString bytesAt(int offset, int width)
 {
@@ -98,7 +98,7 @@ QString codedListToolTip(const CodedList &list, const QString &name)
 
 void describeControls(const ControlSet &controls, std::span<const ControlSpec> table, const FieldControls &fields)
 {
-    QHash<QString, QString> names;
+    QHash<QWidget *, QString> names;
     // A label names the box that follows it in the table.
     for (size_t i = 0; i + 1 < table.size(); ++i) {
         const ControlSpec &label = table[i];
@@ -107,14 +107,14 @@ void describeControls(const ControlSet &controls, std::span<const ControlSpec> t
                                 || box.kind == ControlKind::ComboBox;
         if (label.kind != ControlKind::Label || !boxFollows)
             continue;
-        const QString boxName = QString::fromLatin1(box.name);
-        names.insert(boxName, accessibleNameFromLabel(QString::fromLatin1(label.text)));
-        controls.require<QLabel>(QString::fromLatin1(label.name))->setBuddy(controls.widget(boxName));
+        QWidget *boxControl = controls.require<QWidget>(QString::fromLatin1(box.name));
+        names.insert(boxControl, accessibleNameFromLabel(QString::fromLatin1(label.text)));
+        controls.require<QLabel>(QString::fromLatin1(label.name))->setBuddy(boxControl);
     }
     for (const UnlabelledBox &box : unlabelledBoxes)
-        names.insert(QString::fromLatin1(box.control), QString::fromLatin1(box.name));
+        names.insert(fields.control(recordField(box.field)), QString::fromLatin1(box.name));
     for (auto it = names.cbegin(); it != names.cend(); ++it)
-        controls.widget(it.key())->setAccessibleName(it.value());
+        it.key()->setAccessibleName(it.value());
     fields.control(recordField(Field::Quality))->setAccessibleName(QStringLiteral("Quality"));
 
     for (const RecordField &field : recordFields()) {
@@ -126,12 +126,12 @@ void describeControls(const ControlSet &controls, std::span<const ControlSpec> t
         }
         QWidget *control = fields.control(field);
         if (const CodedList *list = codedListOf(field)) {
-            control->setToolTip(codedListToolTip(*list, names.value(control->objectName())));
+            control->setToolTip(codedListToolTip(*list, names.value(control)));
             continue;
         }
         // The check box names itself.
         const auto *button = qobject_cast<const QAbstractButton *>(control);
-        const QString name = button ? button->text() : names.value(control->objectName());
+        const QString name = button ? button->text() : names.value(control);
         control->setToolTip(fieldToolTip(field, name));
     }
 }

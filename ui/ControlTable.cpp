@@ -102,9 +102,15 @@ std::vector<const ControlSpec *> tabSequence(std::span<const ControlSpec> table)
 ControlSet buildControls(QWidget *surface, std::span<const ControlSpec> table, const LayoutScale &scale)
 {
     ControlSet controls;
+    controls.setSurface(surface);
     for (const ControlSpec &row : table) {
+        // A row whose panel comes after it in the table, or nowhere, is a
+        // fault of the table: it ends the program in every build, not only
+        // where asserts are compiled in.
         QWidget *parent = row.parent ? controls.widget(QString::fromLatin1(row.parent)) : surface;
-        Q_ASSERT(parent);
+        if (!parent)
+            qFatal("The control %s lies on %s, which the window has not made before it", row.name,
+                   row.parent ? row.parent : "no surface");
         QWidget *control = createControl(row, parent);
         control->setObjectName(QString::fromLatin1(row.name));
         control->setGeometry(scale(designRect(row, control)));
@@ -115,8 +121,8 @@ ControlSet buildControls(QWidget *surface, std::span<const ControlSpec> table, c
 
     const std::vector<const ControlSpec *> sequence = tabSequence(table);
     for (std::size_t i = 1; i < sequence.size(); ++i)
-        QWidget::setTabOrder(controls.widget(QString::fromLatin1(sequence[i - 1]->name)),
-                             controls.widget(QString::fromLatin1(sequence[i]->name)));
+        QWidget::setTabOrder(controls.require<QWidget>(QString::fromLatin1(sequence[i - 1]->name)),
+                             controls.require<QWidget>(QString::fromLatin1(sequence[i]->name)));
     return controls;
 }
 

@@ -65,8 +65,13 @@ public:
 
     void add(const QString &name, QWidget *widget) { m_byName.insert(name, widget); }
 
+    // What the controls without a panel lie on: the window's background.
+    QWidget *surface() const { return m_surface; }
+    void setSurface(QWidget *surface) { m_surface = surface; }
+
 private:
     QHash<QString, QWidget *> m_byName;
+    QWidget *m_surface = nullptr;
 };
 
 // Creates every control of the table on the surface, placed and sized by the

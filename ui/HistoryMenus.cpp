@@ -41,7 +41,7 @@ void showBoxMenu(QLineEdit *box, const QString &name, const RecordField &field, 
 
 } // namespace
 
-void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history,
+QAction *addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history,
                      const QList<QAction *> &windowActions)
 {
     for (const RecordField &field : recordFields()) {
@@ -86,4 +86,5 @@ void addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &
                          }
                          menu.exec(background->mapToGlobal(at));
                      });
+    return revertAll;
 }

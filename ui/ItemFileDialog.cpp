@@ -59,6 +59,9 @@ bool ItemFileDialog::execute()
 
 QLineEdit *ItemFileDialog::fileNameBox() const
 {
+    // Qt's own dialog offers no accessor for its name box: the name it gives
+    // it is all there is to find it by, and a null (another Qt) only loses
+    // the filter typed there.
     return findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
 }
 

@@ -77,10 +77,20 @@ ItemFileDialog *TForm1::openDialog()
 BytesWindow *TForm1::showBytesWindow()
 {
     if (!m_bytes) {
-        m_bytes = new BytesWindow(*this);
+        EditHistory &edits = history();
+        m_bytes = new BytesWindow({.main = *this,
+                                   .fields = m_fields,
+                                   .session = m_session,
+                                   .history = edits,
+                                   .undo = edits.undoAction(),
+                                   .redo = edits.redoAction(),
+                                   .revertAll = m_revertAllAction,
+                                   .bytes = m_bytesAction,
+                                   .compare = m_compareAction,
+                                   .closeComparison = m_closeComparisonAction});
         m_bytes->placeBesideMain();
-        if (auto *close = findChild<QAction *>(QStringLiteral("CloseComparisonAction")))
-            connect(m_bytes, &BytesWindow::comparingChanged, close, &QAction::setEnabled);
+        connect(this, &TForm1::saved, m_bytes, &BytesWindow::savedAs);
+        connect(m_bytes, &BytesWindow::comparingChanged, m_closeComparisonAction, &QAction::setEnabled);
     }
     m_bytes->show();
     m_bytes->raise();
@@ -224,13 +234,15 @@ EditHistory &TForm1::history()
             if (m_bytes)
                 m_bytes->closeComparison();
         });
+        m_bytesAction = bytes;
+        m_compareAction = compare;
+        m_closeComparisonAction = closeComparison;
         m_backgroundActions = {bytes, compare, closeComparison};
 
         m_marks = new ChangeMarks(m_fields, *m_history, m_session);
         if (!m_keptFolder.isEmpty())
             new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
-        addHistoryMenus(this, findChild<QWidget *>(QStringLiteral("Surface")), m_fields, *m_history,
-                        m_backgroundActions);
+        m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
     }
     return *m_history;
 }

@@ -17,6 +17,7 @@ class ChangeMarks;
 class EditHistory;
 class ItemFileDialog;
 class QAbstractButton;
+class QAction;
 
 // The main window: every control of the item, the four commands and the two
 // file dialogs.
@@ -116,8 +117,13 @@ private:
     // The record, the name list and the markers, and the steps over them.
     ItemSession m_session;
     EditHistory *m_history = nullptr;
-    // The Bytes window's entries of the background menu.
+    // The Bytes window's entries of the background menu, made with the
+    // history, and "Revert all", which the Bytes window offers too.
     QList<QAction *> m_backgroundActions;
+    QAction *m_bytesAction = nullptr;
+    QAction *m_compareAction = nullptr;
+    QAction *m_closeComparisonAction = nullptr;
+    QAction *m_revertAllAction = nullptr;
     ChangeMarks *m_marks = nullptr;
     BytesWindow *m_bytes = nullptr;
 };
