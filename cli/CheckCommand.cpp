@@ -2,7 +2,9 @@
 
 #include "base/EditorError.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
 #include "lists/NameListCheck.h"
 #include "lists/RecordCheck.h"

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "cli/Csv.h"
 
-#include "cli/Output.h"
+#include "cli/Appending.h"
 #include "io/FileErrors.h"
 #include "io/OpenWithoutWaiting.h"
 

@@ -1,7 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonLine.h"
+#include "cli/Printing.h"
 #include "cli/RecordDiff.h"
 #include "cli/RecordFilesCommand.h"
 

@@ -2,7 +2,8 @@
 
 #include "cli/ItemJson.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/OutputTarget.h"
 #include "base/EditorError.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"

@@ -2,7 +2,8 @@
 
 #include "cli/FieldText.h"
 #include "lists/CodedLists.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 
 namespace {
 

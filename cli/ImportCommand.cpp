@@ -1,7 +1,8 @@
 #include "cli/Commands.h"
 
 #include "cli/ItemJson.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
 #include "base/EditorError.h"
 #include "io/WholeFile.h"

@@ -1,7 +1,7 @@
 #include "cli/NameSource.h"
 
 #include "base/EditorError.h"
-#include "cli/Output.h"
+#include "cli/Printing.h"
 #include "session/ItemSession.h"
 
 #include <QDir>

@@ -1,7 +1,9 @@
 #include "cli/RecordFilesCommand.h"
 
 #include "base/EditorError.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "io/FileErrors.h"
 #include "io/FolderLock.h"
 #include "io/WholeFile.h"

@@ -1,6 +1,6 @@
 #include "cli/RecordText.h"
 
-#include "cli/Output.h"
+#include "cli/Escaping.h"
 #include "lists/CodedLists.h"
 
 #include <QJsonObject>

@@ -2,7 +2,9 @@
 
 #include "cli/FieldChange.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "cli/RecordDiff.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"

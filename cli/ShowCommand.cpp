@@ -1,7 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/RecordText.h"
 #include "cli/ShownJson.h"

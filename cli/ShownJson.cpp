@@ -1,7 +1,7 @@
 #include "cli/ShownJson.h"
 
 #include "cli/CharacterForms.h"
-#include "cli/Output.h"
+#include "cli/Appending.h"
 #include "cli/ShownRecord.h"
 #include "lists/CodedLists.h"
 

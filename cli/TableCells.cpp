@@ -2,7 +2,7 @@
 
 #include "base/EditorError.h"
 #include "cli/Csv.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
 #include "cli/SpreadsheetGuesses.h"
 #include "lists/CodedLists.h"

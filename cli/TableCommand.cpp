@@ -2,7 +2,9 @@
 
 #include "base/EditorError.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/OutputTarget.h"
+#include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/TableCells.h"
 #include "cli/XlsxTable.h"

@@ -1,7 +1,7 @@
 #include "cli/XlsxReader.h"
 
 #include "base/EditorError.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
 #include "cli/ZipArchive.h"
 #include "io/FileErrors.h"
 #include "io/FileSystemCalls.h"

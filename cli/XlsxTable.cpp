@@ -1,7 +1,7 @@
 #include "cli/XlsxTable.h"
 
 #include "base/EditorError.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
 #include "io/FileErrors.h"

@@ -1,7 +1,8 @@
 // mgi: item records from the command line, on the editor's own core.
 
 #include "cli/Commands.h"
-#include "cli/Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 
 #include "ProjectInfo.h"
 

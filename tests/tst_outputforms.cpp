@@ -2,7 +2,7 @@
 // general forms they stand for: what QJsonDocument writes of the objects
 // showRecord() makes, and what appendCsvRow() writes of every csvTableCell().
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/Escaping.h"
 #include "cli/ShownJson.h"
 #include "cli/TableCells.h"
 #include "record/ItemRecord.h"

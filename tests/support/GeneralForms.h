@@ -5,7 +5,7 @@
 
 #include "cli/Csv.h"
 #include "cli/NameSource.h"
-#include "cli/Output.h"
+#include "cli/JsonLine.h"
 #include "cli/ShownRecord.h"
 #include "cli/SpreadsheetGuesses.h"
 #include "cli/TableCells.h"

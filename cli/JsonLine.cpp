@@ -1,0 +1,8 @@
+#include "cli/JsonLine.h"
+
+#include <QJsonDocument>
+
+QByteArray jsonLine(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}

@@ -1,0 +1,78 @@
+#include "cli/Printing.h"
+
+#include "cli/Escaping.h"
+#include "cli/ExitStatus.h"
+#include "io/FileErrors.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The error of the first write to the standard output that failed, or 0.
+// The stream buffers: a write fails when the buffer is passed on, which may
+// be in a later call or in a flush before an error line.
+int outputError = 0;
+
+void noteOutputError()
+{
+    if (outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
+void writeOut(const char *bytes, size_t size)
+{
+    if (outputError != 0)
+        throw OutputFailure(outputError);
+    errno = 0;
+    if (std::fwrite(bytes, 1, size, stdout) != size) {
+        noteOutputError();
+        throw OutputFailure(outputError);
+    }
+}
+
+} // namespace
+
+void printOut(const QString &text)
+{
+    printOut(text.toUtf8());
+}
+
+void printOut(const QByteArray &utf8)
+{
+    writeOut(utf8.constData(), size_t(utf8.size()));
+}
+
+void printOut(QByteArrayView utf8)
+{
+    writeOut(utf8.data(), size_t(utf8.size()));
+}
+
+int finishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        noteOutputError();
+    if (outputError == 0)
+        return status;
+    if (outputError == EPIPE)
+        return exitOutputClosed;
+    reportError(QStringLiteral("standard output"), fileErrorMessage(outputError));
+    return exitTrouble;
+}
+
+void reportError(const QString &where, const QString &message)
+{
+    QString line = QStringLiteral("mgi: ");
+    if (!where.isEmpty())
+        line += where + QStringLiteral(": ");
+    line += message;
+    if (!message.endsWith(u'.'))
+        line += u'.';
+    const QByteArray bytes = (withoutControls(line) + u'\n').toUtf8();
+    // What came before the error comes before it on a terminal too.
+    errno = 0;
+    if (outputError == 0 && std::fflush(stdout) != 0)
+        noteOutputError();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Everything mgi prints goes through here, as UTF-8.
+
+// A write to the standard output that failed. It ends the command, whatever
+// it was doing, and main() reports it: there is no use in going on.
+class OutputFailure
+{
+public:
+    explicit OutputFailure(int errorNumber) : m_errorNumber(errorNumber) {}
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
+};
+
+// All throw OutputFailure when the output takes the text no more.
+void printOut(const QString &text);
+void printOut(const QByteArray &utf8);
+void printOut(QByteArrayView utf8);
+
+// Flushes the standard output and gives the status to end with: `status`
+// when all of it was written, else exitTrouble after "mgi: standard output:
+// message", or exitOutputClosed without a word for a reader gone away.
+int finishOutput(int status);
+
+// One line on stderr, "mgi: WHERE: message." The editor's messages come
+// without their closing period, which is added here as the window adds it.
+// File names and lines of a name list are in it, so it is printed with its
+// control characters escaped.
+void reportError(const QString &where, const QString &message);
