@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -108,4 +109,20 @@ FileSystemCalls &FileSystemCalls::system()
 {
     static FileSystemCalls calls;
     return calls;
+}
+
+int writeEveryByte(FileSystemCalls &calls, int fd, const char *bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = calls.write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
 }

@@ -47,3 +47,8 @@ public:
     // The real calls.
     static FileSystemCalls &system();
 };
+
+// Writes every byte through the calls, again after an interruption and
+// after a part taken: 0 once all are written, else the errno of the failure
+// (ENOSPC for a write that took nothing and gave no reason).
+int writeEveryByte(FileSystemCalls &calls, int fd, const char *bytes, size_t size);

@@ -67,17 +67,8 @@ void FileTransaction::write(const QByteArray &target, QByteArrayView bytes, cons
         m_calls.fchown(fd, existing->st_uid, existing->st_gid);
         m_calls.fchmod(fd, existing->st_mode & 07777);
     }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = m_calls.write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            giveUp(errno);
-        if (n == 0)
-            giveUp(ENOSPC);
-        done += n;
-    }
+    if (const int error = writeEveryByte(m_calls, fd, bytes.data(), size_t(bytes.size())))
+        giveUp(error);
     if (m_calls.fsync(fd) != 0)
         giveUp(errno);
     if (m_calls.close(fd) != 0) {

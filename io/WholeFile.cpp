@@ -161,18 +161,8 @@ void ReplacingFile::openInPlace(bool regular)
 
 void ReplacingFile::write(QByteArrayView bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = m_calls.write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(errno);
-        // The system took nothing and gave no reason.
-        if (n == 0)
-            fail(ENOSPC);
-        done += n;
-    }
+    if (const int error = writeEveryByte(m_calls, m_fd, bytes.data(), size_t(bytes.size())))
+        fail(error);
     m_written += bytes.size();
     // A long file's bytes go to the disk while the rest of it is made.
     if (m_flush && m_written - m_writtenBack >= writebackStep) {
