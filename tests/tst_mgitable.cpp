@@ -177,8 +177,6 @@ class MgiTableTest : public QObject, private MgiFolder
 {
     Q_OBJECT
 
-    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
-
     // Writes the records as r0.mgi, r1.mgi, ... and gives their names.
     QStringList writeRecords(const QList<NamedBytes> &records) const
     {

@@ -61,8 +61,6 @@ class XlsxApplyTest : public QObject, private MgiFolder
 {
     Q_OBJECT
 
-    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
-
     QStringList writeRecords(const QList<NamedBytes> &records) const
     {
         QStringList files;

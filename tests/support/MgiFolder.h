@@ -4,6 +4,8 @@
 #include "tests/support/MgiRun.h"
 #include "tests/support/TempWorkingDir.h"
 
+#include <QDir>
+
 #include <memory>
 
 // What a test of the mgi program has beside its slots: a folder of its own
@@ -18,4 +20,6 @@ protected:
     MgiRun mgi(const QStringList &arguments) const { return runMgi(arguments, m_dir->path()); }
     void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
     void withDefaultNames() const { write("Data.txt", contentsOf(defaultNameListPath())); }
+    // The files in the folder, by name: what a command left there.
+    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 };
