@@ -2,6 +2,7 @@
 
 #include "cli/NameSource.h"
 #include "record/ItemRecord.h"
+#include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 
 #include <QString>
@@ -13,14 +14,6 @@ struct FieldChange
     QString text;    // numbers and names: what the box would hold
     qint32 value = 0; // Quality, Identified and codes: the byte
 };
-
-// What a number past what its field shows again becomes: refused, or stored
-// as the window's Save stores it, the low bits the field holds (300 in a one-
-// byte field reloads as 44). The window keeps its own rule: it never refuses.
-enum class OutOfRange { Refused, Wrapped };
-
-// Why a number is refused: "300 is not in 0 to 255".
-QString notInRange(const QString &number, qint64 largest);
 
 // Checks a value as the key's control takes it: number keys with the boxes'
 // conversion and its message, and in the field's range unless wrapped, names

@@ -81,27 +81,32 @@ ItemRecord startingBytes(const QJsonObject &object)
 std::optional<QString> fieldText(const RecordField &key, const QJsonValue &value, const QJsonValue &shown)
 {
     const QString name = key.name();
-    switch (key.kind) {
-    case FieldKind::Name:
+    const KindDescriptor &kind = kindOf(key);
+    switch (kind.form()) {
+    case ValueForm::Text:
         if (!value.isString())
             wrongType(name, QStringLiteral("a string"), value);
         break;
-    case FieldKind::Quality:
+    case ValueForm::Choice:
         if (value.isNull()) {
             // No button checked keeps the byte: only where none shows.
             if (!shown.isNull())
-                refuse(QStringLiteral("Quality: null only where the bytes hold no quality 0 to 2"));
+                refuse(QStringLiteral("%1: null only where the bytes hold no %2 0 to %3")
+                           .arg(name, kind.name())
+                           .arg(kind.largest()));
             return std::nullopt;
         }
-        integerOf(name, value, qualityChoices - 1);
+        integerOf(name, value, kind.largest());
         break;
-    case FieldKind::Flag:
+    case ValueForm::YesNo:
         if (!value.isBool())
             wrongType(name, QStringLiteral("true or false"), value);
         break;
-    default:
-        if (const auto number = numberKind(key.kind))
-            integerOf(name, value, largestShown(*number));
+    case ValueForm::Number:
+        integerOf(name, value, kind.largest());
+        break;
+    case ValueForm::Code:
+        // Codes have a section of their own.
         break;
     }
     if (value == shown)

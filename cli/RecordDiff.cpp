@@ -12,7 +12,7 @@ namespace {
 // The bytes a field's shown value stands for: a name's text and its zero.
 int extentOf(const RecordField &key, const ShownRecord &a, const ShownRecord &b)
 {
-    if (key.kind == FieldKind::Name)
+    if (kindOf(key).endsAtZero())
         return int(std::max(a.value(key).toString().size(), b.value(key).toString().size())) + 1;
     return key.width();
 }

@@ -5,10 +5,6 @@
 
 #include <QJsonObject>
 
-namespace {
-
-} // namespace
-
 QString valueText(const RecordField &key, const QJsonValue &value)
 {
     if (const CodedList *list = codedListOf(key)) {
@@ -18,18 +14,23 @@ QString valueText(const RecordField &key, const QJsonValue &value)
             text += u' ' + quoted(code.value("name").toString());
         return text;
     }
-    switch (key.kind) {
-    case FieldKind::Name:
+    const KindDescriptor &kind = kindOf(key);
+    switch (kind.form()) {
+    case ValueForm::Text:
         return quoted(value.toString());
-    case FieldKind::Quality:
+    case ValueForm::Choice:
         if (value.isNull())
             return QStringLiteral("none");
-        return QStringLiteral("%1 (%2)").arg(value.toInt()).arg(QLatin1String(qualityNames[value.toInt()]));
-    case FieldKind::Flag:
+        return QStringLiteral("%1 (%2)")
+            .arg(value.toInt())
+            .arg(QLatin1String(kind.choiceNames()[std::size_t(value.toInt())]));
+    case ValueForm::YesNo:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString::number(value.toInt());
+    case ValueForm::Number:
+    case ValueForm::Code:
+        break;
     }
+    return QString::number(value.toInt());
 }
 
 QString recordText(const ShownRecord &shown)

@@ -81,21 +81,21 @@ ShownJsonWriter::ShownJsonWriter(const Names *names)
 {
 }
 
-struct ShownJsonWriter::ValueForm
+struct ShownJsonWriter::JsonValueForm
 {
     ShownJsonWriter &writer;
     QByteArray &out;
 
     void number(qint64 value) const { appendDecimal(out, value); }
-    void name(const QString &text) const { appendJsonString(out, text); }
-    void quality(std::optional<int> choice) const
+    void text(const QString &text) const { appendJsonString(out, text); }
+    void choice(std::optional<int> choice, std::span<const char *const>) const
     {
         if (choice)
             appendDecimal(out, *choice);
         else
             appendBytes(out, "null");
     }
-    void flag(bool checked) const
+    void yesNo(bool checked) const
     {
         if (checked)
             appendBytes(out, "true");
@@ -129,7 +129,7 @@ void ShownJsonWriter::appendLine(QByteArray &out, const QString &file, const Ite
             out += separator;
             separator = ',';
             appendBytes(out, member.key);
-            visitShown(*member.field, record, m_names, ValueForm{*this, out});
+            visitShown(*member.field, record, m_names, JsonValueForm{*this, out});
         }
         out += '}';
     };

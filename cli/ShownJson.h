@@ -25,7 +25,7 @@ public:
     void appendLine(QByteArray &out, const QString &file, const ItemRecord &record);
 
 private:
-    struct ValueForm;
+    struct JsonValueForm;
 
     const Names *m_names;
     // Each {"code": N, "name": ...}, made when it is first asked for.

@@ -5,9 +5,12 @@ namespace {
 struct JsonForm
 {
     QJsonValue number(qint64 value) const { return value; }
-    QJsonValue name(const QString &text) const { return text; }
-    QJsonValue quality(std::optional<int> choice) const { return choice ? QJsonValue(*choice) : QJsonValue::Null; }
-    QJsonValue flag(bool checked) const { return checked; }
+    QJsonValue text(const QString &text) const { return text; }
+    QJsonValue choice(std::optional<int> choice, std::span<const char *const>) const
+    {
+        return choice ? QJsonValue(*choice) : QJsonValue::Null;
+    }
+    QJsonValue yesNo(bool checked) const { return checked; }
     QJsonValue code(const CodedList &, quint8 code, const QString *line) const
     {
         return QJsonObject{{QStringLiteral("code"), int(code)},

@@ -3,19 +3,21 @@
 #include "cli/NameSource.h"
 #include "lists/CodedLists.h"
 #include "record/ItemRecord.h"
+#include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <optional>
+#include <span>
 
-// What the main window shows in the field after a Load, read from the core
-// and handed to the visitor in the form its kind has it:
+// What the main window shows in the field after a Load, read from its kind
+// and handed to the visitor by the form of its value:
 //   number(qint64)
-//   name(QString)                     the name box's text
-//   quality(std::optional<int>)       none: no button would be checked
-//   flag(bool)                        a fresh window's box is clear, and
+//   text(QString)                     the name box's text
+//   choice(std::optional<int>, names) none: no button would be checked
+//   yesNo(bool)                       a fresh window's box is clear, and
 //                                     stays so for any byte but 1
 //   code(const CodedList &, quint8 code, const QString *line)
 //                                     the line its list shows, null when no
@@ -24,22 +26,24 @@
 template <typename Visitor>
 decltype(auto) visitShown(const RecordField &field, const ItemRecord &record, const Names *names, Visitor &&visitor)
 {
-    const int at = field.offset;
-    if (const auto number = numberKind(field.kind))
-        return visitor.number(shownNumber(*number, record, at));
-    switch (field.kind) {
-    case FieldKind::Name:
-        return visitor.name(showName(record, at));
-    case FieldKind::Quality:
-        return visitor.quality(shownQuality(record, at));
-    case FieldKind::Flag:
-        return visitor.flag(shownFlag(record, at).value_or(false));
-    default:
+    const KindDescriptor &kind = kindOf(field);
+    const ShownValue value = kind.shown(record, field.offset);
+    switch (value.form) {
+    case ValueForm::Number:
+        return visitor.number(value.number);
+    case ValueForm::Text:
+        return visitor.text(value.text);
+    case ValueForm::Choice:
+        return visitor.choice(value.number < 0 ? std::nullopt : std::optional<int>(int(value.number)),
+                              kind.choiceNames());
+    case ValueForm::YesNo:
+        return visitor.yesNo(value.number != 0);
+    case ValueForm::Code:
         break;
     }
-    // The one kind left: every field that is no number, name or choice is a code.
+    // The one form left is a code's, which its list reads.
     const CodedList &list = *codedListOf(field);
-    const quint8 code = fileByteOf(record[at]);
+    const quint8 code = quint8(value.number);
     return visitor.code(list, code, names ? names->shown.line(list, code) : nullptr);
 }
 

@@ -26,18 +26,18 @@ namespace {
 struct CellForm
 {
     QString number(qint64 value) const { return QString::number(value); }
-    QString name(const QString &text) const { return escaped(text); }
-    QString quality(std::optional<int> choice) const
+    QString text(const QString &text) const { return escaped(text); }
+    QString choice(std::optional<int> choice, std::span<const char *const> names) const
     {
-        return choice ? QString::fromLatin1(qualityNames[*choice]) : QString();
+        return choice ? QString::fromLatin1(names[std::size_t(*choice)]) : QString();
     }
-    QString flag(bool checked) const { return checked ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString yesNo(bool checked) const { return checked ? QStringLiteral("true") : QStringLiteral("false"); }
     QString code(const CodedList &list, quint8 code, const QString *line) const { return codeCell(list, code, line); }
 };
 
 struct CsvCellForm : CellForm
 {
-    QString name(const QString &text) const { return guardedCell(CellForm::name(text)); }
+    QString text(const QString &text) const { return guardedCell(CellForm::text(text)); }
 };
 
 } // namespace
@@ -77,7 +77,7 @@ struct TableRowWriter::RowForm
     CsvRowWriter &row;
 
     void number(qint64 value) const { row.appendNumber(value); }
-    void name(const QString &text) const
+    void text(const QString &text) const
     {
         QByteArray &cell = writer.m_scratch;
         cell.truncate(0);
@@ -89,8 +89,11 @@ struct TableRowWriter::RowForm
             cell.prepend('\'');
         row.appendUtf8(cell);
     }
-    void quality(std::optional<int> choice) const { row.appendUtf8(choice ? qualityNames[*choice] : ""); }
-    void flag(bool checked) const { row.appendUtf8(checked ? "true" : "false"); }
+    void choice(std::optional<int> choice, std::span<const char *const> names) const
+    {
+        row.appendUtf8(choice ? names[std::size_t(*choice)] : "");
+    }
+    void yesNo(bool checked) const { row.appendUtf8(checked ? "true" : "false"); }
     void code(const CodedList &list, quint8 code, const QString *line) const
     {
         QByteArray &cell = writer.m_codeCells(list, code);
@@ -149,7 +152,7 @@ QString CsvCellReading::file(const QString &cell) const
 
 QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start) const
 {
-    if (field.kind != FieldKind::Name)
+    if (kindOf(field).form() != ValueForm::Text)
         return cell;
     const QString text = unguardedCell(cell);
     if (m_namesAsGiven)
@@ -194,8 +197,9 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
 {
     if (cell == tableCell(field, record, names))
         return std::nullopt;
-    switch (field.kind) {
-    case FieldKind::Name: {
+    const KindDescriptor &kind = kindOf(field);
+    switch (kind.form()) {
+    case ValueForm::Text: {
         const auto text = unescaped(cell);
         if (!text)
             throw EditorError(QStringLiteral("a backslash begins \\\\ or \\xHH only"));
@@ -203,18 +207,20 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
             return std::nullopt;
         return checkedChange(field, *text, names);
     }
-    case FieldKind::Quality:
+    case ValueForm::Choice:
         if (cell.isEmpty())
-            throw EditorError(QStringLiteral("empty only where the bytes hold no quality 0 to 2"));
+            throw EditorError(
+                QStringLiteral("empty only where the bytes hold no %1 0 to %2").arg(kind.name()).arg(kind.largest()));
         break;
-    case FieldKind::Code:
+    case ValueForm::Code:
         if (const auto code = leadingCode(cell)) {
             if (*code == fileByteOf(record[field.offset]))
                 return std::nullopt;
             return FieldChange{&field, {}, *code};
         }
         break;
-    default:
+    case ValueForm::Number:
+    case ValueForm::YesNo:
         break;
     }
     FieldChange change = checkedChange(field, cell, names, outOfRange);

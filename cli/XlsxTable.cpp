@@ -178,20 +178,20 @@ struct XlsxTableWriter::RowForm
         int &width = writer.m_widths[std::size_t(column)];
         width = std::max(width, int(QByteArray::number(value).size()));
     }
-    void name(const QString &text) const
+    void text(const QString &text) const
     {
         QByteArray &cell = writer.m_scratch;
         cell.truncate(0);
         appendEscapedUtf8(cell, text);
         writer.writeText(column, cell);
     }
-    void quality(std::optional<int> choice) const
+    void choice(std::optional<int> choice, std::span<const char *const> names) const
     {
         // None is an empty cell, as in the CSV.
         if (choice)
-            writer.writeText(column, qualityNames[*choice]);
+            writer.writeText(column, names[std::size_t(*choice)]);
     }
-    void flag(bool checked) const { writer.writeText(column, checked ? "true" : "false"); }
+    void yesNo(bool checked) const { writer.writeText(column, checked ? "true" : "false"); }
     void code(const CodedList &list, quint8 code, const QString *line) const
     {
         QByteArray &cell = writer.m_codeCells(list, code);
@@ -224,7 +224,7 @@ void XlsxTableWriter::finish()
     // style is what a spreadsheet reads first.
     const auto keys = fieldsInWindowOrder();
     for (int column = 0; column <= lastColumn; ++column) {
-        const bool isNumber = column > 0 && column < lastColumn && numberKind(keys[std::size_t(column - 1)]->kind);
+        const bool isNumber = column > 0 && column < lastColumn && kindOf(*keys[std::size_t(column - 1)]).form() == ValueForm::Number;
         const double width = column == lastColumn ? bytesWidth : std::min(m_widths[std::size_t(column)] + 1, widest);
         check(worksheet_set_column(m_table, lxw_col_t(column), lxw_col_t(column), width, isNumber ? nullptr : m_text));
     }

@@ -1,6 +1,7 @@
 #include "lists/RecordCheck.h"
 
 #include "lists/LoadSaveRoundTrip.h"
+#include "record/KindDescriptors.h"
 
 namespace {
 
@@ -31,23 +32,6 @@ QString bytesText(const ItemRecord &record, int offset, int width)
     return bytes.join(u' ');
 }
 
-QString whyASaveChanges(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::SixtyFourths:
-        return QStringLiteral("the fraction bits are saved as 0");
-    case FieldKind::Absorbed:
-        return QStringLiteral("the amount is saved in its other form");
-    case FieldKind::Flag:
-        return QStringLiteral("the box saves 0 or 1");
-    case FieldKind::Code:
-        return QStringLiteral("the list's line saves another code");
-    default:
-        break;
-    }
-    return QStringLiteral("its box shows it otherwise");
-}
-
 } // namespace
 
 std::vector<RecordFinding> checkRecord(const ItemRecord &record, const ShownLines *lines)
@@ -66,44 +50,24 @@ std::vector<RecordFinding> checkRecord(const ItemRecord &record, const ShownLine
     const ItemRecord saved = afterLoadAndSave(record, lines);
     for (const RecordField *field : fieldsInWindowOrder()) {
         const int at = field->offset;
-        const int byte = fileByteOf(record[at]);
-        switch (field->kind) {
-        case FieldKind::Quality:
-            if (!shownQuality(record, at))
-                findings.push_back({field, QStringLiteral("%1 is not 0, 1 or 2: no button shows it").arg(byte)});
-            break;
-        case FieldKind::Flag:
-            if (!shownFlag(record, at))
-                findings.push_back({field, QStringLiteral("%1 is not 0 or 1: the box shows it clear").arg(byte)});
-            break;
-        case FieldKind::Name: {
-            bool ended = false;
-            for (int i = at; i < at + field->width() && !ended; ++i)
-                ended = fileByteOf(record[i]) == 0;
-            if (!ended)
-                findings.push_back({field, QStringLiteral("no closing zero in bytes %1 to %2: the name runs on into "
-                                                          "the bytes after it")
-                                               .arg(at)
-                                               .arg(at + field->width() - 1)});
-            break;
-        }
-        case FieldKind::Code:
-            if (lines && !lines->line(*codedListOf(*field), quint8(byte)))
+        const KindDescriptor &kind = kindOf(*field);
+        if (const QString finding = kind.finding(record, *field); !finding.isEmpty())
+            findings.push_back({field, finding});
+        if (const CodedList *list = codedListOf(*field)) {
+            const quint8 code = fileByteOf(record[at]);
+            if (lines && !lines->line(*list, code))
                 findings.push_back({field, QStringLiteral("code %1 is on no line of its list: the window shows "
                                                           "nothing for it")
-                                               .arg(codedListOf(*field)->codeText(byte))});
-            break;
-        default:
-            break;
+                                               .arg(list->codeText(code))});
         }
         // A name's bytes after its zero are never written.
-        const int width = field->kind == FieldKind::Name ? 0 : field->width();
+        const int width = kind.endsAtZero() ? 0 : field->width();
         if (width > 0 && bytesText(record, at, width) != bytesText(saved, at, width))
             findings.push_back({field, QStringLiteral("a Load and Save change bytes %1: %2 to %3 (%4)")
                                            .arg(width == 1 ? QString::number(at)
                                                            : QStringLiteral("%1..%2").arg(at).arg(at + width - 1))
                                            .arg(bytesText(record, at, width), bytesText(saved, at, width),
-                                                whyASaveChanges(field->kind))});
+                                                kind.whyASaveChanges())});
     }
     return findings;
 }

@@ -91,31 +91,6 @@ void storeAbsorbed(ItemRecord &record, int offset, const QString &text)
 
 } // namespace
 
-QString kindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Name:
-        return QStringLiteral("name");
-    case FieldKind::Quality:
-        return QStringLiteral("quality");
-    case FieldKind::Flag:
-        return QStringLiteral("flag");
-    case FieldKind::OneByte:
-        return QStringLiteral("1 byte");
-    case FieldKind::TwoBytes:
-        return QStringLiteral("2 bytes");
-    case FieldKind::ThreeBytes:
-        return QStringLiteral("3 bytes");
-    case FieldKind::SixtyFourths:
-        return QStringLiteral("64ths");
-    case FieldKind::Absorbed:
-        return QStringLiteral("absorbed");
-    case FieldKind::Code:
-        return QStringLiteral("code");
-    }
-    return QString();
-}
-
 qint64 largestShown(NumberKind kind)
 {
     switch (kind) {

@@ -79,10 +79,6 @@ constexpr int fieldWidth(FieldKind kind)
 inline constexpr const char *qualityNames[] = {"normal", "magic", "unique"};
 inline constexpr int qualityChoices = int(std::size(qualityNames));
 
-// What the kind is, in a word or two ("2 bytes", "64ths", "code"), as lists
-// of fields name it.
-QString kindName(FieldKind kind);
-
 // The largest value a number kind shows again after it is stored (its
 // smallest is 0). Larger ones are stored as the low bits the field holds.
 qint64 largestShown(NumberKind kind);

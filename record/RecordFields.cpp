@@ -1,5 +1,7 @@
 #include "record/RecordFields.h"
 
+#include "record/KindDescriptors.h"
+
 #include <array>
 #include <string_view>
 
@@ -122,50 +124,13 @@ std::span<const RecordField *const> fieldsInShowOrder()
 
 void ShowFields(const ItemRecord &record, FieldView &view)
 {
-    for (const RecordField *field : showOrder) {
-        switch (field->kind) {
-        case K::Name:
-            view.setText(*field, showName(record, field->offset));
-            break;
-        case K::Quality:
-            if (const auto choice = shownQuality(record, field->offset))
-                view.setChoice(*field, *choice);
-            break;
-        case K::Flag:
-            if (const auto checked = shownFlag(record, field->offset))
-                view.setChoice(*field, *checked ? 1 : 0);
-            break;
-        case K::Code:
-            break;
-        default:
-            if (const auto number = numberKind(field->kind))
-                view.setText(*field, showNumber(*number, record, field->offset));
-            break;
-        }
-    }
+    for (const RecordField *field : showOrder)
+        kindOf(*field).show(record, *field, view);
 }
 
 void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record)
 {
-    switch (field.kind) {
-    case K::Name:
-        storeName(record, field.offset, view.text(field));
-        break;
-    case K::Quality:
-        // With no choice made the byte keeps its value.
-        if (const int choice = view.choice(field); choice >= 0 && choice < qualityChoices)
-            record[field.offset] = choice;
-        break;
-    case K::Flag:
-        record[field.offset] = view.choice(field) == 1 ? 1 : 0;
-        break;
-    case K::Code:
-        break;
-    default:
-        if (const auto number = numberKind(field.kind))
-            storeNumber(*number, record, field.offset, view.text(field));
-        break;
-    }
+    kindOf(field).store(view, field, record);
 }
 
 void StoreFields(const FieldView &view, ItemRecord &record)
