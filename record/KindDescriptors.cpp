@@ -335,7 +335,7 @@ void KindDescriptor::show(const ItemRecord &record, const RecordField &field, Fi
     const auto entry = entryShown(record, field.offset);
     if (!entry)
         return;
-    if (form() == ValueForm::Number || form() == ValueForm::Text)
+    if (takesText())
         view.setText(field, entry->text);
     else
         view.setChoice(field, entry->choice);
@@ -343,7 +343,7 @@ void KindDescriptor::show(const ItemRecord &record, const RecordField &field, Fi
 
 void KindDescriptor::store(const FieldView &view, const RecordField &field, ItemRecord &record) const
 {
-    if (form() == ValueForm::Number || form() == ValueForm::Text)
+    if (takesText())
         storeEntry(FieldEntry{view.text(field)}, record, field.offset);
     else
         storeEntry(FieldEntry{{}, view.choice(field)}, record, field.offset);

@@ -67,6 +67,8 @@ public:
     // In a word or two ("2 bytes", "64ths", "code"), as lists of fields name it.
     virtual QString name() const = 0;
     virtual ValueForm form() const = 0;
+    // Its control is a box that holds a text, not buttons, a check box or a list.
+    bool takesText() const { return form() == ValueForm::Number || form() == ValueForm::Text; }
     // The largest value it takes and shows again (the smallest is 0): a
     // number's, a choice's last, the check box's 1, a code's 255, a name's
     // longest length.
