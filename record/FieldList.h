@@ -13,9 +13,10 @@
 // offset   its first byte, counted from the start of the file
 // kind     its FieldKind; a CODED row is always a Code
 // label    its name in words, as the window's label shows it but without the
-//          blanks and the colon that set it off on the screen; the window's
-//          boxes and lists take it as their accessible name, and a label
-//          control is the buddy of the box whose label its caption says
+//          blanks and the colon that set it off on the screen; the field's
+//          control takes it as its accessible name and as the name its
+//          tooltip begins with, and a label control is the buddy of the box
+//          whose label its caption says
 //
 // A coded field holds the code of a line of the name list; its columns only
 // mean something to the coded lists one layer up (lists/), which is why they
