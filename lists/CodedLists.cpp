@@ -3,6 +3,7 @@
 #include "lists/ListCodes.h"
 #include "base/EditorError.h"
 #include "lists/NameListLayout.h"
+#include "record/FieldList.h"
 #include "record/TextToInt.h"
 
 #include <algorithm>
@@ -10,30 +11,26 @@
 
 namespace {
 
-using S = NameListSection;
-using F = CodeForm;
+#define MGI_NOT_CODED(...)
+#define MGI_CODED_LIST(id, offset, label, form, section, first, lastFilled, lastMatched, fillRank, matchRank)  \
+    CodedList{Field::id, CodeForm::form, NameListSection::section, first, lastFilled, lastMatched, fillRank, \
+              matchRank},
+constexpr CodedList listsByField[] = {MGI_FIELD_LIST(MGI_NOT_CODED, MGI_CODED_LIST)};
+#undef MGI_CODED_LIST
+#undef MGI_NOT_CODED
 
-constexpr CodedList lists[] = {
-    {.field = Field::EquipPlace, .form = F::Decimal, .section = S::None,
-     .firstLine = 2, .lastFilled = 8, .lastMatched = 8, .matchRank = 2},
-    {.field = Field::ItemClass, .form = F::Decimal, .section = S::None,
-     .firstLine = 10, .lastFilled = 13, .lastMatched = 13, .matchRank = 1},
-    {.field = Field::Graphic, .form = F::Hexadecimal, .section = S::None,
-     .firstLine = 40, .lastFilled = 265, .lastMatched = 265, .matchRank = 10},
-    {.field = Field::Prefix, .form = F::Hexadecimal, .section = S::Affix, .matchRank = 8},
-    {.field = Field::Suffix, .form = F::Hexadecimal, .section = S::Affix, .matchRank = 9},
-    {.field = Field::MagicStuff, .form = F::Hexadecimal, .section = S::MagicStuff, .matchRank = 7},
-    {.field = Field::Spell, .form = F::Hexadecimal, .section = S::None,
-     .firstLine = 267, .lastFilled = 318, .lastMatched = 317, .matchRank = 6},
-    {.field = Field::MagicSpec, .form = F::Hexadecimal, .section = S::None,
-     .firstLine = 15, .lastFilled = 18, .lastMatched = 18, .matchRank = 5},
-    {.field = Field::CombatSpec, .form = F::Hexadecimal, .section = S::None,
-     .firstLine = 20, .lastFilled = 26, .lastMatched = 26, .matchRank = 4},
-    {.field = Field::AdditDamage, .form = F::Decimal, .section = S::None,
-     .firstLine = 28, .lastFilled = 31, .lastMatched = 31, .matchRank = 3},
-};
+constexpr auto listCount = std::size(listsByField);
 
-constexpr auto listCount = std::size(lists);
+// A rank out of range does not compile; one given twice leaves a place empty.
+constexpr std::array<CodedList, listCount> byFillRank()
+{
+    std::array<CodedList, listCount> order{};
+    for (const CodedList &list : listsByField)
+        order[list.fillRank - 1] = list;
+    return order;
+}
+
+constexpr auto lists = byFillRank();
 
 constexpr std::array<const CodedList *, listCount> byMatchRank()
 {
@@ -47,13 +44,13 @@ constexpr auto matchOrder = byMatchRank();
 
 constexpr bool everyRankOnce()
 {
-    for (const CodedList *list : matchOrder) {
-        if (!list)
+    for (std::size_t i = 0; i < listCount; ++i) {
+        if (lists[i].fillRank != int(i) + 1 || !matchOrder[i])
             return false;
     }
     return true;
 }
-static_assert(everyRankOnce(), "each list needs its own place in the match order");
+static_assert(everyRankOnce(), "each list needs its own place in the fill and in the match order");
 
 // The record's code as a decimal line's second character or a hexadecimal
 // line's first two show it, made once for all the lines of a list.
@@ -87,7 +84,7 @@ std::span<const CodedList> codedLists()
 
 std::size_t codedListIndex(const CodedList &list)
 {
-    return std::size_t(&list - lists);
+    return std::size_t(&list - lists.data());
 }
 
 std::span<const CodedList *const> codedListsInMatchOrder()

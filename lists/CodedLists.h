@@ -22,7 +22,8 @@ enum class CodeForm
 };
 
 // One coded field of the record, edited in a list whose entries are lines of
-// the name list.
+// the name list. Its columns are the coded field's row of the field list
+// (record/FieldList.h).
 struct CodedList
 {
     Field field;
@@ -31,6 +32,7 @@ struct CodedList
     int firstLine = 0;
     int lastFilled = 0;
     int lastMatched = 0; // Spell offers line 318 but never matches it
+    int fillRank = 0;    // 1 is filled and stored first
     int matchRank = 0;   // 1 is matched first
 
     const RecordField &recordField() const { return ::recordField(field); }

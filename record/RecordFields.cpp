@@ -10,53 +10,11 @@ namespace {
 using F = Field;
 using K = FieldKind;
 
-// Offsets are bytes from the start of the file.
-constexpr RecordField fields[] = {
-    {F::Identified, "Identified", 84, K::Flag},
-    {F::Quality, "Quality", 88, K::Quality},
-    {F::UnidName, "UnidName", 89, K::Name},
-    {F::ItemName, "ItemName", 153, K::Name},
-    {F::EquipPlace, "EquipPlace", 217, K::Code},
-    {F::ItemClass, "ItemClass", 218, K::Code},
-    {F::Graphic, "Graphic", 220, K::Code},
-    {F::UnidPrice, "UnidPrice", 224, K::ThreeBytes},
-    {F::Price, "Price", 228, K::ThreeBytes},
-    {F::MinDmg, "MinDmg", 232, K::TwoBytes},
-    {F::MaxDmg, "MaxDmg", 236, K::TwoBytes},
-    {F::Armor, "Armor", 240, K::TwoBytes},
-    {F::MagicSpec, "MagicSpec", 245, K::Code},
-    {F::CombatSpec, "CombatSpec", 246, K::Code},
-    {F::MagicStuff, "MagicStuff", 248, K::Code},
-    {F::Spell, "Spell", 252, K::Code},
-    {F::Charges, "Charges", 256, K::TwoBytes},
-    {F::MaxCharges, "MaxCharges", 260, K::TwoBytes},
-    {F::Dur, "Dur", 264, K::TwoBytes},
-    {F::MaxDur, "MaxDur", 268, K::TwoBytes},
-    {F::PctToDmg, "PctToDmg", 272, K::TwoBytes},
-    {F::PctToHit, "PctToHit", 276, K::TwoBytes},
-    {F::PctToArmor, "PctToArmor", 280, K::TwoBytes},
-    {F::PlusStrength, "PlusStrength", 284, K::OneByte},
-    {F::PlusMagic, "PlusMagic", 288, K::OneByte},
-    {F::PlusDex, "PlusDex", 292, K::OneByte},
-    {F::PlusVitality, "PlusVitality", 296, K::OneByte},
-    {F::ResistFire, "ResistFire", 300, K::TwoBytes},
-    {F::ResistLit, "ResistLit", 304, K::TwoBytes},
-    {F::ResistMag, "ResistMag", 308, K::TwoBytes},
-    {F::PlusMana, "PlusMana", 312, K::SixtyFourths},
-    {F::PlusHealth, "PlusHealth", 316, K::SixtyFourths},
-    {F::AdditDamage, "AdditDamage", 320, K::Code},
-    {F::DmgAbsorbed, "DmgAbsorbed", 324, K::Absorbed},
-    {F::Light, "Light", 328, K::TwoBytes},
-    {F::PlusSpellLv, "PlusSpellLv", 332, K::OneByte},
-    {F::MinAddDmg, "MinAddDmg", 348, K::TwoBytes},
-    {F::MaxAddDmg, "MaxAddDmg", 352, K::TwoBytes},
-    {F::Prefix, "Prefix", 360, K::Code},
-    {F::Suffix, "Suffix", 361, K::Code},
-    {F::Strength, "Strength", 380, K::OneByte},
-    {F::Magic, "Magic", 381, K::OneByte},
-    {F::Dexterity, "Dexterity", 382, K::OneByte},
-    {F::Byte388, "Byte388", 388, K::OneByte},
-};
+#define MGI_FIELD_ROW(id, offset, kind, label) RecordField{F::id, #id, offset, K::kind, label},
+#define MGI_CODED_ROW(id, offset, label, ...) MGI_FIELD_ROW(id, offset, Code, label)
+constexpr RecordField fields[] = {MGI_FIELD_LIST(MGI_FIELD_ROW, MGI_CODED_ROW)};
+#undef MGI_CODED_ROW
+#undef MGI_FIELD_ROW
 static_assert(std::size(fields) == fieldCount);
 
 constexpr bool rowsInIdOrder()
@@ -67,6 +25,22 @@ constexpr bool rowsInIdOrder()
     return true;
 }
 static_assert(rowsInIdOrder(), "rows are in the order of their ids, by offset, and do not overlap");
+
+// A label control finds its box by the label its caption says, so two fields
+// may not share one, and a label holds none of a caption's setting-off.
+constexpr bool labelsDistinctAndBare()
+{
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const std::string_view label = fields[i].label;
+        if (label.empty() || label.front() == ' ' || label.back() == ' ' || label.back() == ':')
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (label == fields[j].label)
+                return false;
+    }
+    return true;
+}
+static_assert(labelsDistinctAndBare(), "every field has a label of its own, without blanks or colon around it");
 
 constexpr const RecordField *row(Field id)
 {

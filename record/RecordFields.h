@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/FieldKinds.h"
+#include "record/FieldList.h"
 #include "record/ItemRecord.h"
 
 #include <QString>
@@ -9,25 +10,25 @@
 #include <span>
 
 // Every field of the record, in the order of its offset.
-enum class Field {
-    Identified, Quality, UnidName, ItemName, EquipPlace, ItemClass, Graphic, UnidPrice, Price, MinDmg, MaxDmg,
-    Armor, MagicSpec, CombatSpec, MagicStuff, Spell, Charges, MaxCharges, Dur, MaxDur, PctToDmg, PctToHit,
-    PctToArmor, PlusStrength, PlusMagic, PlusDex, PlusVitality, ResistFire, ResistLit, ResistMag, PlusMana,
-    PlusHealth, AdditDamage, DmgAbsorbed, Light, PlusSpellLv, MinAddDmg, MaxAddDmg, Prefix, Suffix, Strength,
-    Magic, Dexterity, Byte388,
-};
+#define MGI_FIELD_ID(id, ...) id,
+enum class Field { MGI_FIELD_LIST(MGI_FIELD_ID, MGI_FIELD_ID) };
+#undef MGI_FIELD_ID
 
-inline constexpr int fieldCount = int(Field::Byte388) + 1;
+#define MGI_ONE_FIELD(...) +1
+inline constexpr int fieldCount = 0 MGI_FIELD_LIST(MGI_ONE_FIELD, MGI_ONE_FIELD);
+#undef MGI_ONE_FIELD
 
 // One field of the record: the name that every front end calls it by, where
-// its bytes start, and how they are shown and stored. This table is the one
-// place that says what the record's fields are.
+// its bytes start, how they are shown and stored, and its name in words.
+// Its rows are made from the field list (FieldList.h), the one place that
+// says what the record's fields are.
 struct RecordField
 {
     Field id;
     const char *key;
     int offset;
     FieldKind kind;
+    const char *label; // as the window names its control: "Min Dmg", "UnID Price"
 
     constexpr int width() const { return fieldWidth(kind); }
     QString name() const { return QString::fromLatin1(key); }

@@ -1,6 +1,7 @@
 #include "lists/CodedLists.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
+#include "ui/ControlDescriptions.h"
 #include "ui/ControlTable.h"
 #include "ui/LayoutScale.h"
 #include "ui/MainWindowControls.h"
@@ -88,6 +89,20 @@ private slots:
         QCOMPARE(accessibleName(box), name);
         if (!label.isEmpty())
             QCOMPARE(m_form->controls().get<QLabel>(label)->buddy(), control(box));
+    }
+
+    // A label control finds its box by what its caption says, so a caption
+    // that no field's label says leaves it without a box, and the box
+    // without its label.
+    void everyLabelIsTheBuddyOfTheFieldItsCaptionSays()
+    {
+        for (const ControlSpec &row : mainWindowControls()) {
+            if (row.kind != ControlKind::Label)
+                continue;
+            const QWidget *buddy = m_form->controls().get<QLabel>(QString::fromLatin1(row.name))->buddy();
+            QVERIFY2(buddy, row.name);
+            QCOMPARE(buddy->accessibleName(), accessibleNameFromLabel(QString::fromLatin1(row.text)));
+        }
     }
 
     void buttonsAndTheQualityGroupReadAsCaptioned_data()

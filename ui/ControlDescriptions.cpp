@@ -4,19 +4,9 @@
 #include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 
-#include <QAbstractButton>
-#include <QHash>
 #include <QLabel>
 
 namespace {
-
-// Boxes that share the row, and so the label, of the box before them.
-struct UnlabelledBox
-{
-    Field field;
-    const char *name;
-};
-constexpr UnlabelledBox unlabelledBoxes[] = {{Field::Price, "Price"}, {Field::UnidPrice, "UnID Price"}};
 
 QString namingLines(const CodedList &list)
 {
@@ -53,40 +43,37 @@ QString codedListToolTip(const CodedList &list, const QString &name)
 
 void describeControls(const ControlSet &controls, std::span<const ControlSpec> table, const FieldControls &fields)
 {
-    QHash<QWidget *, QString> names;
-    // A label names the box that follows it in the table.
-    for (size_t i = 0; i + 1 < table.size(); ++i) {
-        const ControlSpec &label = table[i];
-        const ControlSpec &box = table[i + 1];
-        const bool boxFollows = box.kind == ControlKind::Edit || box.kind == ControlKind::NameEdit
-                                || box.kind == ControlKind::ComboBox;
-        if (label.kind != ControlKind::Label || !boxFollows)
+    // Every field's control is named by the field's label; the quality
+    // panel stands for its buttons.
+    for (const RecordField &field : recordFields())
+        fields.control(field)->setAccessibleName(QString::fromLatin1(field.label));
+    // A label control is the buddy of the box whose label its caption says;
+    // the prices share the row, and so the caption, of the names before them.
+    for (const ControlSpec &label : table) {
+        if (label.kind != ControlKind::Label)
             continue;
-        QWidget *boxControl = controls.require<QWidget>(QString::fromLatin1(box.name));
-        names.insert(boxControl, accessibleNameFromLabel(QString::fromLatin1(label.text)));
-        controls.require<QLabel>(QString::fromLatin1(label.name))->setBuddy(boxControl);
+        const QString caption = accessibleNameFromLabel(QString::fromLatin1(label.text));
+        for (const RecordField &field : recordFields()) {
+            if (caption == QLatin1StringView(field.label)) {
+                controls.require<QLabel>(QString::fromLatin1(label.name))->setBuddy(fields.control(field));
+                break;
+            }
+        }
     }
-    for (const UnlabelledBox &box : unlabelledBoxes)
-        names.insert(fields.control(recordField(box.field)), QString::fromLatin1(box.name));
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        it.key()->setAccessibleName(it.value());
-    fields.control(recordField(Field::Quality))->setAccessibleName(QStringLiteral("Quality"));
 
     for (const RecordField &field : recordFields()) {
         if (field.kind == FieldKind::Quality) {
             const auto buttons = fields.choices();
             for (std::size_t choice = 0; choice < buttons.size(); ++choice)
-                buttons[choice]->setToolTip(fieldToolTip(field, QLatin1String(field.key), int(choice)));
+                buttons[choice]->setToolTip(fieldToolTip(field, QString::fromLatin1(field.label), int(choice)));
             continue;
         }
         QWidget *control = fields.control(field);
+        const QString name = QString::fromLatin1(field.label);
         if (const CodedList *list = codedListOf(field)) {
-            control->setToolTip(codedListToolTip(*list, names.value(control)));
+            control->setToolTip(codedListToolTip(*list, name));
             continue;
         }
-        // The check box names itself.
-        const auto *button = qobject_cast<const QAbstractButton *>(control);
-        const QString name = button ? button->text() : names.value(control);
         control->setToolTip(fieldToolTip(field, name));
     }
 }

@@ -14,8 +14,9 @@ struct RecordField;
 // record's field table and the coded-list table, so that it cannot tell
 // another offset or range than Load and Save use.
 
-// The name a box takes from its label: the label's text without the blanks
-// and the colon that only set it off on the screen ("Strength : " is "Strength").
+// The field's label a label control's caption says: the caption without the
+// blanks and the colon that only set it off on the screen ("Strength : " is
+// "Strength").
 QString accessibleNameFromLabel(const QString &labelText);
 
 // What the field is, which bytes hold it and what it takes. For Quality,
@@ -26,7 +27,9 @@ QString fieldToolTip(const RecordField &field, const QString &name, int choice =
 // Data.txt name the codes.
 QString codedListToolTip(const CodedList &list, const QString &name);
 
-// Gives every box and list of the table its label as buddy and accessible
-// name, the quality panel its name, and every control that stands for a
-// field its tooltip. Neither changes a control's place or size.
+// Names every control that stands for a field by the field's label (the
+// quality panel for its buttons), makes each label control of the table the
+// buddy of the box or list whose label its caption says, and gives every
+// control that stands for a field its tooltip. None of it changes a
+// control's place or size.
 void describeControls(const ControlSet &controls, std::span<const ControlSpec> table, const FieldControls &fields);

@@ -7,7 +7,8 @@
 #include <span>
 
 // Which control of the main window shows which field of the record: the
-// window's half of the field table.
+// window's half of the field list, which gives the control alone. What the
+// control is called and what its tooltip says come from the field's row.
 struct FieldBinding
 {
     Field field;
