@@ -23,7 +23,7 @@ protected:
     using RecordWork = std::function<int(qsizetype index, const QString &file, const ItemRecord &record)>;
 
     enum class Reading {
-        InTurn, // each file is read when its turn comes: for work that writes files
+        InTurn, // each file is read when its turn comes
         Ahead   // files are read ahead of the work, in a thread of their own, so
                 // that the system's part of reading goes on while the work is
                 // done: only for work that writes none of the files

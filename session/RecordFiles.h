@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 // Item records as files: the one road every front end takes to them, the
 // window's Load, Save and comparison and every command of mgi alike, so that
