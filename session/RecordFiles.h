@@ -53,6 +53,7 @@ public:
     // A file longer than this is no item record.
     static constexpr qsizetype longest = 1 << 20;
 
+    // The bytes as read, at least a record's, and how they were read.
     explicit RecordFile(QByteArray bytes, LastLink link) : m_bytes(std::move(bytes)), m_link(link) {}
 
     ItemRecord record() const { return recordFromBytes(QByteArrayView(m_bytes).first(itemRecordSize)); }
