@@ -14,18 +14,15 @@
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
-#include "io/OpenWithoutWaiting.h"
 #include "io/WholeFile.h"
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -52,9 +49,6 @@ const QCommandLineOption wrapOption(QStringLiteral("wrap"),
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
     QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
-
-// A file longer than this is no item record a table could mean.
-constexpr qsizetype longestRecordFile = 1 << 20;
 
 // What the header's columns stand for, by their place in a row.
 struct Columns
@@ -123,16 +117,6 @@ std::optional<ItemRecord> bytesCell(const QString &cell)
     return recordFromBytes(QByteArray::fromHex(cell.trimmed().toLatin1()));
 }
 
-using Digest = std::array<char, 32>;
-
-Digest digestOf(QByteArrayView bytes)
-{
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    Digest digest;
-    std::copy(hash.begin(), hash.end(), digest.begin());
-    return digest;
-}
-
 // A row's file as the table means it: the path with every link taken out,
 // and what is there now.
 struct Target
@@ -141,40 +125,6 @@ struct Target
     bool exists = false;
     struct stat info = {};
 };
-
-// All the bytes of a regular file, up to a bound. The open does not follow
-// a link: the path has none, unless one was put there meanwhile.
-QByteArray readRecordFile(const QByteArray &path, FileSystemCalls &calls = FileSystemCalls::system())
-{
-    const int fd = openWithoutWaiting(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, calls);
-    if (fd < 0)
-        throw EditorError(fileErrorMessage(errno));
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype at = bytes.size();
-        const qsizetype room = std::max<qsizetype>(4096, at);
-        bytes.resize(at + room);
-        const ssize_t n = calls.read(fd, bytes.data() + at, size_t(room));
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            calls.close(fd);
-            throw EditorError(fileErrorMessage(error));
-        }
-        bytes.resize(at + n);
-        if (n == 0 || bytes.size() > longestRecordFile)
-            break;
-    }
-    calls.close(fd);
-    if (bytes.size() > longestRecordFile)
-        throw EditorError(QStringLiteral("longer than %1 bytes: no item record").arg(longestRecordFile));
-    if (bytes.size() < itemRecordSize)
-        throw EditorError(readBeyondEndMessage());
-    return bytes;
-}
 
 // The signal that asked the program to end, or 0. The work looks at it
 // between its steps, removes its new files and then ends by the signal.
@@ -259,8 +209,7 @@ private:
     struct Planned
     {
         qint64 line;
-        bool existed;
-        Digest started; // of what the file held when it was planned
+        RecordFingerprint started; // of what the file held when it was planned
     };
     // For a dry run's diff only.
     struct Shown
@@ -408,16 +357,17 @@ void ApplyRun::planRow(const CsvRow &row)
     const std::optional<Target> target = targetOf(row.line, file);
     if (!target)
         return;
-    QByteArray held;
+    // The path has no link, unless one was put there meanwhile.
+    std::optional<RecordFile> held;
     ItemRecord before{};
     if (target->exists) {
         try {
-            held = readRecordFile(target->path);
+            held.emplace(readRecordFile(target->path, LastLink::Refused));
         } catch (const EditorError &error) {
             m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
             return;
         }
-        before = recordFromBytes(held.left(itemRecordSize));
+        before = held->record();
     }
 
     // What the row's cells are compared with: the bytes the table was made
@@ -456,7 +406,7 @@ void ApplyRun::planRow(const CsvRow &row)
     QByteArray bytes = fileBytesOf(after);
     // A file that holds what the row asks for is done: not touched, and not
     // stale either, so that a table run again after a failure finishes.
-    if (target->exists && QByteArrayView(held).first(itemRecordSize) == bytes)
+    if (held && QByteArrayView(held->bytes()).first(itemRecordSize) == bytes)
         return;
     if (stale && !m_force) {
         m_problems.add(row.line, QStringLiteral("Bytes"),
@@ -475,8 +425,8 @@ void ApplyRun::planRow(const CsvRow &row)
         return;
     }
     // Bytes after the 400th are no part of the record and are kept.
-    if (held.size() > itemRecordSize)
-        bytes += QByteArrayView(held).sliced(itemRecordSize);
+    if (held)
+        bytes += held->tail();
     // Once a row is refused nothing will be written: the rest are checked only.
     if (m_problems.any())
         return;
@@ -487,7 +437,7 @@ void ApplyRun::planRow(const CsvRow &row)
         m_files.removeNewFiles();
         return;
     }
-    m_planned.push_back({row.line, target->exists, digestOf(held)});
+    m_planned.push_back({row.line, held ? held->fingerprint() : RecordFingerprint::absent()});
 }
 
 int ApplyRun::finish()
@@ -557,18 +507,7 @@ int ApplyRun::writeAll()
     for (qsizetype i = 0; i < m_files.size(); ++i) {
         const Planned &planned = m_planned[std::size_t(i)];
         const QByteArray &path = m_files.target(i);
-        bool same;
-        if (planned.existed) {
-            try {
-                same = digestOf(readRecordFile(path)) == planned.started;
-            } catch (const EditorError &) {
-                same = false;
-            }
-        } else {
-            struct stat info;
-            same = calls.lstat(path.constData(), &info) != 0 && errno == ENOENT;
-        }
-        if (!same)
+        if (!holdsAsRead(path, planned.started, calls))
             m_problems.add(planned.line, QStringLiteral("File"),
                            withoutControls(QFile::decodeName(path))
                                + QStringLiteral(" was changed by another program while the table was applied"));
@@ -582,7 +521,7 @@ int ApplyRun::writeAll()
     try {
         while (m_files.renamed() < m_files.size()) {
             checkInterruption();
-            m_files.renameNext(m_planned[std::size_t(m_files.renamed())].existed);
+            m_files.renameNext(m_planned[std::size_t(m_files.renamed())].started.exists());
         }
     } catch (const EditorError &error) {
         const Planned &failed = m_planned[std::size_t(m_files.renamed())];

@@ -6,7 +6,7 @@
 #include "cli/RecordFilesCommand.h"
 #include "base/EditorError.h"
 #include "io/WholeFile.h"
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 
 namespace {
 

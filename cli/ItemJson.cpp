@@ -2,7 +2,7 @@
 
 #include "cli/FieldChange.h"
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 #include "io/FileErrors.h"
 #include "io/FolderLock.h"
 #include "io/WholeFile.h"
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 
 #include <QFile>
 
@@ -124,6 +124,22 @@ private:
 
 } // namespace
 
+namespace {
+
+// The status of one file's step, a failure reported for the file.
+template<typename Step>
+int statusOf(const QString &file, const Step &step)
+{
+    try {
+        return step();
+    } catch (const EditorError &error) {
+        reportFileFailure(file, error);
+        return exitTrouble;
+    }
+}
+
+} // namespace
+
 int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork &work, Reading reading)
 {
     std::optional<ReadAhead> ahead;
@@ -132,18 +148,27 @@ int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork
     int status = exitSame;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
-        try {
-            std::optional<FolderLock> lock;
-            if (reading == Reading::Locked)
-                lock.emplace(folderOfTarget(file));
+        status = std::max(status, statusOf(file, [&] {
             ReadFile read = ahead ? ahead->take(i) : readFile(file);
             if (!read.record)
                 throw EditorError(read.error);
-            status = std::max(status, work(i, file, *read.record));
-        } catch (const EditorError &error) {
-            reportFileFailure(file, error);
-            status = exitTrouble;
-        }
+            return work(i, file, *read.record);
+        }));
+    }
+    return status;
+}
+
+int RecordFilesCommand::forEachRecordFile(const QStringList &files, const RecordFileWork &work, bool locked)
+{
+    int status = exitSame;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        status = std::max(status, statusOf(file, [&] {
+            std::optional<FolderLock> lock;
+            if (locked)
+                lock.emplace(folderOfTarget(file));
+            return work(i, file, readRecordFile(file));
+        }));
     }
     return status;
 }

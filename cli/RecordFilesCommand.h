@@ -3,6 +3,7 @@
 #include "base/EditorError.h"
 #include "cli/Command.h"
 #include "record/ItemRecord.h"
+#include "session/RecordFiles.h"
 
 #include <QCommandLineOption>
 #include <QStringList>
@@ -22,20 +23,26 @@ protected:
     using RecordWork = std::function<int(qsizetype index, const QString &file, const ItemRecord &record)>;
 
     enum class Reading {
-        InTurn, // each file is read when its turn comes: for work that writes files
-        Ahead,  // files are read ahead of the work, in a thread of their own, so
+        InTurn, // each file is read when its turn comes
+        Ahead   // files are read ahead of the work, in a thread of their own, so
                 // that the system's part of reading goes on while the work is
                 // done: only for work that writes none of the files
-        Locked  // each file is read when its turn comes, and its folder's lock
-                // (FolderLock) is held from the read to the end of its work: for
-                // work that writes the file it was given, so that no other
-                // writer's change falls between the read and the write
     };
 
     // Runs the work on each file in turn and returns the worst status: a
     // file that cannot be read or whose work throws counts as trouble.
     // Reports come in the order of the files either way.
     static int forEachRecord(const QStringList &files, const RecordWork &work, Reading reading = Reading::InTurn);
+
+    // What the command does to a file it may write back: given the file as
+    // it was read (readRecordFile), to hand its fingerprint to writeItemFile.
+    using RecordFileWork = std::function<int(qsizetype index, const QString &file, const RecordFile &read)>;
+
+    // The same for work that writes the files it is given: each is read whole
+    // when its turn comes and, when `locked`, its folder's lock (FolderLock)
+    // is held from the read to the end of its work, so that no other
+    // writer's change falls between the read and the write.
+    static int forEachRecordFile(const QStringList &files, const RecordFileWork &work, bool locked);
 
     // -r: a folder's sub-folders too.
     static QCommandLineOption recursiveOption();

@@ -9,7 +9,7 @@
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 #include "lists/CodedLists.h"
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 #include "base/EditorError.h"
 
 #include <QFileInfo>
@@ -74,7 +74,8 @@ protected:
         if (status == exitTrouble)
             return status;
 
-        return forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &before) {
+        return forEachRecordFile(files, [&](qsizetype, const QString &file, const RecordFile &read) {
+            const ItemRecord before = read.record();
             ItemRecord after = before;
             for (const FieldChange &change : changes)
                 applyChange(change, after);
@@ -84,10 +85,10 @@ protected:
                 const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
                 printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
             } else {
-                writeItemFile(file, after);
+                writeItemFile(file, after, read.fingerprint());
             }
             return int(exitSame);
-        }, dryRun ? Reading::InTurn : Reading::Locked);
+        }, !dryRun);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -208,15 +209,20 @@ int ReplacingFile::commitKeepingOpen()
 namespace {
 
 // A descriptor for reading the file, or the message of why there is none.
-int openToRead(const QString &path, FileSystemCalls &calls)
+int openToRead(const QByteArray &path, FileSystemCalls &calls, int flags = O_RDONLY | O_CLOEXEC)
 {
-    const int fd = openForReading(encoded(path).constData(), calls);
+    const int fd = openWithoutWaiting(path.constData(), flags, calls);
     if (fd < 0) {
         const int error = errno;
-        const bool folderThere = isFolder(QFileInfo(path).absolutePath(), calls);
+        const bool folderThere = isFolder(QFileInfo(QFile::decodeName(path)).absolutePath(), calls);
         fail(error, folderThere ? MissingEntry::File : MissingEntry::Folder);
     }
     return fd;
+}
+
+int openToRead(const QString &path, FileSystemCalls &calls)
+{
+    return openToRead(encoded(path), calls);
 }
 
 } // namespace
@@ -243,6 +249,31 @@ QByteArray readFileStart(const QString &path, qsizetype size, FileSystemCalls &c
     }
     closeChecked(fd, calls);
     return scratch;
+}
+
+QByteArray readFileUpTo(const QByteArray &path, qsizetype limit, LastLink link, FileSystemCalls &calls)
+{
+    const int fd = openToRead(path, calls, O_RDONLY | O_CLOEXEC | (link == LastLink::Refused ? O_NOFOLLOW : 0));
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const qsizetype at = bytes.size();
+        // Grown as it fills, so that a record costs one page and a long
+        // file few reads.
+        const qsizetype room = std::min(std::max<qsizetype>(4096, at), limit - at);
+        bytes.resize(at + room);
+        const ssize_t n = calls.read(fd, bytes.data() + at, size_t(room));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (n < 0)
+            closeAndFail(fd, errno, calls);
+        bytes.resize(at + n);
+        if (n == 0)
+            break;
+    }
+    closeChecked(fd, calls);
+    return bytes;
 }
 
 QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)

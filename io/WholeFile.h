@@ -16,6 +16,15 @@
 // changes nothing of the caller's: a short one throws "Read beyond end of file".
 QByteArray readFileStart(const QString &path, qsizetype size, FileSystemCalls &calls = FileSystemCalls::system());
 
+// Whether a link as the last part of a path is followed to the file it names.
+enum class LastLink { Followed, Refused };
+
+// The file's bytes up to its end or to `limit` bytes, whichever comes first,
+// opened as readFileStart opens it (a link refused with ELOOP's message when
+// asked), so a caller that asks one more than it takes tells a longer file.
+QByteArray readFileUpTo(const QByteArray &path, qsizetype limit, LastLink link,
+                        FileSystemCalls &calls = FileSystemCalls::system());
+
 // The text of the file, opened as readFileStart opens it, up to its end or
 // its first zero byte (which no text form holds), so a device that never
 // ends cannot hold the reader.

@@ -1,6 +1,6 @@
 #include "session/ItemSession.h"
 
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 
 void ItemSession::readNameList(const QString &fileName)
 {

@@ -3,7 +3,7 @@
 // history, focus and selection both ways, and the comparison with a file.
 
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/EditHistory.h"

@@ -3,7 +3,7 @@
 // from the window; the marks of changed fields and revert.
 
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/Unit1.h"

@@ -3,7 +3,7 @@
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
 #include "io/WholeFile.h"
-#include "record/ItemFile.h"
+#include "session/RecordFiles.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"

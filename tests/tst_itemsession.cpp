@@ -3,7 +3,7 @@
 
 #include "session/ItemSession.h"
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/FakeFieldView.h"

@@ -3,7 +3,7 @@
 // Save, a revert and an Exit leave; files that cannot be trusted are set
 // aside with a message; a running copy's state is never taken by another.
 
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "session/KeptState.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BytesModel.h"

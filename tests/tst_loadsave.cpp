@@ -1,4 +1,4 @@
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "tests/support/CommandDriver.h"

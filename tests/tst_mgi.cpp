@@ -527,6 +527,18 @@ private slots:
         QCOMPARE(contentsOf(path("short.mgi")), QByteArray("abc"));
     }
 
+    // A file that long is no record: set leaves it whole rather than cut it
+    // to the 400 bytes it writes.
+    void setRefusesAFileTooLongForARecord()
+    {
+        const QByteArray longFile = namedRecord() + QByteArray((1 << 20) - 399, 'x');
+        write("long.mgi", longFile);
+        const MgiRun run = mgi({"set", "long.mgi", "Strength=9"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QByteArray("mgi: long.mgi: longer than 1048576 bytes: no item record.\n"));
+        QCOMPARE(contentsOf(path("long.mgi")), longFile);
+    }
+
     void setDryRunPrintsTheDiff()
     {
         withDefaultNames();

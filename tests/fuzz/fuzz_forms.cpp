@@ -6,7 +6,7 @@
 #include "cli/NameSource.h"
 #include "cli/ShownJson.h"
 #include "cli/TableCells.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/GeneralForms.h"
 

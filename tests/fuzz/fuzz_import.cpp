@@ -6,7 +6,7 @@
 #include "cli/ItemJson.h"
 #include "cli/ShownRecord.h"
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <QJsonDocument>

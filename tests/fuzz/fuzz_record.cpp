@@ -8,7 +8,7 @@
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "base/EditorError.h"
-#include "record/ItemFile.h"
+#include "record/ItemRecord.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "record/TextToInt.h"
