@@ -1,11 +1,14 @@
 // The rows of a CSV table as a workbook of one sheet, written as mgi's own
 // table writes one: the text columns inline strings, the numbers number
 // cells. For bench-mgi, which compares apply of the two; a program of its
-// own, so that the bench's peak memory stays its own.
+// own, so that the bench's peak memory stays its own. A workbook's text
+// cells need no guard against formulas, so the one the CSV put before a
+// name is taken off again, as mgi's own workbook writer never puts it.
 //
 //   table-workbook IN.csv OUT.xlsx
 
 #include "cli/Csv.h"
+#include "cli/SpreadsheetGuesses.h"
 
 #include <QFile>
 #include <QSet>
@@ -59,7 +62,8 @@ int main(int argc, char *argv[])
         for (int c = 0; c < row.cells.size(); ++c) {
             const QByteArray reference = referenceOf(c + 1, r);
             if (r == 1 || isText.value(c, true))
-                sheet += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + row.cells[c].toHtmlEscaped().toUtf8()
+                sheet += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>"
+                         + unguardedCell(row.cells[c]).toHtmlEscaped().toUtf8()
                          + "</t></is></c>";
             else if (!row.cells[c].isEmpty())
                 sheet += "<c r=\"" + reference + "\"><v>" + row.cells[c].toUtf8() + "</v></c>";
