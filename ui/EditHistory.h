@@ -6,12 +6,7 @@
 #include "ui/FieldBindings.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QUndoStack>
-
-#include <array>
-#include <functional>
-#include <optional>
 
 class ItemSession;
 class QAction;
