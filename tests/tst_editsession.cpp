@@ -254,7 +254,7 @@ private slots:
         for (int i = 0; i < steps; ++i)
             redo();
         QVERIFY(front().now().sameFields(end));
-        QVERIFY(!edits().canRedo());
+        QVERIFY(!edits().redo());
     }
 
     void aNewStepEndsTheStepsUndone()
@@ -291,7 +291,12 @@ private slots:
         undo();
         QCOMPARE(changedFields(), QStringList());
         QVERIFY(!edits().holdsUnsaved());
+        // Back before the first Load: nothing held, nothing further back.
+        undo();
+        QCOMPARE(item().path(), QString());
+        QVERIFY(!edits().undo());
 
+        redo();
         redo();
         redo();
         QCOMPARE(fileBytesOf(item().itemData()), fileBytesOf(b));
