@@ -1,28 +1,8 @@
 #include "session/SaveBytes.h"
 
 #include "base/EditorError.h"
-#include "lists/CodedLists.h"
 
 namespace {
-
-// The fields and the lists' texts as shown, for the stores of a Save.
-class ShownFields : public FieldView, public CodedListView
-{
-public:
-    explicit ShownFields(const SessionState &shown)
-        : m_shown(shown)
-    {
-    }
-    QString text(const RecordField &field) const override { return m_shown.texts[std::size_t(field.id)]; }
-    int choice(const RecordField &field) const override { return m_shown.choices[std::size_t(field.id)]; }
-    // Storing only reads.
-    void setText(const RecordField &, const QString &) override {}
-    void setChoice(const RecordField &, int) override {}
-    void setEntries(const RecordField &, const QStringList &) override {}
-
-private:
-    const SessionState &m_shown;
-};
 
 // What each kind of field makes of its bytes, one question each, so that a
 // new kind is answered here and nowhere else in the session.
@@ -52,10 +32,18 @@ QString flagWords(std::optional<bool> checked)
 
 } // namespace
 
+void StateView::setEntries(const RecordField &field, const QStringList &lines)
+{
+    m_state.entries[std::size_t(field.id)] = lines;
+    m_state.texts[std::size_t(field.id)].clear();
+}
+
 SaveBytes::SaveBytes(const SessionState &shown, const ItemRecord &held)
 {
     ItemRecord copy = held;
-    const ShownFields fields(shown);
+    // Storing only reads it.
+    SessionState state = shown;
+    const StateView fields(state);
     try {
         StoreFields(fields, copy);
     } catch (const EditorError &) {

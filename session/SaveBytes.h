@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/ItemRecord.h"
+#include "lists/CodedLists.h"
 #include "record/RecordFields.h"
 #include "session/EditSession.h"
 
@@ -10,6 +11,25 @@
 #include <array>
 #include <optional>
 #include <utility>
+
+// A session state as Load's and Save's steps see a front end: the fields'
+// texts and choices, the lists' entries and texts.
+class StateView : public FieldView, public CodedListView
+{
+public:
+    explicit StateView(SessionState &state)
+        : m_state(state)
+    {
+    }
+    QString text(const RecordField &field) const override { return m_state.texts[std::size_t(field.id)]; }
+    void setText(const RecordField &field, const QString &text) override { m_state.texts[std::size_t(field.id)] = text; }
+    int choice(const RecordField &field) const override { return m_state.choices[std::size_t(field.id)]; }
+    void setChoice(const RecordField &field, int choice) override { m_state.choices[std::size_t(field.id)] = choice; }
+    void setEntries(const RecordField &field, const QStringList &lines) override;
+
+private:
+    SessionState &m_state;
+};
 
 // The 400 bytes a Save would write now: every field stored from its shown
 // text or choice into a copy of the held record (never the record itself),

@@ -496,11 +496,10 @@ private slots:
         record[std::size_t(field.offset)] = byte;
         QCOMPARE(SaveBytes::valueIn(field, record), value);
         // Shown by a front end, a record's field says the same.
-        FakeFieldView shown;
-        ShowFields(record, shown);
         SessionState state;
-        state.texts[std::size_t(field.id)] = shown.text(field);
-        state.choices[std::size_t(field.id)] = shown.choice(field);
+        state.choices[std::size_t(Field::Quality)] = -1; // as a fresh front end
+        StateView shown(state);
+        ShowFields(record, shown);
         // A flag that is neither leaves the box as it was.
         if (field.kind != FieldKind::Code && value != u"neither")
             QCOMPARE(SaveBytes::shownValue(field, state), value);
