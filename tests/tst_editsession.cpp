@@ -372,7 +372,11 @@ private slots:
 
     void broughtBackEditsAreOneStep()
     {
-        SessionState after = edits().withItem(front().entries());
+        // Its lists filled from the name list, as a Load fills them.
+        SessionState after = edits().withItem({});
+        StateView lists(after);
+        fillCodedLists(item().nameList(), item().markers(), lists);
+        QCOMPARE(after.entries, front().entries());
         after.texts[std::size_t(Field::MinDmg)] = QStringLiteral("44");
         after.record = recordFromBytes(patternBytes(400, 24));
         after.path = path("kept.mgi");
