@@ -290,6 +290,10 @@ private slots:
         QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/2"))
                                          << "another version";
         QTest::newRow("no format") << changed(good, "format", QJsonValue::Undefined) << "no format";
+        QTest::newRow("an array") << QByteArray("[\"mgiedit-kept-state/1\"]") << "no object";
+        QTest::newRow("a path that is no text") << changed(good, "path", 5) << "\u201Cpath\u201D is no text";
+        QTest::newRow("lists filled as a word") << changed(good, "listsFilled", QStringLiteral("yes")) << "listsFilled";
+        QTest::newRow("fields that are no object") << changed(good, "fields", 44) << "\u201Cfields\u201D is no object";
         QTest::newRow("a short record") << changed(good, "record", QString(798, u'0')) << "400 bytes";
         QTest::newRow("a record not hexadecimal") << changed(good, "record", QString(800, u'g')) << "400 bytes";
         QTest::newRow("a field missing") << changed(good, "fields.MinDmg", QJsonValue::Undefined) << "43 fields";

@@ -1,10 +1,6 @@
 #include "ui/BytesModel.h"
 
-#include "base/EditorError.h"
-#include "lists/CodedLists.h"
 #include "ui/ChangeMarks.h"
-#include "ui/ComboListView.h"
-#include "ui/ControlFieldView.h"
 #include "ui/EditHistory.h"
 
 #include <QApplication>
@@ -41,13 +37,12 @@ QColor mixed(const QColor &a, const QColor &b, int shareOfB)
 
 } // namespace
 
-BytesModel::BytesModel(const FieldControls &controls, EditHistory &history, const ItemRecord &held, QObject *parent)
+BytesModel::BytesModel(const FieldControls &controls, EditHistory &history, QObject *parent)
     : QAbstractTableModel(parent)
     , m_controls(controls)
     , m_history(history)
-    , m_held(held)
+    , m_save(history.session().shown(), history.session().record())
 {
-    refresh();
 }
 
 int BytesModel::rowCount(const QModelIndex &parent) const
@@ -70,66 +65,10 @@ int BytesModel::offsetOf(const QModelIndex &index)
 
 void BytesModel::refresh()
 {
-    m_copy = m_held;
-    m_bad.fill(std::nullopt);
-    const ControlFieldView fields(m_controls);
-    try {
-        StoreFields(fields, m_copy);
-    } catch (const EditorError &) {
-        // Save stops at the first bad box; the others are shown as they
-        // would be stored once it holds a number.
-        m_copy = m_held;
-        for (const RecordField *field : fieldsInShowOrder()) {
-            try {
-                StoreField(fields, *field, m_copy);
-            } catch (const EditorError &error) {
-                // As the error box of a Save says it.
-                m_bad[std::size_t(field->id)] = error.message() + u'.';
-                for (int i = 0; i < field->width(); ++i)
-                    m_copy[std::size_t(field->offset + i)] = m_held[std::size_t(field->offset + i)];
-            }
-        }
-    }
-    storeCodes(ComboListView(m_controls), m_copy);
-    m_bytes = fileBytesOf(m_copy);
-
-    m_owner.fill(-1);
-    m_parts.fill(Part::Carried);
-    for (const RecordField &field : recordFields()) {
-        const auto [first, last] = spanOf(field);
-        for (int i = first; i <= last; ++i) {
-            m_owner[std::size_t(i)] = int(field.id);
-            m_parts[std::size_t(i)] = Part::Field;
-        }
-        if (field.kind == FieldKind::SixtyFourths)
-            m_parts[std::size_t(field.offset)] = Part::Fraction;
-        if (field.kind == FieldKind::Name)
-            for (int i = last + 1; i < field.offset + field.width(); ++i)
-                m_owner[std::size_t(i)] = int(field.id);
-    }
+    const EditSession &session = m_history.session();
+    m_save = SaveBytes(session.shown(), session.record());
     if (rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
-}
-
-std::pair<int, int> BytesModel::spanOf(const RecordField &field) const
-{
-    const int end = field.offset + field.width() - 1;
-    if (field.kind == FieldKind::Name)
-        for (int i = field.offset; i <= end; ++i)
-            if (m_bytes.at(i) == 0)
-                return {field.offset, i};
-    return {field.offset, end};
-}
-
-const RecordField *BytesModel::fieldAt(int offset) const
-{
-    const int owner = m_owner[std::size_t(offset)];
-    return owner < 0 ? nullptr : &recordFields()[std::size_t(owner)];
-}
-
-std::optional<QString> BytesModel::notStorable(const RecordField &field) const
-{
-    return m_bad[std::size_t(field.id)];
 }
 
 void BytesModel::compareWith(const QByteArray &other, const QByteArray &otherAsSaved)
@@ -148,56 +87,18 @@ void BytesModel::closeComparison()
 
 bool BytesModel::differs(int offset) const
 {
-    return isComparing() && m_other.at(offset) != m_bytes.at(offset);
+    return isComparing() && m_other.at(offset) != bytes().at(offset);
 }
 
 bool BytesModel::differsOnlyAsSaved(int offset) const
 {
-    return differs(offset) && m_otherAsSaved.at(offset) == m_bytes.at(offset);
-}
-
-QString BytesModel::shownValue(const RecordField &field) const
-{
-    const ControlFieldView fields(m_controls);
-    switch (field.kind) {
-    case FieldKind::Quality: {
-        const int choice = fields.choice(field);
-        return choice >= 0 && choice < qualityChoices ? QString::fromLatin1(qualityNames[choice])
-                                                      : QStringLiteral("no choice");
-    }
-    case FieldKind::Flag:
-        return fields.choice(field) == 1 ? QStringLiteral("checked") : QStringLiteral("not checked");
-    case FieldKind::Code:
-        return ComboListView(m_controls).text(field);
-    default:
-        return fields.text(field);
-    }
-}
-
-QString BytesModel::valueIn(const RecordField &field, const ItemRecord &record)
-{
-    switch (field.kind) {
-    case FieldKind::Name:
-        return showName(record, field.offset);
-    case FieldKind::Quality: {
-        const auto choice = shownQuality(record, field.offset);
-        return choice ? QString::fromLatin1(qualityNames[*choice]) : QStringLiteral("no choice");
-    }
-    case FieldKind::Flag: {
-        const auto checked = shownFlag(record, field.offset);
-        return !checked ? QStringLiteral("neither") : *checked ? QStringLiteral("checked") : QStringLiteral("not checked");
-    }
-    case FieldKind::Code:
-        return codedListOf(field)->codeText(fileByteOf(record[std::size_t(field.offset)]));
-    default:
-        return showNumber(*numberKind(field.kind), record, field.offset);
-    }
+    return differs(offset) && m_otherAsSaved.at(offset) == bytes().at(offset);
 }
 
 QString BytesModel::describe(int offset) const
 {
     QStringList lines;
-    lines << QStringLiteral("Offset %1 (%2 hex): %3").arg(offset).arg(hex(offset, 3), hex(uchar(m_bytes.at(offset)), 2));
+    lines << QStringLiteral("Offset %1 (%2 hex): %3").arg(offset).arg(hex(offset, 3), hex(uchar(bytes().at(offset)), 2));
     const RecordField *field = fieldAt(offset);
     const Part part = partAt(offset);
     if (field) {
@@ -207,9 +108,10 @@ QString BytesModel::describe(int offset) const
                      .arg(field->offset)
                      .arg(field->width())
                      .arg(field->width() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
-        lines << QStringLiteral("Shown: %1").arg(shownValue(*field));
+        lines << QStringLiteral("Shown: %1").arg(SaveBytes::shownValue(*field, m_history.session().shown()));
         if (const QComboBox *list = m_controls.list(*field))
-            if (const QString noEntry = ChangeMarks::notAnEntry(*list, *field, m_held); !noEntry.isEmpty())
+            if (const QString noEntry = ChangeMarks::notAnEntry(*list, *field, m_history.session().record());
+                !noEntry.isEmpty())
                 lines << noEntry;
         if (const auto message = notStorable(*field))
             lines << QStringLiteral("Not storable: %1").arg(*message);
@@ -238,7 +140,7 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
             return {};
         QString text;
         for (int i = index.row() * bytesPerRow; i < std::min(itemRecordSize, (index.row() + 1) * bytesPerRow); ++i)
-            text += latin1(m_bytes.at(i));
+            text += latin1(bytes().at(i));
         return text;
     }
     const int offset = offsetOf(index);
@@ -250,13 +152,13 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
     const QPalette palette = QApplication::palette();
     switch (role) {
     case Qt::DisplayRole:
-        return bad ? QStringLiteral("--") : hex(uchar(m_bytes.at(offset)), 2);
+        return bad ? QStringLiteral("--") : hex(uchar(bytes().at(offset)), 2);
     case Qt::EditRole:
-        return hex(uchar(m_bytes.at(offset)), 2);
+        return hex(uchar(bytes().at(offset)), 2);
     case Qt::ToolTipRole:
         return describe(offset);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1: %2").arg(offset).arg(bad ? QStringLiteral("not storable") : hex(uchar(m_bytes.at(offset)), 2));
+        return QStringLiteral("%1: %2").arg(offset).arg(bad ? QStringLiteral("not storable") : hex(uchar(bytes().at(offset)), 2));
     case Qt::AccessibleDescriptionRole:
         return describe(offset);
     case Qt::BackgroundRole:
@@ -320,7 +222,7 @@ bool BytesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), isHexDigit))
         return false;
     const int byte = text.toInt(nullptr, 16);
-    ItemRecord record = m_held;
+    ItemRecord record = m_history.session().record();
     record[std::size_t(offset)] = byte;
     m_history.changeRecord(record);
     return true;

@@ -2,6 +2,7 @@
 
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
+#include "session/SaveBytes.h"
 #include "ui/FieldBindings.h"
 
 #include <QAbstractTableModel>
@@ -13,12 +14,9 @@
 
 class EditHistory;
 
-// The 400 bytes a Save would write now, 16 a row with their Latin-1 text in
-// a last column: every field stored from its control as it stands into a
-// copy of the held record (never the record itself), the codes from their
-// lists, the rest as held. Each byte knows the field it belongs to, or that
-// it is carried: no control shows it, and a Save writes it as held. Only the
-// carried bytes can be edited here; an edit is a step of the window's history.
+// The 400 bytes a Save would write now, as the editing session works them
+// out, 16 a row with their Latin-1 text in a last column. Only the carried
+// bytes can be edited here; an edit is a step of the window's history.
 class BytesModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,14 +25,9 @@ public:
     static constexpr int bytesPerRow = 16;
     static constexpr int textColumn = bytesPerRow;
 
-    // What a byte is to the record.
-    enum class Part {
-        Field,    // written from its field's control
-        Fraction, // a 64ths field's low byte: its fraction bits are not shown
-        Carried,  // no control shows it
-    };
+    using Part = SaveBytes::Part;
 
-    BytesModel(const FieldControls &controls, EditHistory &history, const ItemRecord &held, QObject *parent = nullptr);
+    BytesModel(const FieldControls &controls, EditHistory &history, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -43,22 +36,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
-    // Works everything out again from the controls and the held record.
+    // Works everything out again from the session.
     void refresh();
 
     // The bytes as shown; a byte that cannot be stored shows as it is held.
-    const QByteArray &bytes() const { return m_bytes; }
+    const QByteArray &bytes() const { return m_save.bytes(); }
     // The offset of a byte's cell, or -1 for a text cell.
     static int offsetOf(const QModelIndex &index);
     QModelIndex indexOf(int offset) const { return index(offset / bytesPerRow, offset % bytesPerRow); }
 
-    const RecordField *fieldAt(int offset) const;
-    Part partAt(int offset) const { return m_parts[std::size_t(offset)]; }
-    // The bytes that are the field's own: a name's up to its closing zero.
-    std::pair<int, int> spanOf(const RecordField &field) const;
-    // The message a Save would stop with while the field's box holds no
-    // integer.
-    std::optional<QString> notStorable(const RecordField &field) const;
+    const RecordField *fieldAt(int offset) const { return m_save.fieldAt(offset); }
+    Part partAt(int offset) const { return m_save.partAt(offset); }
+    std::pair<int, int> spanOf(const RecordField &field) const { return m_save.spanOf(field); }
+    std::optional<QString> notStorable(const RecordField &field) const { return m_save.notStorable(field); }
     bool isEditable(int offset) const { return partAt(offset) == Part::Carried; }
 
     // A file to mark the differing bytes against, or none.
@@ -71,11 +61,12 @@ public:
     // file would write it as a Save writes it here.
     bool differsOnlyAsSaved(int offset) const;
 
-    // The value the field's control shows, in words.
-    QString shownValue(const RecordField &field) const;
     // The value a field has in a record, as its control would show it; the
     // code of a coded list as its two digits.
-    static QString valueIn(const RecordField &field, const ItemRecord &record);
+    static QString valueIn(const RecordField &field, const ItemRecord &record)
+    {
+        return SaveBytes::valueIn(field, record);
+    }
 
     // What hovering the byte tells.
     QString describe(int offset) const;
@@ -83,12 +74,7 @@ public:
 private:
     const FieldControls &m_controls;
     EditHistory &m_history;
-    const ItemRecord &m_held;
-    ItemRecord m_copy{};
-    QByteArray m_bytes;
+    SaveBytes m_save;
     QByteArray m_other;
     QByteArray m_otherAsSaved;
-    std::array<int, itemRecordSize> m_owner{};      // field id, or -1
-    std::array<Part, itemRecordSize> m_parts{};
-    std::array<std::optional<QString>, fieldCount> m_bad;
 };

@@ -103,7 +103,7 @@ QString codeLine(const FieldControls &controls, const RecordField &field, const 
 BytesWindow::BytesWindow(const BytesWindowParts &parts)
     : QWidget(&parts.main, Qt::Window)
     , m_parts(parts)
-    , m_model(new BytesModel(parts.fields, parts.history, parts.session.itemData(), this))
+    , m_model(new BytesModel(parts.fields, parts.history, this))
     , m_view(new BytesView(this))
     , m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this))
     , m_close(new QPushButton(QStringLiteral("Close comparison"), this))

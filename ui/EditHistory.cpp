@@ -12,14 +12,27 @@
 
 namespace {
 
-bool sameContent(const WindowState &a, const WindowState &b)
-{
-    return a.texts == b.texts && a.choices == b.choices;
-}
-
 bool isChoice(const RecordField &field)
 {
     return field.kind == FieldKind::Quality || field.kind == FieldKind::Flag;
+}
+
+// Every control's text or choice.
+WindowState shownBy(const FieldControls &controls)
+{
+    WindowState state;
+    const ControlFieldView fields(controls);
+    const ComboListView lists(controls);
+    for (const RecordField &field : recordFields()) {
+        const auto at = std::size_t(field.id);
+        if (isChoice(field))
+            state.choices[at] = fields.choice(field);
+        else if (controls.list(field))
+            state.texts[at] = lists.text(field);
+        else
+            state.texts[at] = fields.text(field);
+    }
+    return state;
 }
 
 // The keys of the window's history, which no box may take for its own.
@@ -32,57 +45,49 @@ bool isHistoryKey(const QKeyEvent *key)
 
 } // namespace
 
-// One step: the window before and after it. A step pushed after its change
-// was made by the user does nothing on its first redo.
-class StateStep : public QUndoCommand
+// One step of the session's history on the undo stack, which moves the
+// session and shows where it went. Pushed once the session has taken it: its
+// first redo only shows what the session took itself.
+class SessionStep : public QUndoCommand
 {
 public:
-    StateStep(EditHistory &history, WindowState before, WindowState after, bool alreadyDone, int mergeId = -1)
+    SessionStep(EditHistory &history, bool shown)
         : m_history(history)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-        , m_skipRedo(alreadyDone)
-        , m_mergeId(mergeId)
+        , m_showOnPush(shown)
     {
     }
 
-    void undo() override { m_history.apply(m_before); }
+    void undo() override { m_history.undoStep(); }
     void redo() override
     {
-        if (m_skipRedo) {
-            m_skipRedo = false;
+        if (m_pushed) {
+            m_pushed = false;
+            if (m_showOnPush)
+                m_history.apply(m_history.m_edits.entered());
             return;
         }
-        m_history.apply(m_after);
+        m_history.redoStep();
     }
-    int id() const override { return m_mergeId; }
-    bool mergeWith(const QUndoCommand *other) override
+    // Any two may merge: the session decides which do.
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *) override
     {
-        // Typing on in the same box makes the step longer, not another step;
-        // typed back to where it began, it is no step at all.
-        m_after = static_cast<const StateStep *>(other)->m_after;
-        setObsolete(sameContent(m_before, m_after));
+        if (m_history.m_merge == EditSession::Step::New)
+            return false;
+        setObsolete(m_history.m_merge == EditSession::Step::Gone);
         return true;
     }
 
 private:
     EditHistory &m_history;
-    WindowState m_before;
-    WindowState m_after;
-    bool m_skipRedo;
-    int m_mergeId;
+    bool m_showOnPush;
+    bool m_pushed = true;
 };
-
-namespace {
-
-int typingRuns = 0;
-
-} // namespace
 
 EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSession &session)
     : QObject(window)
     , m_controls(controls)
-    , m_session(session)
+    , m_edits(session, shownBy(controls))
     , m_undo(new QAction(QStringLiteral("Undo"), window))
     , m_redo(new QAction(QStringLiteral("Redo"), window))
 {
@@ -111,14 +116,6 @@ EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSes
 
     for (const RecordField &field : recordFields())
         watch(field);
-    m_shown = state(false);
-    m_baseline = baselineNow();
-}
-
-Baseline EditHistory::baselineNow() const
-{
-    const WindowState now = state(false);
-    return Baseline{now.texts, now.choices, m_session.itemData()};
 }
 
 void EditHistory::watch(const RecordField &field)
@@ -126,7 +123,7 @@ void EditHistory::watch(const RecordField &field)
     // A box may still take back what was typed (a name box refuses text
     // past its limit), so the text it then holds is part of the typing too.
     const auto typedOn = [this, &field] {
-        if (m_typing == &field)
+        if (m_edits.isTyping(field))
             typed(field);
     };
     if (QLineEdit *box = m_controls.box(field)) {
@@ -151,25 +148,14 @@ void EditHistory::watch(const RecordField &field)
 
 WindowState EditHistory::state(bool withItem) const
 {
-    WindowState state;
-    const ControlFieldView fields(m_controls);
-    const ComboListView lists(m_controls);
-    for (const RecordField &field : recordFields()) {
-        const auto at = std::size_t(field.id);
-        if (isChoice(field))
-            state.choices[at] = fields.choice(field);
-        else if (m_controls.list(field))
-            state.texts[at] = lists.text(field);
-        else
-            state.texts[at] = fields.text(field);
-        if (withItem)
+    WindowState state = shownBy(m_controls);
+    if (withItem) {
+        for (const RecordField &field : recordFields())
             if (QComboBox *list = m_controls.list(field))
                 for (int i = 0; i < list->count(); ++i)
-                    state.entries[at] += list->itemText(i);
-    }
-    if (withItem) {
-        state.record = m_session.itemData();
-        state.path = m_session.path();
+                    state.entries[std::size_t(field.id)] += list->itemText(i);
+        state.record = m_edits.item().itemData();
+        state.path = m_edits.item().path();
         state.withItem = true;
     }
     return state;
@@ -199,36 +185,47 @@ void EditHistory::apply(const WindowState &state)
             fields.setText(field, state.texts[at]);
         }
     }
-    if (state.withItem)
-        m_session.putBack(state.record, state.path);
-    else if (state.withRecord)
-        m_session.putBack(state.record, m_session.path());
-    if (state.baseline)
-        m_baseline = *state.baseline;
-    m_shown = this->state(false);
-    m_typing = nullptr;
+    // The session has put back the record and the baseline: the controls
+    // may still make their own of a text.
+    m_edits.showing(this->state(false));
     m_applying = false;
     emit contentChanged();
 }
 
+void EditHistory::follow(EditSession::Step step, bool shown)
+{
+    if (step == EditSession::Step::None)
+        return;
+    m_merge = step;
+    m_stack.push(new SessionStep(*this, shown && step == EditSession::Step::New));
+    m_merge = EditSession::Step::New;
+}
+
+void EditHistory::undoStep()
+{
+    if (m_edits.undo())
+        apply(m_edits.entered());
+}
+
+void EditHistory::redoStep()
+{
+    if (m_edits.redo())
+        apply(m_edits.entered());
+}
+
 void EditHistory::closeTyping()
 {
-    m_typing = nullptr;
+    m_edits.closeTyping();
 }
 
 void EditHistory::typed(const RecordField &field)
 {
     if (m_applying)
         return;
-    if (m_typing != &field) {
-        m_typing = &field;
-        ++typingRuns;
-    }
-    WindowState now = state(false);
-    if (sameContent(now, m_shown))
+    const EditSession::Step step = m_edits.typed(field, state(false));
+    if (step == EditSession::Step::None)
         return;
-    m_stack.push(new StateStep(*this, m_shown, now, true, typingRuns));
-    m_shown = std::move(now);
+    follow(step, false);
     emit contentChanged();
 }
 
@@ -236,107 +233,66 @@ void EditHistory::pushChange()
 {
     if (m_applying)
         return;
-    closeTyping();
-    WindowState now = state(false);
-    if (sameContent(now, m_shown))
+    const EditSession::Step step = m_edits.changed(state(false));
+    if (step == EditSession::Step::None)
         return;
-    m_stack.push(new StateStep(*this, m_shown, now, true));
-    m_shown = std::move(now);
+    follow(step, false);
     emit contentChanged();
 }
 
 void EditHistory::loaded(const WindowState &before)
 {
-    closeTyping();
-    WindowState from = before;
-    from.baseline = m_baseline;
-    m_shown = state(false);
-    m_baseline = baselineNow();
-    WindowState to = state(true);
-    to.baseline = m_baseline;
-    m_stack.push(new StateStep(*this, std::move(from), std::move(to), true));
+    m_edits.loaded(before, state(true));
+    follow(EditSession::Step::New, false);
     emit contentChanged();
 }
 
 void EditHistory::failed()
 {
-    closeTyping();
-    m_shown = state(false);
+    m_edits.failed(state(false));
     emit contentChanged();
 }
 
 void EditHistory::saved()
 {
-    closeTyping();
-    m_baseline = baselineNow();
+    m_edits.saved(state(false));
     emit contentChanged();
 }
 
 bool EditHistory::isChanged(const RecordField &field) const
 {
-    const auto at = std::size_t(field.id);
-    return m_shown.texts[at] != m_baseline.texts[at] || m_shown.choices[at] != m_baseline.choices[at];
+    return m_edits.isChanged(field);
 }
 
 void EditHistory::changeRecord(const ItemRecord &record)
 {
-    if (m_applying || fileBytesOf(record) == fileBytesOf(m_session.itemData()))
-        return;
-    closeTyping();
-    WindowState before = m_shown;
-    before.record = m_session.itemData();
-    before.withRecord = true;
-    WindowState after = before;
-    after.record = record;
-    m_stack.push(new StateStep(*this, std::move(before), std::move(after), false));
+    if (!m_applying)
+        follow(m_edits.changeRecord(record), true);
 }
 
 bool EditHistory::isByteChanged(int offset) const
 {
-    return fileByteOf(m_session.itemData()[std::size_t(offset)]) != fileByteOf(m_baseline.record[std::size_t(offset)]);
+    return m_edits.isByteChanged(offset);
 }
 
 void EditHistory::revert(const RecordField &field)
 {
-    if (!isChanged(field))
-        return;
-    closeTyping();
-    WindowState target = m_shown;
-    const auto at = std::size_t(field.id);
-    target.texts[at] = m_baseline.texts[at];
-    target.choices[at] = m_baseline.choices[at];
-    m_stack.push(new StateStep(*this, m_shown, target, false));
+    follow(m_edits.revert(field), true);
 }
 
 void EditHistory::revertAll()
 {
-    const bool recordChanged = fileBytesOf(m_session.itemData()) != fileBytesOf(m_baseline.record);
-    if (m_shown.texts == m_baseline.texts && m_shown.choices == m_baseline.choices && !recordChanged)
-        return;
-    closeTyping();
-    WindowState before = m_shown;
-    WindowState target = m_shown;
-    target.texts = m_baseline.texts;
-    target.choices = m_baseline.choices;
-    if (recordChanged) {
-        before.record = m_session.itemData();
-        before.withRecord = true;
-        target.record = m_baseline.record;
-        target.withRecord = true;
-    }
-    m_stack.push(new StateStep(*this, std::move(before), std::move(target), false));
+    follow(m_edits.revertAll(), true);
 }
 
 bool EditHistory::holdsUnsaved() const
 {
-    return m_shown.texts != m_baseline.texts || m_shown.choices != m_baseline.choices
-           || fileBytesOf(m_session.itemData()) != fileBytesOf(m_baseline.record);
+    return m_edits.holdsUnsaved();
 }
 
 void EditHistory::bringBack(const WindowState &after)
 {
-    closeTyping();
-    m_stack.push(new StateStep(*this, state(true), after, false));
+    follow(m_edits.bringBack(state(true), after), true);
 }
 
 const RecordField *EditHistory::fieldOf(const QWidget *widget) const

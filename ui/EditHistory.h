@@ -2,57 +2,36 @@
 
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
+#include "session/EditSession.h"
 #include "ui/FieldBindings.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QUndoStack>
-
-#include <array>
-#include <functional>
-#include <optional>
 
 class ItemSession;
 class QAction;
 class QLineEdit;
 
-// What the last Load or Save left: what the marks of changed fields, revert
-// and the Bytes window compare with.
-struct Baseline
-{
-    std::array<QString, fieldCount> texts;
-    std::array<int, fieldCount> choices{};
-    ItemRecord record{};
-};
-
-// What the window shows of an item: every field's control, and for a Load
-// the lists' entries and the record as well.
-struct WindowState
-{
-    std::array<QString, fieldCount> texts;     // boxes and lists
-    std::array<int, fieldCount> choices{};     // Quality and Identified
-    std::array<QStringList, fieldCount> entries; // lists, kept for a Load only
-    ItemRecord record{};
-    QString path;
-    bool withItem = false; // entries, record and path are kept
-    bool withRecord = false; // the record alone is kept: an edit of bytes no control shows
-    // Kept by the steps that move it (a Load), so that undoing one gives
-    // back what the window compared with before it.
-    std::optional<Baseline> baseline;
-};
+// What the window shows of an item, as the session keeps it.
+using WindowState = SessionState;
 
 // The window's one history of changes, in the order they were made: typing
 // in a box (one step a box until the focus leaves it or another control
 // changes), an entry taken in a list, a quality button, the check box, a
-// Load, a revert. A Save is no step: the history goes on across it. It also
-// knows what the last successful Load or Save left in each control, for the
-// marks of changed fields and for revert.
+// Load, a revert. A Save is no step: the history goes on across it. The
+// steps, what the last Load or Save left and what is changed are the
+// session's; this is the window's side of them: it tells the session what
+// the controls hold, shows the state a step moves to, and keeps the undo
+// stack and its actions in step with the session's history.
 class EditHistory : public QObject
 {
     Q_OBJECT
 
 public:
     EditHistory(QWidget *window, const FieldControls &controls, ItemSession &session);
+
+    // The editing state this history is the window's view of.
+    const EditSession &session() const { return m_edits; }
 
     QUndoStack &stack() { return m_stack; }
     QAction *undoAction() const { return m_undo; }
@@ -105,9 +84,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class StateStep;
+    friend class SessionStep;
     void apply(const WindowState &state);
-    Baseline baselineNow() const;
+    // A change of the session's history, mirrored on the undo stack.
+    // shown: the session took the step itself, and the controls follow it.
+    void follow(EditSession::Step step, bool shown);
+    void undoStep();
+    void redoStep();
     void closeTyping();
     void typed(const RecordField &field);
     // A step of its own for a change that is no typing: the window as it
@@ -116,12 +99,12 @@ private:
     void watch(const RecordField &field);
 
     const FieldControls &m_controls;
-    ItemSession &m_session;
+    EditSession m_edits;
     QUndoStack m_stack;
     QAction *m_undo;
     QAction *m_redo;
-    WindowState m_shown;    // each control as the history last saw it
-    Baseline m_baseline;    // what the last Load or Save left
-    const RecordField *m_typing = nullptr; // the box whose typing step is open
+    // What the session made of the step being pushed: whether it merges
+    // with the last one on the stack, or takes it away.
+    EditSession::Step m_merge = EditSession::Step::New;
     bool m_applying = false;
 };

@@ -27,7 +27,7 @@ KeptEdits::KeptEdits(const QString &folder, EditHistory &history, const FieldCon
 
 KeptState KeptEdits::keptState(const EditHistory &history, const FieldControls &controls, const ItemSession &session)
 {
-    const WindowState shown = history.state(false);
+    const SessionState &shown = history.session().shown();
     KeptState state;
     state.texts = shown.texts;
     state.choices = shown.choices;

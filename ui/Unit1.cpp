@@ -77,6 +77,7 @@ ItemFileDialog *TForm1::openDialog()
 BytesWindow *TForm1::showBytesWindow()
 {
     if (!m_bytes) {
+        makeHistory();
         EditHistory &edits = history();
         m_bytes = new BytesWindow({.main = *this,
                                    .fields = m_fields,
@@ -141,6 +142,7 @@ void TForm1::loadItem(const QString &path)
     // name in the dialog for the next Load, a good one resets it.
     openDialog()->setFileName(path);
     // What an undo of this Load brings back.
+    makeHistory();
     const WindowState before = history().state(true);
     m_session.readItem(path);
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -174,6 +176,7 @@ void TForm1::BitBtn2Click(QObject *)
     }
     m_session.writeItem(SaveDialog1->fileName());
     m_lastFolder = QFileInfo(SaveDialog1->fileName()).absolutePath();
+    makeHistory();
     history().saved();
     emit saved(SaveDialog1->fileName());
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
@@ -213,38 +216,45 @@ void TForm1::Button2Click(QObject *)
 
 EditHistory &TForm1::history()
 {
-    if (!m_history) {
-        qApp->removeEventFilter(this);
-        m_history = new EditHistory(this, m_fields, m_session);
-        auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
-        bytes->setObjectName(QStringLiteral("BytesAction"));
-        bytes->setShortcut(QKeySequence(Qt::Key_F2));
-        bytes->setShortcutContext(Qt::WindowShortcut);
-        addAction(bytes);
-        connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
-        auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
-        compare->setObjectName(QStringLiteral("CompareAction"));
-        connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
-        // The window has no menu bar: a comparison is closed here too, once
-        // the Bytes window is out of sight.
-        auto *closeComparison = new QAction(QStringLiteral("Close comparison"), this);
-        closeComparison->setObjectName(QStringLiteral("CloseComparisonAction"));
-        closeComparison->setEnabled(false);
-        connect(closeComparison, &QAction::triggered, this, [this] {
-            if (m_bytes)
-                m_bytes->closeComparison();
-        });
-        m_bytesAction = bytes;
-        m_compareAction = compare;
-        m_closeComparisonAction = closeComparison;
-        m_backgroundActions = {bytes, compare, closeComparison};
-
-        m_marks = new ChangeMarks(m_fields, *m_history, m_session);
-        if (!m_keptFolder.isEmpty())
-            new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
-        m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
-    }
+    // Asked for before the window's own first need of it (by a test, or a
+    // tool that looks at a window with no input yet), it is made then.
+    makeHistory();
     return *m_history;
+}
+
+void TForm1::makeHistory()
+{
+    if (m_history)
+        return;
+    qApp->removeEventFilter(this);
+    m_history = new EditHistory(this, m_fields, m_session);
+    auto *bytes = new QAction(QStringLiteral("Bytes\u2026"), this);
+    bytes->setObjectName(QStringLiteral("BytesAction"));
+    bytes->setShortcut(QKeySequence(Qt::Key_F2));
+    bytes->setShortcutContext(Qt::WindowShortcut);
+    addAction(bytes);
+    connect(bytes, &QAction::triggered, this, [this] { showBytesWindow(); });
+    auto *compare = new QAction(QStringLiteral("Compare with\u2026"), this);
+    compare->setObjectName(QStringLiteral("CompareAction"));
+    connect(compare, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { compareWithFile(); }); });
+    // The window has no menu bar: a comparison is closed here too, once
+    // the Bytes window is out of sight.
+    auto *closeComparison = new QAction(QStringLiteral("Close comparison"), this);
+    closeComparison->setObjectName(QStringLiteral("CloseComparisonAction"));
+    closeComparison->setEnabled(false);
+    connect(closeComparison, &QAction::triggered, this, [this] {
+        if (m_bytes)
+            m_bytes->closeComparison();
+    });
+    m_bytesAction = bytes;
+    m_compareAction = compare;
+    m_closeComparisonAction = closeComparison;
+    m_backgroundActions = {bytes, compare, closeComparison};
+
+    m_marks = new ChangeMarks(m_fields, *m_history, m_session);
+    if (!m_keptFolder.isEmpty())
+        new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
+    m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
 }
 
 void TForm1::offerKeptEdits()
@@ -255,7 +265,7 @@ void TForm1::offerKeptEdits()
 
 const ChangeMarks &TForm1::changeMarks()
 {
-    history();
+    makeHistory();
     return *m_marks;
 }
 
@@ -272,7 +282,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop:
     case QEvent::Wheel:
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
-            history();
+            makeHistory();
         break;
     default:
         break;

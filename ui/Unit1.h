@@ -41,8 +41,9 @@ public:
     const MainControls &mainControls() const { return m_ui; }
     const FieldControls &fieldControls() const { return m_fields; }
     // The window's one history of changes, and the marks of changed fields.
-    // Made at the first input the window gets, or the first Load, whichever
-    // comes first: start-up does not wait for them.
+    // Made by makeHistory at the first input the window gets, or the first
+    // Load, Save or Bytes window, whichever comes first: start-up does not
+    // wait for them.
     EditHistory &history();
     const ChangeMarks &changeMarks();
     // Made when first asked for: a file dialog costs as much to build as
@@ -99,6 +100,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Makes the history and what works on it: the marks, the kept edits,
+    // the menus, and the Bytes window's actions. Once; later calls do nothing.
+    void makeHistory();
     void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
     // The box a Save stopped at, with its text selected.
     void focusFirstUnstorableBox();
