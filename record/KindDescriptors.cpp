@@ -298,7 +298,7 @@ public:
     {
         return QStringLiteral("%1").arg(byteAt(record, offset), 2, 16, QLatin1Char('0')).toUpper();
     }
-    QString entryInWords(const FieldView &, const RecordField &) const override { return {}; }
+    // What its list shows is the view's text of the field, as for a box.
 };
 
 const NameDescriptor nameKind;

@@ -1,36 +1,7 @@
 #include "session/SaveBytes.h"
 
 #include "base/EditorError.h"
-
-namespace {
-
-// What each kind of field makes of its bytes, one question each, so that a
-// new kind is answered here and nowhere else in the session.
-
-// Whether the bytes after the kind's closing zero are carried, not its own.
-bool endsAtZero(FieldKind kind)
-{
-    return kind == FieldKind::Name;
-}
-
-// Whether the kind's first byte holds bits that no field shows.
-bool hidesFraction(FieldKind kind)
-{
-    return kind == FieldKind::SixtyFourths;
-}
-
-QString qualityWords(std::optional<int> choice)
-{
-    return choice && *choice >= 0 && *choice < qualityChoices ? QString::fromLatin1(qualityNames[*choice])
-                                                               : QStringLiteral("no choice");
-}
-
-QString flagWords(std::optional<bool> checked)
-{
-    return !checked ? QStringLiteral("neither") : *checked ? QStringLiteral("checked") : QStringLiteral("not checked");
-}
-
-} // namespace
+#include "record/KindDescriptors.h"
 
 void StateView::setEntries(const RecordField &field, const QStringList &lines)
 {
@@ -71,7 +42,8 @@ SaveBytes::SaveBytes(const SessionState &shown, const ItemRecord &held)
             m_owner[std::size_t(i)] = int(field.id);
             m_parts[std::size_t(i)] = Part::Field;
         }
-        if (hidesFraction(field.kind))
+        // Its lowest bits are not shown, and every Save writes them as 0.
+        if (kindOf(field).unshownLowBits() > 0)
             m_parts[std::size_t(field.offset)] = Part::Fraction;
         // Carried, but still within the field.
         for (int i = last + 1; i < field.offset + field.width(); ++i)
@@ -82,7 +54,8 @@ SaveBytes::SaveBytes(const SessionState &shown, const ItemRecord &held)
 std::pair<int, int> SaveBytes::spanOf(const RecordField &field) const
 {
     const int end = field.offset + field.width() - 1;
-    if (endsAtZero(field.kind))
+    // After its closing zero, a name's field carries what it held.
+    if (kindOf(field).endsAtZero())
         for (int i = field.offset; i <= end; ++i)
             if (m_bytes.at(i) == 0)
                 return {field.offset, i};
@@ -97,29 +70,15 @@ const RecordField *SaveBytes::fieldAt(int offset) const
 
 QString SaveBytes::shownValue(const RecordField &field, const SessionState &shown)
 {
-    const int choice = shown.choices[std::size_t(field.id)];
-    switch (field.kind) {
-    case FieldKind::Quality:
-        return qualityWords(choice);
-    case FieldKind::Flag:
-        return flagWords(choice == 1);
-    default:
-        return shown.texts[std::size_t(field.id)];
-    }
+    // Describing only reads the state.
+    SessionState state = shown;
+    return kindOf(field).entryInWords(StateView(state), field);
 }
 
 QString SaveBytes::valueIn(const RecordField &field, const ItemRecord &record)
 {
-    switch (field.kind) {
-    case FieldKind::Name:
-        return showName(record, field.offset);
-    case FieldKind::Quality:
-        return qualityWords(shownQuality(record, field.offset));
-    case FieldKind::Flag:
-        return flagWords(shownFlag(record, field.offset));
-    case FieldKind::Code:
-        return codedListOf(field)->codeText(fileByteOf(record[std::size_t(field.offset)]));
-    default:
-        return showNumber(*numberKind(field.kind), record, field.offset);
-    }
+    // A code is written as its list's lines write it, which only the list knows.
+    if (const CodedList *list = codedListOf(field))
+        return list->codeText(fileByteOf(record[std::size_t(field.offset)]));
+    return kindOf(field).inWords(record, field.offset);
 }

@@ -276,6 +276,49 @@ private slots:
         QCOMPARE(bytes.model().indexOf(233).data().toString(), QStringLiteral("01"));
     }
 
+    // What hovering a field's byte tells of the field is what its control
+    // shows, whatever kind it is.
+    void hoverSaysWhatTheControlShows_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("coded list") << QByteArray("ItemClass") << Edit([](TForm1 &form) {
+            takeEntry(form.mainControls().ComboBox2, 3);
+        }) << QString();
+        QTest::newRow("name") << QByteArray("ItemName") << Edit([](TForm1 &form) {
+            typeInto(form.mainControls().Edit24, "Short");
+        }) << QStringLiteral("Short");
+        QTest::newRow("check box") << QByteArray("Identified") << Edit([](TForm1 &form) {
+            form.mainControls().CheckBox1->click();
+        }) << QStringLiteral("checked");
+        QTest::newRow("quality") << QByteArray("Quality") << Edit([](TForm1 &form) {
+            form.mainControls().RadioButton3->click();
+        }) << QStringLiteral("unique");
+    }
+
+    void hoverSaysWhatTheControlShows()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(Edit, edit);
+        QFETCH(QString, shown);
+        // Identified unchecked, so that a click checks it.
+        load(with(patternBytes(400, 41), 84, QByteArray(1, '\0')));
+        BytesWindow &bytes = openBytes();
+        activate(&form());
+        edit(form());
+        const RecordField *field = findRecordField(QString::fromLatin1(key));
+        QVERIFY(field);
+        // A list shows the text of the entry taken.
+        if (shown.isEmpty())
+            shown = form().fieldControls().list(*field)->currentText();
+        QVERIFY(!shown.isEmpty());
+        const QString described = bytes.model().describe(field->offset);
+        QVERIFY2(described.contains(QStringLiteral("\nShown: ") + shown + u'\n')
+                     || described.endsWith(QStringLiteral("\nShown: ") + shown),
+                 qPrintable(described));
+    }
+
     void carriedByteIsEditedInTheHistory_data()
     {
         QTest::addColumn<int>("offset");
