@@ -69,6 +69,8 @@ public:
     virtual ValueForm form() const = 0;
     // Its control is a box that holds a text, not buttons, a check box or a list.
     bool takesText() const { return form() == ValueForm::Number || form() == ValueForm::Text; }
+    // Its control holds a choice: one of its buttons, or the check box's state.
+    bool takesChoice() const { return form() == ValueForm::Choice || form() == ValueForm::YesNo; }
     // The largest value it takes and shows again (the smallest is 0): a
     // number's, a choice's last, the check box's 1, a code's 255, a name's
     // longest length.

@@ -2,6 +2,7 @@
 
 #include "base/EditorError.h"
 #include "io/WholeFile.h"
+#include "record/KindDescriptors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@ namespace {
 
 bool isChoice(const RecordField &field)
 {
-    return field.kind == FieldKind::Quality || field.kind == FieldKind::Flag;
+    return kindOf(field).takesChoice();
 }
 
 [[noreturn]] void refuse(const QString &why)
@@ -103,12 +104,14 @@ KeptState keptStateFrom(const QByteArray &bytes)
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
         const QJsonValue value = values.value(field.name());
-        if (field.kind == FieldKind::Quality) {
+        const ValueForm form = kindOf(field).form();
+        if (form == ValueForm::Choice) {
+            const qint64 last = kindOf(field).largest();
             const int choice = value.toInt(-2);
-            if (!value.isDouble() || choice < -1 || choice >= qualityChoices || value.toDouble() != choice)
-                refuse(QStringLiteral("%1 is not -1 to %2").arg(field.name()).arg(qualityChoices - 1));
+            if (!value.isDouble() || choice < -1 || choice > last || value.toDouble() != choice)
+                refuse(QStringLiteral("%1 is not -1 to %2").arg(field.name()).arg(last));
             state.choices[at] = choice;
-        } else if (field.kind == FieldKind::Flag) {
+        } else if (form == ValueForm::YesNo) {
             const int checked = value.toInt(-1);
             if (!value.isDouble() || (checked != 0 && checked != 1) || value.toDouble() != checked)
                 refuse(QStringLiteral("%1 is neither 0 nor 1").arg(field.name()));

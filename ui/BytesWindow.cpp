@@ -207,7 +207,7 @@ void BytesWindow::byteClicked(int offset)
     if (!field || m_model->partAt(offset) == BytesModel::Part::Carried)
         return;
     QWidget *control = m_parts.fields.control(*field);
-    if (field->kind == FieldKind::Quality) {
+    if (m_parts.fields.isShownByButtons(*field)) {
         control = m_parts.fields.choices()[0];
         for (QRadioButton *button : m_parts.fields.choices())
             if (button->isChecked())

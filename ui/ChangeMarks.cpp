@@ -166,7 +166,7 @@ void ChangeMarks::update()
         if (!mark) {
             // The check box and the quality buttons have their boxes on the
             // left: their mark goes right.
-            const bool right = qobject_cast<QCheckBox *>(control) || field.kind == FieldKind::Quality;
+            const bool right = qobject_cast<QCheckBox *>(control) || m_controls.isShownByButtons(field);
             mark = new ChangeMark(control, right);
         }
         mark->setVisible(changed);

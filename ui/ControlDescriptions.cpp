@@ -62,7 +62,7 @@ void describeControls(const ControlSet &controls, std::span<const ControlSpec> t
     }
 
     for (const RecordField &field : recordFields()) {
-        if (field.kind == FieldKind::Quality) {
+        if (fields.isShownByButtons(field)) {
             const auto buttons = fields.choices();
             for (std::size_t choice = 0; choice < buttons.size(); ++choice)
                 buttons[choice]->setToolTip(fieldToolTip(field, QString::fromLatin1(field.label), int(choice)));

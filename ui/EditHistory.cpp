@@ -1,5 +1,6 @@
 #include "ui/EditHistory.h"
 
+#include "record/KindDescriptors.h"
 #include "session/ItemSession.h"
 #include "ui/ComboListView.h"
 #include "ui/ControlFieldView.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool isChoice(const RecordField &field)
 {
-    return field.kind == FieldKind::Quality || field.kind == FieldKind::Flag;
+    return kindOf(field).takesChoice();
 }
 
 // Every control's text or choice.
@@ -168,7 +169,7 @@ void EditHistory::apply(const WindowState &state)
     ComboListView lists(m_controls);
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
-        if (field.kind == FieldKind::Quality && state.choices[at] < 0) {
+        if (m_controls.isShownByButtons(field) && state.choices[at] < 0) {
             // No button checked: a group lets none go but by leaving it.
             for (QRadioButton *button : m_controls.choices()) {
                 button->setAutoExclusive(false);

@@ -79,9 +79,11 @@ FieldControls::FieldControls(const MainControls &controls)
             m_lists[at] = controls.*binding.list;
         if (binding.check)
             m_checks[at] = controls.*binding.check;
-        if (binding.choices[0])
+        if (binding.choices[0]) {
+            m_buttonsField = binding.field;
             for (int choice = 0; choice < qualityChoices; ++choice)
                 m_choices[std::size_t(choice)] = controls.*binding.choices[choice];
+        }
     }
     m_choicePanel = controls.Panel1;
 }

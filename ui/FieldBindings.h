@@ -32,6 +32,8 @@ public:
     QComboBox *list(const RecordField &field) const { return m_lists[std::size_t(field.id)]; }
     QCheckBox *check(const RecordField &field) const { return m_checks[std::size_t(field.id)]; }
     std::span<QRadioButton *const> choices() const { return m_choices; }
+    // Whether the field is shown by the group of buttons, one a choice.
+    bool isShownByButtons(const RecordField &field) const { return m_choices[0] && field.id == m_buttonsField; }
     // The control that shows the field; for Quality, its panel.
     QWidget *control(const RecordField &field) const;
 
@@ -41,4 +43,5 @@ private:
     std::array<QCheckBox *, fieldCount> m_checks{};
     std::array<QRadioButton *, qualityChoices> m_choices{};
     QWidget *m_choicePanel = nullptr;
+    Field m_buttonsField{};
 };
