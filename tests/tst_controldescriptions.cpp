@@ -2,9 +2,9 @@
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
 #include "ui/ControlDescriptions.h"
-#include "ui/ControlTable.h"
+#include "ui/ControlLayout.h"
 #include "ui/LayoutScale.h"
-#include "ui/MainWindowControls.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/Unit1.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/RecordLayout.h"
@@ -96,7 +96,7 @@ private slots:
     // without its label.
     void everyLabelIsTheBuddyOfTheFieldItsCaptionSays()
     {
-        for (const ControlSpec &row : mainWindowControls()) {
+        for (const ControlSpec &row : mainWindowLayout()) {
             if (row.kind != ControlKind::Label)
                 continue;
             const QWidget *buddy = m_form->controls().get<QLabel>(QString::fromLatin1(row.name))->buddy();
@@ -201,7 +201,7 @@ private slots:
     void describingMovesNoControl()
     {
         const LayoutScale scale = LayoutScale::forFont(m_form->font());
-        for (const ControlSpec &row : mainWindowControls()) {
+        for (const ControlSpec &row : mainWindowLayout()) {
             QWidget *widget = control(QString::fromLatin1(row.name));
             QVERIFY2(widget, row.name);
             const QRect design(row.left, row.top, row.width, row.height);

@@ -8,8 +8,8 @@
 #include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
 #include "tests/support/ViewContract.h"
-#include "ui/ComboListView.h"
-#include "ui/ControlFieldView.h"
+#include "ui/WindowCodedListView.h"
+#include "ui/WindowFieldView.h"
 #include "ui/Unit1.h"
 
 #include <QTest>
@@ -37,7 +37,7 @@ private slots:
             return;
         }
         const TForm1 form(nullptr, defaultNameListPath());
-        ControlFieldView view(form.fieldControls());
+        WindowFieldView view(form.fieldControls());
         checkFieldViewContract(view);
     }
 
@@ -52,7 +52,7 @@ private slots:
             return;
         }
         const TForm1 form(nullptr, defaultNameListPath());
-        ComboListView view(form.fieldControls());
+        WindowCodedListView view(form.fieldControls());
         checkCodedListViewContract(view);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ControlTable.h"
+#include "ui/ControlLayout.h"
 #include "ui/FieldBindings.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "record/KindDescriptors.h"
 #include "session/ItemSession.h"
-#include "ui/ComboListView.h"
-#include "ui/ControlFieldView.h"
+#include "ui/WindowCodedListView.h"
+#include "ui/WindowFieldView.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -22,8 +22,8 @@ bool isChoice(const RecordField &field)
 WindowState shownBy(const FieldControls &controls)
 {
     WindowState state;
-    const ControlFieldView fields(controls);
-    const ComboListView lists(controls);
+    const WindowFieldView fields(controls);
+    const WindowCodedListView lists(controls);
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
         if (isChoice(field))
@@ -165,8 +165,8 @@ WindowState EditHistory::state(bool withItem) const
 void EditHistory::apply(const WindowState &state)
 {
     m_applying = true;
-    ControlFieldView fields(m_controls);
-    ComboListView lists(m_controls);
+    WindowFieldView fields(m_controls);
+    WindowCodedListView lists(m_controls);
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
         if (m_controls.isShownByButtons(field) && state.choices[at] < 0) {

@@ -6,13 +6,13 @@
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/HistoryMenus.h"
-#include "ui/ComboListView.h"
+#include "ui/WindowCodedListView.h"
 #include "ui/ControlDescriptions.h"
-#include "ui/ControlFieldView.h"
+#include "ui/WindowFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
 #include "ui/KeptEdits.h"
-#include "ui/MainWindowControls.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/RadioTabStop.h"
 #include "ui/WindowSetup.h"
 
@@ -27,7 +27,7 @@
 namespace {
 
 const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8b", QRect(113, 39, 617, 490),
-                            mainWindowControls()};
+                            mainWindowLayout()};
 
 } // namespace
 
@@ -147,8 +147,8 @@ void TForm1::loadItem(const QString &path)
     m_session.readItem(path);
     m_lastFolder = QFileInfo(path).absolutePath();
     OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    ControlFieldView fields(m_fields);
-    ComboListView codedLists(m_fields);
+    WindowFieldView fields(m_fields);
+    WindowCodedListView codedLists(m_fields);
     try {
         m_session.showItem(fields, codedLists);
     } catch (...) {
@@ -166,7 +166,7 @@ void TForm1::BitBtn2Click(QObject *)
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
     try {
-        m_session.storeItem(ControlFieldView(m_fields), ComboListView(m_fields));
+        m_session.storeItem(WindowFieldView(m_fields), WindowCodedListView(m_fields));
     } catch (const EditorError &) {
         // The message names the text, not which of the boxes holds it: once
         // the message is read, the box shows itself.
@@ -184,7 +184,7 @@ void TForm1::BitBtn2Click(QObject *)
 
 void TForm1::focusFirstUnstorableBox()
 {
-    const ControlFieldView fields(m_fields);
+    const WindowFieldView fields(m_fields);
     ItemRecord scratch = itemData();
     for (const RecordField *field : fieldsInShowOrder()) {
         try {

@@ -6,7 +6,7 @@
 #include "io/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 #include "session/ItemSession.h"
-#include "ui/ControlTable.h"
+#include "ui/ControlLayout.h"
 #include "ui/FieldBindings.h"
 #include "ui/MainControls.h"
 

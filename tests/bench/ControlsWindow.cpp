@@ -5,7 +5,7 @@
 // controls themselves are from the floor; against the editor, what the rest
 // of the start-up adds.
 
-#include "ui/MainWindowControls.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/WindowSetup.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QWidget window;
     // Named as the editor's main window, whose controls it holds.
-    const WindowSpec design{"Form1", "Controls alone", QRect(113, 39, 617, 490), mainWindowControls()};
+    const WindowSpec design{"Form1", "Controls alone", QRect(113, 39, 617, 490), mainWindowLayout()};
     setUpWindow(&window, design);
     window.show();
     return application.exec();

@@ -10,8 +10,8 @@
 #include "lists/CodedLists.h"
 #include "session/ItemSession.h"
 #include "lists/ListCodes.h"
-#include "ui/ComboListView.h"
-#include "ui/ControlFieldView.h"
+#include "ui/WindowCodedListView.h"
+#include "ui/WindowFieldView.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -154,8 +154,8 @@ void waitUntilExposed(QWidget &window)
 // of the bench's over the window's controls and name list.
 std::vector<double> loadRound(const TForm1 &form, ItemSession &session, const QString &itemPath)
 {
-    ControlFieldView fields(form.fieldControls());
-    ComboListView codedListView(form.fieldControls());
+    WindowFieldView fields(form.fieldControls());
+    WindowCodedListView codedListView(form.fieldControls());
     // Braced lists run left to right: the operations in loadItem's order.
     return {
         msOf([&] { session.readItem(itemPath); }),
@@ -165,8 +165,8 @@ std::vector<double> loadRound(const TForm1 &form, ItemSession &session, const QS
 
 std::vector<double> saveRound(const TForm1 &form, ItemSession &session, const QString &savePath)
 {
-    const ControlFieldView fields(form.fieldControls());
-    const ComboListView codedListView(form.fieldControls());
+    const WindowFieldView fields(form.fieldControls());
+    const WindowCodedListView codedListView(form.fieldControls());
     return {
         msOf([&] { session.storeItem(fields, codedListView); }),
         msOf([&] { session.writeItem(savePath); }),

@@ -1,4 +1,4 @@
-#include "ui/MainWindowControls.h"
+#include "ui/MainWindowLayout.h"
 
 #include <array>
 
@@ -148,7 +148,7 @@ constexpr auto controls = std::to_array<ControlSpec>({
 
 } // namespace
 
-std::span<const ControlSpec> mainWindowControls()
+std::span<const ControlSpec> mainWindowLayout()
 {
     return controls;
 }

@@ -1,8 +1,8 @@
-#include "ui/ComboListView.h"
+#include "ui/WindowCodedListView.h"
 
 #include <QComboBox>
 
-void ComboListView::setEntries(const RecordField &field, const QStringList &lines)
+void WindowCodedListView::setEntries(const RecordField &field, const QStringList &lines)
 {
     QComboBox *combo = m_controls.list(field);
     combo->clear();
@@ -13,12 +13,12 @@ void ComboListView::setEntries(const RecordField &field, const QStringList &line
     combo->clearEditText();
 }
 
-QString ComboListView::text(const RecordField &field) const
+QString WindowCodedListView::text(const RecordField &field) const
 {
     return m_controls.list(field)->currentText();
 }
 
-void ComboListView::setText(const RecordField &field, const QString &text)
+void WindowCodedListView::setText(const RecordField &field, const QString &text)
 {
     QComboBox *combo = m_controls.list(field);
     // Selecting the entry that holds the text, when there is one, lets the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlTable.h"
+#include "ui/ControlLayout.h"
 
 #include <span>
 
 // Every control of the main window, bevels first.
-std::span<const ControlSpec> mainWindowControls();
+std::span<const ControlSpec> mainWindowLayout();

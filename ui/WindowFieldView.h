@@ -4,10 +4,10 @@
 #include "ui/FieldBindings.h"
 
 // The record's fields as the main window's controls hold them.
-class ControlFieldView : public FieldView
+class WindowFieldView : public FieldView
 {
 public:
-    explicit ControlFieldView(const FieldControls &controls)
+    explicit WindowFieldView(const FieldControls &controls)
         : m_controls(controls)
     {
     }

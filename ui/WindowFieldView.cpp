@@ -1,16 +1,16 @@
-#include "ui/ControlFieldView.h"
+#include "ui/WindowFieldView.h"
 
-QString ControlFieldView::text(const RecordField &field) const
+QString WindowFieldView::text(const RecordField &field) const
 {
     return m_controls.box(field)->text();
 }
 
-void ControlFieldView::setText(const RecordField &field, const QString &text)
+void WindowFieldView::setText(const RecordField &field, const QString &text)
 {
     m_controls.box(field)->setText(text);
 }
 
-int ControlFieldView::choice(const RecordField &field) const
+int WindowFieldView::choice(const RecordField &field) const
 {
     if (QCheckBox *check = m_controls.check(field))
         return check->isChecked() ? 1 : 0;
@@ -21,7 +21,7 @@ int ControlFieldView::choice(const RecordField &field) const
     return -1;
 }
 
-void ControlFieldView::setChoice(const RecordField &field, int choice)
+void WindowFieldView::setChoice(const RecordField &field, int choice)
 {
     if (QCheckBox *check = m_controls.check(field)) {
         check->setChecked(choice == 1);

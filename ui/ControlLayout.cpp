@@ -1,4 +1,4 @@
-#include "ui/ControlTable.h"
+#include "ui/ControlLayout.h"
 
 #include "record/FieldKinds.h"
 #include "ui/CodedListBox.h"

@@ -4,10 +4,10 @@
 #include "ui/FieldBindings.h"
 
 // The coded lists as the main window's combo boxes hold them.
-class ComboListView : public CodedListView
+class WindowCodedListView : public CodedListView
 {
 public:
-    explicit ComboListView(const FieldControls &controls)
+    explicit WindowCodedListView(const FieldControls &controls)
         : m_controls(controls)
     {
     }
