@@ -126,15 +126,6 @@ void setCell(Table &table, int row, const QString &key, const QString &value)
     table[row][columnOf(table, key)] = value;
 }
 
-const QDateTime oldTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-
-void makeOld(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.setFileTime(oldTime, QFileDevice::FileModificationTime))
-        qFatal("cannot set the time of %s", qPrintable(path));
-}
-
 QList<QByteArray> linesOf(const QByteArray &text)
 {
     QList<QByteArray> lines = text.split('\n');
@@ -147,11 +138,6 @@ QList<QByteArray> linesOf(const QByteArray &text)
 QList<NamedBytes> recordsForCalc()
 {
     return QList<NamedBytes>{{QStringLiteral("named"), namedRecord()}} + oddRecords();
-}
-
-QString fileNameOf(int i)
-{
-    return QStringLiteral("r%1.mgi").arg(i);
 }
 
 // The cells the edited tables change, on the row of namedRecord(): a number,
@@ -176,17 +162,6 @@ Q_DECLARE_METATYPE(TableEdit)
 class MgiTableTest : public QObject, private MgiFolder
 {
     Q_OBJECT
-
-    // Writes the records as r0.mgi, r1.mgi, ... and gives their names.
-    QStringList writeRecords(const QList<NamedBytes> &records) const
-    {
-        QStringList files;
-        for (int i = 0; i < records.size(); ++i) {
-            files += fileNameOf(i);
-            write(files.constLast(), records[i].bytes);
-        }
-        return files;
-    }
 
     QByteArray tableOf(const QStringList &files, const QStringList &options = {}) const
     {

@@ -241,7 +241,8 @@ Workbook workbookOf(const QString &path)
 const char *const trickyNames[] = {"007", "0042", "1e5", "3/4", "12:30", "50%", "(5)", "$5", "'quoted", "false",
                                    "=1+1", "=A1", "-5", "+5", "@SUM(1)", " blank before", "a_x0041_b"};
 
-QString fileNameOf(int i)
+// Two digits, so that the files sort as their rows do.
+QString paddedFileNameOf(int i)
 {
     return QStringLiteral("r%1.mgi").arg(i, 2, 10, QChar(u'0'));
 }
@@ -338,16 +339,6 @@ class MgiXlsxTest : public QObject, private MgiFolder
         return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
 
-    QStringList writeRecords(const QList<TableRecord> &records) const
-    {
-        QStringList files;
-        for (int i = 0; i < records.size(); ++i) {
-            files += fileNameOf(i);
-            write(files.constLast(), records[i].bytes);
-        }
-        return files;
-    }
-
     // mgi with its temporary folder one of the test's, so that what it
     // leaves there shows.
     MgiRun mgiWithTemporaryFolder(const QStringList &arguments, const QString &temporary,
@@ -433,7 +424,7 @@ private slots:
     {
         withDefaultNames();
         const QList<TableRecord> records = tableRecords();
-        const QStringList files = writeRecords(records);
+        const QStringList files = writeRecords(records, Age::New, paddedFileNameOf);
         const MgiRun run = mgi(QStringList{"table", "-o", "t.xlsx"} + files);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
@@ -525,7 +516,7 @@ private slots:
         QFETCH(QString, saved);
         withDefaultNames();
         const QList<TableRecord> records = tableRecords();
-        const QStringList files = writeRecords(records);
+        const QStringList files = writeRecords(records, Age::New, paddedFileNameOf);
         const Workbook book = workbookOf(QStringLiteral(MGIXLSX_DATA "/") + saved);
         checkCells(book, files, records);
     }
@@ -559,7 +550,7 @@ private slots:
         withDefaultNames();
         QStringList files;
         for (int i = 0; i < 200; ++i) {
-            files += fileNameOf(i);
+            files += paddedFileNameOf(i);
             write(files.constLast(), patternBytes(400, quint32(700 + i)));
         }
         const QByteArray old = "an old file";

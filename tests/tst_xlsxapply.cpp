@@ -17,24 +17,10 @@
 
 namespace {
 
-const QDateTime oldTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-
-void makeOld(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.setFileTime(oldTime, QFileDevice::FileModificationTime))
-        qFatal("cannot set the time of %s", qPrintable(path));
-}
-
 // The records of the workbooks in tests/data, as r0.mgi, r1.mgi, ...
 QList<NamedBytes> recordsOfTheWorkbooks()
 {
     return QList<NamedBytes>{{QStringLiteral("named"), namedRecord()}} + oddRecords();
-}
-
-QString fileNameOf(int i)
-{
-    return QStringLiteral("r%1.mgi").arg(i);
 }
 
 QByteArray escapedXml(const QString &text)
@@ -61,17 +47,6 @@ class XlsxApplyTest : public QObject, private MgiFolder
 {
     Q_OBJECT
 
-    QStringList writeRecords(const QList<NamedBytes> &records) const
-    {
-        QStringList files;
-        for (int i = 0; i < records.size(); ++i) {
-            files += fileNameOf(i);
-            write(files.constLast(), records[i].bytes);
-            makeOld(path(files.constLast()));
-        }
-        return files;
-    }
-
 private slots:
     void init() { makeFolder(); }
 
@@ -96,7 +71,7 @@ private slots:
         QFETCH(bool, edited);
         withDefaultNames();
         const QList<NamedBytes> records = recordsOfTheWorkbooks();
-        const QStringList files = writeRecords(records);
+        const QStringList files = writeRecords(records, Age::Old);
         if (const QString keep = qEnvironmentVariable("MGIXLSX_KEEP_TABLE"); !keep.isEmpty()) {
             const MgiRun table = mgi(QStringList{"table", "-o", keep} + files);
             QCOMPARE(table.status, 0);
