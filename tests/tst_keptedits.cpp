@@ -495,6 +495,14 @@ private slots:
         }
     }
 
+    void untrustedStateIsSetAsideWithNoOneToTell()
+    {
+        QDir().mkpath(m_folder);
+        m_dir->write("kept/window-1-0.state", "not a state");
+        QVERIFY(!LeftState::find(m_folder, {}));
+        QCOMPARE(stateFiles(m_folder, QStringLiteral("*")), QStringList{"window-1-0.state.set-aside"});
+    }
+
     void leftStateIsHeldUntilItGoes()
     {
         QDir().mkpath(m_folder);
