@@ -352,6 +352,41 @@ private slots:
         QCOMPARE(changedFields(), QStringList{"MinDmg"});
     }
 
+    void eachKindOfChangeIsUnsavedUntilAllIsReverted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a text") << "text";
+        QTest::newRow("a choice") << "choice";
+        QTest::newRow("a byte alone") << "byte";
+    }
+
+    void eachKindOfChangeIsUnsavedUntilAllIsReverted()
+    {
+        QFETCH(QString, change);
+        const SessionState loaded = front().now();
+        const QByteArray loadedBytes = fileBytesOf(item().itemData());
+        QVERIFY(!edits().holdsUnsaved());
+        if (change == u"text") {
+            type("MinDmg", "9");
+        } else if (change == u"choice") {
+            const RecordField &quality = fieldNamed("Quality");
+            front().fields.setChoice(quality, loaded.choices[std::size_t(quality.id)] == 0 ? 1 : 0);
+            QCOMPARE(edits().changed(front().now()), EditSession::Step::New);
+        } else {
+            ItemRecord record = item().itemData();
+            record[5] = fileByteOf(record[5]) ^ 0xFF;
+            QCOMPARE(edits().changeRecord(record), EditSession::Step::New);
+            follow();
+        }
+        QVERIFY(edits().holdsUnsaved());
+
+        QCOMPARE(edits().revertAll(), EditSession::Step::New);
+        follow();
+        QVERIFY(!edits().holdsUnsaved());
+        QVERIFY(front().now().sameFields(loaded));
+        QCOMPARE(fileBytesOf(item().itemData()), loadedBytes);
+    }
+
     void aSaveIsNoStepAndMovesTheBaseline()
     {
         const RecordField &minDmg = fieldNamed("MinDmg");

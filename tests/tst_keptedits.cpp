@@ -11,20 +11,28 @@
 #include "ui/EditHistory.h"
 #include "ui/Unit1.h"
 #include "tests/support/EditorRun.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,7 +114,53 @@ QByteArray changed(const QByteArray &bytes, const char *key, const QJsonValue &v
     return QJsonDocument(object).toJson();
 }
 
+KeptState stateSaying(const QString &minDmg)
+{
+    KeptState state;
+    state.texts[std::size_t(Field::MinDmg)] = minDmg;
+    return state;
+}
+
+QString minDmgOf(const KeptState &state)
+{
+    return state.texts[std::size_t(Field::MinDmg)];
+}
+
+// Another copy puts a new state in the file's place just after this one
+// has opened and locked the old one.
+class ReplacedOnceLocked : public FileSystemCalls
+{
+public:
+    explicit ReplacedOnceLocked(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    int flock(int fd, int operation) override
+    {
+        const int result = FileSystemCalls::flock(fd, operation);
+        if (!m_replaced) {
+            m_replaced = true;
+            const QString beside = m_path + QStringLiteral(".new");
+            QFile file(beside);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(keptStateBytes(stateSaying(QStringLiteral("put in its place"))));
+            file.close();
+            std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(m_path).constData());
+        }
+        return result;
+    }
+
+private:
+    QString m_path;
+    bool m_replaced = false;
+};
+
+enum class Untaken { Locked, Unopenable, Link, RenamedAway, Replaced };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Untaken)
+Q_DECLARE_METATYPE(FaultyFileSystem::Call)
 
 class KeptEditsTest : public QObject
 {
@@ -328,6 +382,186 @@ private slots:
         QCOMPARE(minDmg, QString());
         QCOMPARE(stateFiles(m_folder), QStringList());
         QCOMPARE(::contentsOf(QDir(m_folder).filePath("window-1-0.state.set-aside")), contents);
+    }
+
+    // Two states left: the newer one first, or the older once the newer
+    // cannot be trusted to be taken.
+    QString leaveTwoStates()
+    {
+        QDir().mkpath(m_folder);
+        const QString older = QDir(m_folder).filePath("window-1-older.state");
+        m_dir->write("kept/window-1-older.state", keptStateBytes(stateSaying(QStringLiteral("older"))));
+        QFile file(older);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime);
+        file.close();
+        m_dir->write("kept/window-2-newer.state", keptStateBytes(stateSaying(QStringLiteral("newer"))));
+        return QDir(m_folder).filePath("window-2-newer.state");
+    }
+
+    void newestLeftStateIsTaken()
+    {
+        leaveTwoStates();
+        std::optional<LeftState> left = LeftState::find(m_folder, {});
+        QVERIFY(left);
+        QCOMPARE(minDmgOf(left->state()), QStringLiteral("newer"));
+        QCOMPARE(left->path(), QDir(m_folder).filePath("window-2-newer.state"));
+    }
+
+    void stateNotSafeToTakeIsPassedOver_data()
+    {
+        QTest::addColumn<Untaken>("untaken");
+        QTest::newRow("held by a running copy") << Untaken::Locked;
+        QTest::newRow("cannot be opened") << Untaken::Unopenable;
+        QTest::newRow("a link") << Untaken::Link;
+        QTest::newRow("renamed away once opened") << Untaken::RenamedAway;
+        QTest::newRow("replaced once opened") << Untaken::Replaced;
+    }
+
+    void stateNotSafeToTakeIsPassedOver()
+    {
+        QFETCH(Untaken, untaken);
+        const QString newer = leaveTwoStates();
+        FaultyFileSystem faulty;
+        ReplacedOnceLocked replacing(newer);
+        FileSystemCalls *calls = &faulty;
+        int held = -1;
+        switch (untaken) {
+        case Untaken::Locked:
+            held = ::open(QFile::encodeName(newer).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+            break;
+        case Untaken::Unopenable:
+            faulty.failCall(FaultyFileSystem::Call::OpenExisting, EACCES);
+            break;
+        case Untaken::Link:
+            // Whatever it points at is no file this program kept there.
+            m_dir->write("elsewhere.state", keptStateBytes(stateSaying(QStringLiteral("linked"))));
+            QVERIFY(QFile::remove(newer));
+            QVERIFY(QFile::link(m_dir->filePath("elsewhere.state"), newer));
+            break;
+        case Untaken::RenamedAway:
+            faulty.failCall(FaultyFileSystem::Call::Stat, ENOENT);
+            break;
+        case Untaken::Replaced:
+            calls = &replacing;
+            break;
+        }
+        // What stands under the name is left as it is.
+        const QByteArray before = untaken == Untaken::Replaced
+                                      ? keptStateBytes(stateSaying(QStringLiteral("put in its place")))
+                                      : ::contentsOf(newer);
+
+        QStringList setAside;
+        std::optional<LeftState> left = LeftState::find(m_folder, [&](const QString &path, const QString &, const QString &) {
+            setAside << path;
+        }, *calls);
+        if (held >= 0)
+            ::close(held);
+        QVERIFY(left);
+        QCOMPARE(minDmgOf(left->state()), QStringLiteral("older"));
+        QCOMPARE(setAside, QStringList());
+        QCOMPARE(::contentsOf(newer), before);
+        QCOMPARE(stateFiles(m_folder, QStringLiteral("*.set-aside")), QStringList());
+    }
+
+    void readOfALeftState_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("interrupted, read again") << EINTR << "newer";
+        QTest::newRow("failing, set aside") << EIO << "older";
+    }
+
+    void readOfALeftState()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, taken);
+        const QString newer = leaveTwoStates();
+        const QByteArray bytes = ::contentsOf(newer);
+        FaultyFileSystem faulty;
+        faulty.failCall(FaultyFileSystem::Call::Read, error);
+        QStringList setAside;
+        std::optional<LeftState> left = LeftState::find(m_folder, [&](const QString &path, const QString &aside, const QString &why) {
+            setAside << path << aside << why;
+        }, faulty);
+        QVERIFY(left);
+        QCOMPARE(minDmgOf(left->state()), taken);
+        if (error == EINTR) {
+            QCOMPARE(setAside, QStringList());
+        } else {
+            QCOMPARE(setAside, (QStringList{newer, newer + ".set-aside", "it cannot be read"}));
+            QCOMPARE(::contentsOf(newer + ".set-aside"), bytes);
+        }
+    }
+
+    void untrustedStateIsSetAsideWithNoOneToTell()
+    {
+        QDir().mkpath(m_folder);
+        m_dir->write("kept/window-1-0.state", "not a state");
+        QVERIFY(!LeftState::find(m_folder, {}));
+        QCOMPARE(stateFiles(m_folder, QStringLiteral("*")), QStringList{"window-1-0.state.set-aside"});
+    }
+
+    void leftStateIsHeldUntilItGoes()
+    {
+        QDir().mkpath(m_folder);
+        m_dir->write("kept/window-1-0.state", validState());
+        QStringList setAside;
+        const auto find = [&] {
+            return LeftState::find(m_folder, [&](const QString &path, const QString &, const QString &) {
+                setAside << path;
+            });
+        };
+        std::optional<LeftState> first = find();
+        QVERIFY(first);
+        QVERIFY(!find());
+        // Handed on, it is still held.
+        std::optional<LeftState> handed(std::move(*first));
+        first.reset();
+        QVERIFY(!find());
+        // Let go without being removed, it is left for the next.
+        handed.reset();
+        std::optional<LeftState> again = find();
+        QVERIFY(again);
+        QCOMPARE(again->state(), keptStateFrom(validState()));
+        again->remove();
+        QCOMPARE(stateFiles(m_folder), QStringList());
+        QVERIFY(!find());
+        QCOMPARE(setAside, QStringList());
+    }
+
+    void failedKeepLeavesTheStateBefore_data()
+    {
+        QTest::addColumn<FaultyFileSystem::Call>("call");
+        QTest::addColumn<int>("error");
+        QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC;
+        QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC;
+        QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK;
+        QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO;
+    }
+
+    void failedKeepLeavesTheStateBefore()
+    {
+        QFETCH(FaultyFileSystem::Call, call);
+        QFETCH(int, error);
+        FaultyFileSystem faulty;
+        KeptStateFile file(m_folder, faulty);
+        file.keep(stateSaying(QStringLiteral("first")));
+        const QString kept = file.path();
+        QVERIFY(!kept.isEmpty());
+
+        faulty.failCall(call, error);
+        file.keep(stateSaying(QStringLiteral("second")));
+        QCOMPARE(stateFiles(m_folder, QStringLiteral("*")), QStringList{QFileInfo(kept).fileName()});
+        QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("first"));
+        // Still this window's: no other copy takes it.
+        QVERIFY(!LeftState::find(m_folder, {}));
+
+        file.keep(stateSaying(QStringLiteral("third")));
+        QCOMPARE(file.path(), kept);
+        QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("third"));
+        QVERIFY(!LeftState::find(m_folder, {}));
     }
 
     void keptStateReadsBackWhole()

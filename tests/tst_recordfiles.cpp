@@ -163,6 +163,16 @@ private slots:
         QVERIFY(holdsAsRead(QFile::encodeName(path("item.mgi")), fingerprint, calls));
     }
 
+    // Nor is a place that cannot be looked at taken to be still empty.
+    void aPlaceThatCannotBeLookedAtIsNotTakenForEmpty()
+    {
+        const QByteArray file = QFile::encodeName(path("item.mgi"));
+        FaultyFileSystem calls;
+        calls.failCall(Call::Lstat, EACCES);
+        QVERIFY(!holdsAsRead(file, RecordFingerprint::absent(), calls));
+        QVERIFY(holdsAsRead(file, RecordFingerprint::absent(), calls));
+    }
+
     // A file read without links (apply's, whose paths have none) is no longer
     // the one read once a link takes its name, even to the same bytes; one
     // read through a link is read through it again.
