@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isChoice(const RecordField &field)
-{
-    return kindOf(field).takesChoice();
-}
-
 [[noreturn]] void refuse(const QString &why)
 {
     throw EditorError(why);
@@ -49,7 +44,7 @@ QByteArray keptStateBytes(const KeptState &state)
     QJsonObject fields;
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
-        if (isChoice(field))
+        if (kindOf(field).takesChoice())
             fields.insert(field.name(), state.choices[at]);
         else
             fields.insert(field.name(), state.texts[at]);

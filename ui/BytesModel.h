@@ -61,13 +61,6 @@ public:
     // file would write it as a Save writes it here.
     bool differsOnlyAsSaved(int offset) const;
 
-    // The value a field has in a record, as its control would show it; the
-    // code of a coded list as its two digits.
-    static QString valueIn(const RecordField &field, const ItemRecord &record)
-    {
-        return SaveBytes::valueIn(field, record);
-    }
-
     // What hovering the byte tells.
     QString describe(int offset) const;
 

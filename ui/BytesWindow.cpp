@@ -335,8 +335,8 @@ void BytesWindow::updateControlMarks()
     }
     int fields = 0;
     for (const RecordField &field : recordFields()) {
-        const QString theirs = BytesModel::valueIn(field, other);
-        if (m_model->notStorable(field) || BytesModel::valueIn(field, shown) != theirs) {
+        const QString theirs = SaveBytes::valueIn(field, other);
+        if (m_model->notStorable(field) || SaveBytes::valueIn(field, shown) != theirs) {
             ++fields;
             markControl(field, field.kind == FieldKind::Code ? codeLine(m_parts.fields, field, theirs) : theirs);
         } else {

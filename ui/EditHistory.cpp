@@ -13,11 +13,6 @@
 
 namespace {
 
-bool isChoice(const RecordField &field)
-{
-    return kindOf(field).takesChoice();
-}
-
 // Every control's text or choice.
 WindowState shownBy(const FieldControls &controls)
 {
@@ -26,7 +21,7 @@ WindowState shownBy(const FieldControls &controls)
     const WindowCodedListView lists(controls);
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
-        if (isChoice(field))
+        if (kindOf(field).takesChoice())
             state.choices[at] = fields.choice(field);
         else if (controls.list(field))
             state.texts[at] = lists.text(field);
@@ -176,7 +171,7 @@ void EditHistory::apply(const WindowState &state)
                 button->setChecked(false);
                 button->setAutoExclusive(true);
             }
-        } else if (isChoice(field)) {
+        } else if (kindOf(field).takesChoice()) {
             fields.setChoice(field, state.choices[at]);
         } else if (m_controls.list(field)) {
             if (state.withItem)
