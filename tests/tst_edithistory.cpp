@@ -424,7 +424,10 @@ private slots:
         const QString loaded = box->text();
 
         box->setFocus();
-        QTest::keyClicks(box, "9");
+        // A leading zero: another text of the same value, which a Save
+        // stores as it stands.
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClicks(box, "0");
         QCOMPARE(markedFields(), QStringList{"MinDmg"});
         QCOMPARE(box->accessibleDescription(), ChangeMarks::changedDescription());
         QTest::keyClick(box, Qt::Key_Backspace);

@@ -1,5 +1,7 @@
 #include "ui/BytesModel.h"
 
+#include "record/KindDescriptors.h"
+#include "record/WhatASaveStores.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 
@@ -113,6 +115,12 @@ QString BytesModel::describe(int offset) const
             if (const QString noEntry = ChangeMarks::notAnEntry(*list, *field, m_history.session().record());
                 !noEntry.isEmpty())
                 lines << noEntry;
+        // A box that holds no integer is told below, with the Save's message.
+        if (kindOf(*field).takesText() && m_history.isChanged(*field) && !notStorable(*field))
+            if (const QString stored = whatASaveStores(
+                    *field, FieldEntry{m_history.session().shown().texts[std::size_t(field->id)]}, m_history.session().record());
+                !stored.isEmpty())
+                lines << stored;
         if (const auto message = notStorable(*field))
             lines << QStringLiteral("Not storable: %1").arg(*message);
     }

@@ -1,6 +1,7 @@
 #include "ui/ChangeMarks.h"
 
 #include "lists/ListCodes.h"
+#include "record/WhatASaveStores.h"
 #include "session/ItemSession.h"
 
 #include <QCheckBox>
@@ -59,20 +60,21 @@ private:
     bool m_right;
 };
 
-// A jagged line along the foot of a list's text, as under a word a spelling
-// check does not know, over the list's frame: nothing moves.
-class NotAnEntryMark : public QWidget
+// A jagged line along the foot of a control's text, as under a word a
+// spelling check does not know, over the control's frame: nothing moves.
+// Under a list's text it says the text is no entry; under a box, that a Save
+// would store other than it shows.
+class JaggedMark : public QWidget
 {
 public:
-    explicit NotAnEntryMark(QComboBox *list)
-        : QWidget(list)
+    JaggedMark(QWidget *control, const QString &suffix, const QRect &text)
+        : QWidget(control)
     {
-        setObjectName(list->objectName() + QStringLiteral("NotAnEntry"));
+        setObjectName(control->objectName() + suffix);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        // At the foot of the text, not of the list: a comparison's bar
-        // takes the list's lower edge.
-        const QRect text = list->lineEdit()->geometry();
+        // At the foot of the text, not of the control: a comparison's bar
+        // takes the control's lower edge.
         const int height = 3;
         setGeometry(text.left(), std::max(0, text.bottom() + 1 - height), text.width(), height);
     }
@@ -93,6 +95,18 @@ protected:
     }
 };
 
+QWidget *notAnEntryMark(QComboBox *list)
+{
+    return new JaggedMark(list, QStringLiteral("NotAnEntry"), list->lineEdit()->geometry());
+}
+
+QWidget *storesOtherwiseMark(QLineEdit *box)
+{
+    // Inside the frame, under the text.
+    const int frame = box->hasFrame() ? 2 : 0;
+    return new JaggedMark(box, QStringLiteral("StoresOtherwise"), box->rect().adjusted(frame, frame, -frame, -frame - 1));
+}
+
 } // namespace
 
 ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session)
@@ -105,6 +119,8 @@ ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, co
     for (const RecordField &field : recordFields())
         if (QComboBox *list = m_controls.list(field))
             list->installEventFilter(this);
+        else if (QLineEdit *box = m_controls.box(field))
+            box->installEventFilter(this);
     update();
 }
 
@@ -122,14 +138,14 @@ QString ChangeMarks::notAnEntry(const QComboBox &list, const RecordField &field,
 bool ChangeMarks::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto *list = static_cast<QComboBox *>(watched);
-        if (const RecordField *field = m_history.fieldOf(list)) {
+        auto *control = static_cast<QWidget *>(watched);
+        if (const RecordField *field = m_history.fieldOf(control)) {
             const QString &line = m_entryLines[std::size_t(field->id)];
             if (!line.isEmpty()) {
-                // Beside the list's own tooltip, which others may extend too.
-                const QString own = list->toolTip();
+                // Beside the control's own tooltip, which others may extend too.
+                const QString own = control->toolTip();
                 QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                                   own.isEmpty() ? line : own + u'\n' + line, list);
+                                   own.isEmpty() ? line : own + u'\n' + line, control);
                 return true;
             }
         }
@@ -151,10 +167,19 @@ void ChangeMarks::update()
         QString &entryLine = m_entryLines[std::size_t(field.id)];
         QWidget *&entryMark = m_entryMarks[std::size_t(field.id)];
         const bool wasNoEntry = !entryLine.isEmpty();
-        if (QComboBox *list = m_controls.list(field)) {
-            entryLine = notAnEntry(*list, field, m_session.itemData());
+        QComboBox *list = m_controls.list(field);
+        QLineEdit *box = m_controls.box(field);
+        if (list || box) {
+            if (list)
+                entryLine = notAnEntry(*list, field, m_session.itemData());
+            else if (changed)
+                // A box as the last Load or Save left it holds what they
+                // stored; the blank window's empty boxes are not yet filled.
+                entryLine = whatASaveStores(field, FieldEntry{box->text()}, m_session.itemData());
+            else
+                entryLine.clear();
             if (!entryLine.isEmpty() && !entryMark)
-                entryMark = new NotAnEntryMark(list);
+                entryMark = list ? notAnEntryMark(list) : storesOtherwiseMark(box);
             if (entryMark) {
                 entryMark->setVisible(!entryLine.isEmpty());
                 entryMark->raise();

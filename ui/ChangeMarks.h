@@ -18,7 +18,9 @@ class QWidget;
 //
 // A coded list whose text is none of its entries is marked too, with a
 // jagged line under its text, and a line in its tooltip and its accessible
-// description that says what a Save does with that text.
+// description that says what a Save does with that text; and so is a name or
+// number box whose text a Save would store otherwise (a letter the record
+// cannot hold, a number past what its field gives back) or not at all.
 class ChangeMarks : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,9 @@ public:
 
     // Whether the field's control shows its mark.
     bool isMarked(const RecordField &field) const;
-    // What the list's mark says; empty while it has none.
+    // What the list's or box's jagged mark says; empty while it has none.
     QString notAnEntryLine(const RecordField &field) const { return m_entryLines[std::size_t(field.id)]; }
+    QString saveNote(const RecordField &field) const { return m_entryLines[std::size_t(field.id)]; }
 
     static QString changedDescription() { return QStringLiteral("Changed since the last Load or Save"); }
     // What a Save does with a list's text that is no entry of it: stores

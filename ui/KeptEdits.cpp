@@ -98,8 +98,12 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
     bringBack->setObjectName(QStringLiteral("BringBackButton"));
     QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("DiscardButton"));
+    // Not now: the edits wait for the next start. Escape and the close box
+    // say this too, never Discard, which is the one answer that loses them.
+    QPushButton *later = box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    later->setObjectName(QStringLiteral("LaterButton"));
     box.setDefaultButton(bringBack);
-    box.setEscapeButton(discard);
+    box.setEscapeButton(later);
     box.exec();
 
     if (box.clickedButton() == bringBack) {
@@ -124,7 +128,8 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
         // Kept anew by this window before the old file goes.
         history().bringBack(after);
     }
-    left->remove();
+    if (box.clickedButton() == bringBack || box.clickedButton() == discard)
+        left->remove();
     window->activateWindow();
     if (focus)
         focus->setFocus();

@@ -14,6 +14,7 @@
 #include "ui/KeptEdits.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/RadioTabStop.h"
+#include "ui/WindowCaption.h"
 #include "ui/WindowSetup.h"
 
 #include <QAbstractButton>
@@ -163,6 +164,12 @@ void TForm1::BitBtn2Click(QObject *)
     saveDialog()->setStartFolder(m_lastFolder);
     if (!SaveDialog1->execute())
         return;
+    if (saveItem(SaveDialog1->fileName()))
+        SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+}
+
+bool TForm1::saveItem(const QString &path)
+{
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
     try {
@@ -172,14 +179,22 @@ void TForm1::BitBtn2Click(QObject *)
         // the message is read, the box shows itself.
         ErrorDisplay::showCurrentException();
         focusFirstUnstorableBox();
-        return;
+        return false;
     }
-    m_session.writeItem(SaveDialog1->fileName());
-    m_lastFolder = QFileInfo(SaveDialog1->fileName()).absolutePath();
+    m_session.writeItem(path);
+    m_lastFolder = QFileInfo(path).absolutePath();
     makeHistory();
     history().saved();
-    emit saved(SaveDialog1->fileName());
-    SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    emit saved(path);
+    return true;
+}
+
+void TForm1::saveToItsFile()
+{
+    if (m_session.path().isEmpty())
+        BitBtn2Click(m_ui.BitBtn2);
+    else
+        saveItem(m_session.path());
 }
 
 void TForm1::focusFirstUnstorableBox()
@@ -251,10 +266,37 @@ void TForm1::makeHistory()
     m_closeComparisonAction = closeComparison;
     m_backgroundActions = {bytes, compare, closeComparison};
 
+    addFileKeys();
+    connect(m_history, &EditHistory::contentChanged, this, &TForm1::updateCaption);
+
     m_marks = new ChangeMarks(m_fields, *m_history, m_session);
     if (!m_keptFolder.isEmpty())
         new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
     m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
+}
+
+void TForm1::addFileKeys()
+{
+    const auto add = [this](const char *name, const QString &text, QKeySequence key, auto command) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, command] { ErrorDisplay::guard([&] { command(); }); });
+    };
+    add("LoadAction", QStringLiteral("Load\u2026"), QKeySequence(Qt::ControlModifier | Qt::Key_O),
+        [this] { BitBtn1Click(m_ui.BitBtn1); });
+    add("SaveAction", QStringLiteral("Save"), QKeySequence(Qt::ControlModifier | Qt::Key_S),
+        [this] { saveToItsFile(); });
+    add("SaveAsAction", QStringLiteral("Save as\u2026"), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S),
+        [this] { BitBtn2Click(m_ui.BitBtn2); });
+}
+
+void TForm1::updateCaption()
+{
+    setWindowTitle(windowCaption(QString::fromLatin1(mainWindow.caption), m_session.path()));
+    setWindowModified(m_history && m_history->holdsUnsaved());
 }
 
 void TForm1::offerKeptEdits()

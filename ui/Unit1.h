@@ -85,6 +85,12 @@ public:
     // left them, so callers run it under the error guard.
     void loadItem(const QString &path);
     void BitBtn2Click(QObject *sender);
+    // Save's steps after its dialog, for a file named by other means: the
+    // same store, write and messages. False when a box stopped it.
+    bool saveItem(const QString &path);
+    // Ctrl+S: a Save to the file last loaded or saved, with no dialog and no
+    // replace question; with no such file, the Save button.
+    void saveToItsFile();
     void Button1Click(QObject *sender);
     void Button2Click(QObject *sender);
 
@@ -106,6 +112,10 @@ private:
     void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
     // The box a Save stopped at, with its text selected.
     void focusFirstUnstorableBox();
+    // The caption names the file the window holds, and marks unsaved edits.
+    void updateCaption();
+    // Ctrl+O, Ctrl+S and Ctrl+Shift+S, made with the history.
+    void addFileKeys();
 
     ControlSet m_controls;
     MainControls m_ui;
