@@ -257,6 +257,24 @@ private slots:
         QCOMPARE(saved().at(220), char(swords[1].left(2).toInt(nullptr, 16)));
     }
 
+    // Tab takes the entry moved to, as Enter does, and the focus goes on.
+    void tabTakesTheEntryMovedTo()
+    {
+        const QStringList swords = linesHolding("sword", layoutOf("ComboBox3"));
+        QVERIFY(swords.size() >= 3);
+        QVERIFY(startTypingIn("ComboBox3"));
+        type("sword");
+        QAbstractItemView *list = searchList("ComboBox3");
+        QTRY_VERIFY(list->isVisible());
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Tab);
+        QCOMPARE(box("ComboBox3")->currentText(), swords[1]);
+        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY(!box("ComboBox3")->lineEdit()->hasFocus());
+        QCOMPARE(saved().at(220), char(swords[1].left(2).toInt(nullptr, 16)));
+    }
+
     // Taking an entry is a step of the window's history, apart from the typing before it.
     void anEntryTakenIsAStepOfTheHistory()
     {

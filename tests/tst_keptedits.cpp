@@ -9,6 +9,7 @@
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/EditHistory.h"
+#include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
 #include "tests/support/EditorRun.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -314,8 +315,10 @@ private slots:
         }, "QFileDialog");
         QTest::mouseClick(form.mainControls().BitBtn2, Qt::LeftButton);
         QCOMPARE(stateFiles(m_folder), QStringList());
-        // Nothing but the states: no new file is left beside them.
-        QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+        // Nothing but the states and the recent files: no new file is left
+        // beside them.
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QString::fromLatin1(RecentFiles::settingsFile)});
     }
 
     void failedKeepIsSilent()

@@ -6,6 +6,7 @@
 #include "session/ItemSession.h"
 #include "session/RecordFiles.h"
 #include "ui/BytesModel.h"
+#include "ui/ControlLayout.h"
 #include "ui/EditHistory.h"
 #include "ui/FieldBindings.h"
 #include "ui/ErrorDisplay.h"
@@ -140,6 +141,10 @@ BytesWindow::BytesWindow(const BytesWindowParts &parts)
     m_close->setEnabled(false);
     m_status->setObjectName(QStringLiteral("ComparisonLabel"));
     m_status->setAccessibleName(QStringLiteral("Comparison"));
+    // A long file name or many differences wrap the line: the window keeps
+    // the width it opened with.
+    m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_compare);
@@ -218,13 +223,14 @@ void BytesWindow::byteClicked(int offset)
     // one before its control takes the focus.
     m_parts.main.raise();
     m_parts.main.activateWindow();
-    control->setFocus(Qt::MouseFocusReason);
+    focusInSight(control, Qt::MouseFocusReason);
 }
 
 void BytesWindow::chooseComparison()
 {
     if (!m_dialog)
         m_dialog = new ItemFileDialog(ItemFileDialog::Purpose::Compare, this);
+    m_dialog->setStartFolder(m_parts.lastFolder);
     if (!m_dialog->execute())
         return;
     const QString path = m_dialog->fileName();

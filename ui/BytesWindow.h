@@ -33,6 +33,9 @@ struct BytesWindowParts
     QAction *bytes;
     QAction *compare;
     QAction *closeComparison;
+    // The folder of the last file loaded or saved, where "Compare with…"
+    // opens; empty for the working one.
+    const QString &lastFolder;
 };
 
 // The record's 400 bytes beside the main window, as a Save would write them

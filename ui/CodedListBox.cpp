@@ -139,12 +139,16 @@ bool CodedListBox::eventFilter(QObject *watched, QEvent *event)
         return QComboBox::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (m_search && watched == m_search->popup()) {
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         // An entry the user moved to in the search list is the one taken,
-        // by the search list itself.
-        if (m_search->popup()->currentIndex().isValid())
+        // by the search list itself on Enter; on Tab it would only close.
+        if (const QModelIndex moved = m_search->popup()->currentIndex(); moved.isValid()) {
+            if (tab)
+                takeEntry(moved.data().toString());
             return false;
+        }
         takeTypedEntry();
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        if (tab)
             return false; // the search list hands it on, and the focus moves
         m_search->popup()->hide();
         return true;

@@ -11,7 +11,7 @@ class QCompleter;
 //
 // Typing into it opens a search list under it: the entries that contain the
 // typed text anywhere, code or name, whatever the case, in the list's order.
-// The arrow keys move in it and Enter or a click takes the entry as the box's
+// The arrow keys move in it and Enter, Tab or a click takes the entry as the box's
 // text; Escape, or typing on, leaves the typed text as it is. The search list
 // is made at the first keystroke, not with the box.
 //

@@ -154,3 +154,13 @@ QWidget *makeScrollingSurface(QWidget *window, QSize surfaceSize)
     scroller->setWidget(surface);
     return surface;
 }
+
+void focusInSight(QWidget *control, Qt::FocusReason reason)
+{
+    control->setFocus(reason);
+    for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
+            scroller->ensureWidgetVisible(control);
+            return;
+        }
+}

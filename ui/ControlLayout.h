@@ -88,6 +88,11 @@ QSize extentOf(std::span<const ControlSpec> table, const LayoutScale &scale);
 // so that a window smaller than its contents scrolls instead of moving them.
 QWidget *makeScrollingSurface(QWidget *window, QSize surfaceSize);
 
+// Gives the control the focus and scrolls its window's surface to show it:
+// focus the program sets, unlike the user's Tab or click, would otherwise
+// leave the control out of sight and typing go into an unseen box.
+void focusInSight(QWidget *control, Qt::FocusReason reason);
+
 // Sets a member of a struct of controls to the control of the member's own
 // name, so that the name and the member cannot differ.
 #define MGI_FIND_CONTROL(controls, into, member) \

@@ -14,6 +14,7 @@
 #include "ui/KeptEdits.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/RadioTabStop.h"
+#include "ui/RecentFiles.h"
 #include "ui/WindowCaption.h"
 #include "ui/WindowSetup.h"
 
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 
 namespace {
@@ -89,11 +91,15 @@ BytesWindow *TForm1::showBytesWindow()
                                    .revertAll = m_revertAllAction,
                                    .bytes = m_bytesAction,
                                    .compare = m_compareAction,
-                                   .closeComparison = m_closeComparisonAction});
-        m_bytes->placeBesideMain();
+                                   .closeComparison = m_closeComparisonAction,
+                                   .lastFolder = m_lastFolder});
         connect(this, &TForm1::saved, m_bytes, &BytesWindow::savedAs);
         connect(m_bytes, &BytesWindow::comparingChanged, m_closeComparisonAction, &QAction::setEnabled);
     }
+    // Opened again after a close, it comes beside the main window where that
+    // stands now, not where it was closed.
+    if (!m_bytes->isVisible())
+        m_bytes->placeBesideMain();
     m_bytes->show();
     m_bytes->raise();
     m_bytes->activateWindow();
@@ -157,6 +163,7 @@ void TForm1::loadItem(const QString &path)
         throw;
     }
     history().loaded(before);
+    m_recent->add(path);
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -185,6 +192,7 @@ bool TForm1::saveItem(const QString &path)
     m_lastFolder = QFileInfo(path).absolutePath();
     makeHistory();
     history().saved();
+    m_recent->add(path);
     emit saved(path);
     return true;
 }
@@ -207,7 +215,7 @@ void TForm1::focusFirstUnstorableBox()
         } catch (const EditorError &) {
             if (QLineEdit *box = m_fields.box(*field)) {
                 activateWindow();
-                box->setFocus(Qt::OtherFocusReason);
+                focusInSight(box, Qt::OtherFocusReason);
                 box->selectAll();
             }
             return;
@@ -264,7 +272,11 @@ void TForm1::makeHistory()
     m_bytesAction = bytes;
     m_compareAction = compare;
     m_closeComparisonAction = closeComparison;
-    m_backgroundActions = {bytes, compare, closeComparison};
+    m_recent = new RecentFiles(m_keptFolder, this,
+                               [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
+    auto *fileEntries = new QAction(this);
+    fileEntries->setSeparator(true);
+    m_backgroundActions = {bytes, compare, closeComparison, fileEntries, m_recent->menu()->menuAction()};
 
     addFileKeys();
     connect(m_history, &EditHistory::contentChanged, this, &TForm1::updateCaption);
@@ -303,6 +315,12 @@ void TForm1::offerKeptEdits()
 {
     if (!m_keptFolder.isEmpty())
         offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); }, nameList());
+}
+
+RecentFiles &TForm1::recentFiles()
+{
+    makeHistory();
+    return *m_recent;
 }
 
 const ChangeMarks &TForm1::changeMarks()

@@ -16,6 +16,7 @@ class BytesWindow;
 class ChangeMarks;
 class EditHistory;
 class ItemFileDialog;
+class RecentFiles;
 class QAbstractButton;
 class QAction;
 
@@ -53,6 +54,8 @@ public:
     // brought to the front when open. Null until then.
     BytesWindow *showBytesWindow();
     BytesWindow *bytesWindow() const { return m_bytes; }
+    // The files last loaded or saved, kept beside the kept edits.
+    RecentFiles &recentFiles();
     // Opens the Bytes window and asks for a file to compare the record with.
     void compareWithFile();
     ItemFileDialog *saveDialog();
@@ -139,5 +142,6 @@ private:
     QAction *m_closeComparisonAction = nullptr;
     QAction *m_revertAllAction = nullptr;
     ChangeMarks *m_marks = nullptr;
+    RecentFiles *m_recent = nullptr;
     BytesWindow *m_bytes = nullptr;
 };
