@@ -21,6 +21,12 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -104,6 +110,16 @@ void rightClick(QWidget *widget, QPoint at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
+}
+
+// Whether the control stands whole in the visible part of its window's
+// scrolling surface.
+bool inSight(const QWidget *control)
+{
+    const auto *scroller = control->window()->findChild<QScrollArea *>(QStringLiteral("ScrollBox"));
+    const QWidget *viewport = scroller->viewport();
+    const QRect at(viewport->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
+    return viewport->rect().contains(at);
 }
 
 } // namespace
@@ -466,6 +482,71 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(fileByteOf(form().itemData()[0]), quint8(0x4C));
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&bytes));
+    }
+
+    // A byte clicked in a window smaller than its contents: the control it
+    // focuses is scrolled into sight, so that typing goes where one looks.
+    void aByteClickedShowsItsControl()
+    {
+        load(patternBytes(400, 62));
+        form().resize(300, 200);
+        BytesWindow &bytes = openBytes();
+        activate(&bytes);
+        QVERIFY(!inSight(ui().Edit8));
+        const QTableView *view = bytes.view();
+        const int plusVitality = recordField(Field::PlusVitality).offset;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bytes.model().indexOf(plusVitality)).center());
+        QCOMPARE(form().focusWidget(), static_cast<QWidget *>(ui().Edit8));
+        QVERIFY(inSight(ui().Edit8));
+    }
+
+    // Closed and opened again, it comes beside the main window where that
+    // stands now.
+    void reopenedBesideWhereTheMainWindowStands()
+    {
+        form().move(20, 20);
+        BytesWindow &bytes = openBytes();
+        QTRY_VERIFY(bytes.isVisible());
+        bytes.close();
+        form().move(120, 90);
+        QTRY_COMPARE(form().pos(), QPoint(120, 90));
+        QVERIFY(&openBytes() == &bytes);
+        const QRect screen = form().screen()->availableGeometry();
+        QCOMPARE(bytes.pos(), placeBeside(screen, form().frameGeometry(), bytes.frameGeometry().size()));
+    }
+
+    // A long summary wraps; the window keeps its width.
+    void aLongSummaryWrapsInTheWidthItHas()
+    {
+        load(patternBytes(400, 63));
+        const QString longName = QString(120, u'n') + QStringLiteral(".mgi");
+        m_dir->write(longName, patternBytes(400, 64));
+        BytesWindow &bytes = openBytes();
+        QTRY_VERIFY(bytes.isVisible());
+        const int width = bytes.width();
+        bytes.compareWith(m_dir->filePath(longName));
+        QCoreApplication::processEvents();
+        QVERIFY(bytes.comparisonSummary().contains(longName));
+        QCOMPARE(bytes.width(), width);
+        const auto *line = bytes.findChild<QLabel *>(QStringLiteral("ComparisonLabel"));
+        QVERIFY(line->wordWrap());
+        QVERIFY(line->geometry().right() < bytes.width());
+    }
+
+    // "Compare with…" opens in the folder of the last Load or Save.
+    void compareOpensInTheLastFolder()
+    {
+        QDir(m_dir->path()).mkdir(QStringLiteral("items"));
+        m_dir->write("items/a.mgi", patternBytes(400, 65));
+        form().loadItem(m_dir->filePath("items/a.mgi"));
+        BytesWindow &bytes = openBytes();
+        QString folder;
+        whenModalShows([&folder](QWidget *dialog) {
+            folder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }, "QFileDialog");
+        bytes.chooseComparison();
+        QCOMPARE(folder, QFileInfo(m_dir->filePath("items")).absoluteFilePath());
     }
 
     void placesBesideTheMainWindow_data()

@@ -4,6 +4,8 @@
 
 #include "base/EditorError.h"
 #include "record/ItemRecord.h"
+#include "ui/BytesModel.h"
+#include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/Unit1.h"
@@ -18,6 +20,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <functional>
 #include <memory>
@@ -32,6 +36,28 @@ QStringList controlContents(TForm1 &form)
     for (const RecordField &field : recordFields())
         contents << state.texts[std::size_t(field.id)] + u'|' + QString::number(state.choices[std::size_t(field.id)]);
     return contents;
+}
+
+// What the control's tooltip shows when the mouse rests on it.
+QString shownToolTip(QWidget *widget)
+{
+    QToolTip::hideText();
+    const QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Types the text as keys: a letter that no key of the test's keyboard has
+// comes as a key event with that text, as an input method gives it.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void pressUndo(QWidget *target) { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier); }
@@ -442,6 +468,66 @@ private slots:
         QCOMPARE(markedFields(), QStringList{"MinDmg"}); // it differs from what the Save left
         QVERIFY(marks.isMarked(minDmg));
         QCOMPARE(box->geometry().size(), form().mainControls().Edit10->geometry().size());
+    }
+
+    // A box whose text a Save would store otherwise, or not at all, says so
+    // before any Save, in its mark, tooltip and description, and the Bytes
+    // window says the same; the Save then stores just that.
+    void boxesSayWhatASaveStores_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line"); // empty: stored as it stands
+        QTest::addColumn<int>("offset");   // of a byte the Save then holds
+        QTest::addColumn<int>("byte");
+        QTest::newRow("a name with ł") << "Edit24" << "Kettle ł" << "a Save stores ? for ł" << 160 << int('?');
+        QTest::newRow("two letters no byte holds, twice")
+            << "Edit25" << "ł☆ł" << "a Save stores ? for ł, ? for ☆" << 90 << int('?');
+        QTest::newRow("a name of Latin-1 letters") << "Edit24" << "Kettle é" << "" << 160 << 0xE9;
+        QTest::newRow("Strength 300") << "Edit2" << "300" << "a Save stores 44" << 380 << 44;
+        QTest::newRow("two bytes -1") << "Edit9" << "-1" << "a Save stores 255" << 232 << 255;
+        QTest::newRow("Absorbed 256") << "Edit32" << "256" << "a Save stores 0" << 324 << 255;
+        QTest::newRow("$FF in one byte") << "Edit2" << "$FF" << "" << 380 << 255;
+        QTest::newRow("a leading zero") << "Edit2" << "012" << "" << 380 << 12;
+        QTest::newRow("12x") << "Edit2" << "12x" << "not an integer: a Save stops here" << -1 << 0;
+        QTest::newRow("an emptied box") << "Edit9" << "" << "not an integer: a Save stops here" << -1 << 0;
+    }
+
+    void boxesSayWhatASaveStores()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(int, offset);
+        QFETCH(int, byte);
+        auto *edit = form().controls().get<QLineEdit>(box);
+        const RecordField *field = form().history().fieldOf(edit);
+        edit->setFocus();
+        edit->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            typeText(edit, typed);
+        QCOMPARE(edit->text(), typed);
+
+        const ChangeMarks &marks = form().changeMarks();
+        QCOMPARE(marks.saveNote(*field), line);
+        auto *mark = edit->findChild<QWidget *>(box + QStringLiteral("StoresOtherwise"));
+        QCOMPARE(mark && mark->isVisible(), !line.isEmpty());
+        QCOMPARE(edit->accessibleDescription().contains(line), true);
+        const QString tip = shownToolTip(edit);
+        QVERIFY2(line.isEmpty() ? !tip.contains(u"a Save") : tip.endsWith(line), qPrintable(tip));
+        BytesWindow *bytes = form().showBytesWindow();
+        const QString hovered = bytes->model().describe(field->offset);
+        QVERIFY2(line.isEmpty() || line.startsWith(u"not") || hovered.contains(line), qPrintable(hovered));
+        bytes->close();
+
+        if (offset < 0)
+            return;
+        QCOMPARE(quint8(savedBytes().at(offset)), quint8(byte));
+        // The box still shows what was typed, and still says what the file holds.
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(marks.saveNote(*field), line);
     }
 
     void revertIsAStepOfTheHistory()

@@ -116,9 +116,9 @@ QString BytesModel::describe(int offset) const
                 !noEntry.isEmpty())
                 lines << noEntry;
         // A box that holds no integer is told below, with the Save's message.
-        if (kindOf(*field).takesText() && m_history.isChanged(*field) && !notStorable(*field))
-            if (const QString stored = whatASaveStores(
-                    *field, FieldEntry{m_history.session().shown().texts[std::size_t(field->id)]}, m_history.session().record());
+        if (const QString &text = m_history.session().shown().texts[std::size_t(field->id)];
+            kindOf(*field).takesText() && !notStorable(*field))
+            if (const QString stored = whatASaveStores(*field, FieldEntry{text}, m_history.session().record());
                 !stored.isEmpty())
                 lines << stored;
         if (const auto message = notStorable(*field))

@@ -172,9 +172,9 @@ void ChangeMarks::update()
         if (list || box) {
             if (list)
                 entryLine = notAnEntry(*list, field, m_session.itemData());
-            else if (changed)
-                // A box as the last Load or Save left it holds what they
-                // stored; the blank window's empty boxes are not yet filled.
+            else if (changed || !box->text().isEmpty())
+                // The blank window's empty boxes are not filled yet, rather
+                // than wrong: a Load fills every one of them.
                 entryLine = whatASaveStores(field, FieldEntry{box->text()}, m_session.itemData());
             else
                 entryLine.clear();
