@@ -265,6 +265,53 @@ private slots:
         QCOMPARE(stateFiles(m_folder), QStringList());
     }
 
+    // Escape, the close box and "Later" leave the edits for the next start;
+    // only "Discard" deletes them.
+    void laterLeavesTheEditsForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("the close box") << "close";
+        QTest::newRow("Later") << "LaterButton";
+    }
+
+    void laterLeavesTheEditsForTheNextStart()
+    {
+        QFETCH(QString, answer);
+        QDir().mkpath(m_folder);
+        m_dir->write("kept/window-1-0.state", keptStateBytes(stateSaying(QStringLiteral("kept"))));
+        const QStringList left = stateFiles(m_folder);
+        QStringList buttons;
+        whenModalShows([answer, &buttons](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            if (answer == u"Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (answer == u"close")
+                box->close();
+            else
+                box->findChild<QPushButton *>(answer)->click();
+        }, "QMessageBox");
+        QString minDmg;
+        runEditorWith([&](TForm1 &form) {
+            minDmg = form.mainControls().Edit9->text();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options());
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Bring back", "Discard", "Later"}));
+        QVERIFY(minDmg != u"kept");
+        QCOMPARE(stateFiles(m_folder), left);
+
+        // Offered again at the next start.
+        answerOffer(QStringLiteral("BringBackButton"));
+        runEditorWith([&](TForm1 &form) {
+            minDmg = form.mainControls().Edit9->text();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options(false));
+        QCOMPARE(minDmg, QStringLiteral("kept"));
+    }
+
     void secondCopyDoesNotTakeALiveState()
     {
         ChildEditor child(QLatin1String(editingChild), {m_folder, m_item});
