@@ -232,7 +232,7 @@ void TForm1::makeHistory()
     m_closeComparisonAction = closeComparison;
     m_backgroundActions = {bytes, compare, closeComparison};
 
-    m_marks = new ChangeMarks(m_fields, *m_history, m_session);
+    m_marks = new ChangeMarks(m_fields, *m_history);
     if (!m_keptFolder.isEmpty())
         new KeptEdits(m_keptFolder, *m_history);
     m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
