@@ -391,10 +391,10 @@ private slots:
         QTest::addColumn<QString>("why");
         const QByteArray good = validState();
         QTest::newRow("no JSON") << QByteArray("{\"format\": \"mgiedit-kept-st") << "unterminated";
-        QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/2"))
+        QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/1"))
                                          << "another version";
         QTest::newRow("no format") << changed(good, "format", QJsonValue::Undefined) << "no format";
-        QTest::newRow("an array") << QByteArray("[\"mgiedit-kept-state/1\"]") << "no object";
+        QTest::newRow("an array") << QByteArray("[\"mgiedit-kept-state/2\"]") << "no object";
         QTest::newRow("a path that is no text") << changed(good, "path", 5) << "\u201Cpath\u201D is no text";
         QTest::newRow("lists filled as a word") << changed(good, "listsFilled", QStringLiteral("yes")) << "listsFilled";
         QTest::newRow("fields that are no object") << changed(good, "fields", 44) << "\u201Cfields\u201D is no object";
@@ -404,6 +404,10 @@ private slots:
         QTest::newRow("a quality out of range") << changed(good, "fields.Quality", 3) << "Quality";
         QTest::newRow("a flag of 2") << changed(good, "fields.Identified", 2) << "Identified";
         QTest::newRow("a number for a text") << changed(good, "fields.ItemName", 5) << "ItemName";
+        QTest::newRow("no baseline") << changed(good, "baseline", QJsonValue::Undefined) << "\u201Cbaseline\u201D is no object";
+        QTest::newRow("a baseline without its record")
+            << changed(good, "baseline", QJsonObject{{"fields", QJsonObject()}}) << "baseline.record";
+        QTest::newRow("a fingerprint that is no digest") << changed(good, "fingerprint", QStringLiteral("ab")) << "fingerprint";
         QTest::newRow("longer than any state") << QByteArray(keptStateLimit + 10, ' ') << "longer";
         QTest::newRow("empty") << QByteArray() << "illegal value";
     }
@@ -626,6 +630,11 @@ private slots:
         state.listsFilled = true;
         state.record = recordFromBytes(patternBytes(400, 5));
         state.path = QStringLiteral("/a folder/\u00FCber.mgi");
+        state.baseline.texts[std::size_t(Field::Price)] = QStringLiteral("1500");
+        state.baseline.choices[std::size_t(Field::Quality)] = 2;
+        state.baseline.record = recordFromBytes(patternBytes(400, 6));
+        QCOMPARE(keptStateFrom(keptStateBytes(state)), state);
+        state.fingerprint = RecordFingerprint::of(patternBytes(400, 6), LastLink::Followed);
         QCOMPARE(keptStateFrom(keptStateBytes(state)), state);
     }
 };

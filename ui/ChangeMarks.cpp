@@ -1,8 +1,6 @@
 #include "ui/ChangeMarks.h"
 
-#include "lists/ListCodes.h"
 #include "record/WhatASaveStores.h"
-#include "session/ItemSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,11 +107,10 @@ QWidget *storesOtherwiseMark(QLineEdit *box)
 
 } // namespace
 
-ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session)
+ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history)
     : QObject(&history)
     , m_controls(controls)
     , m_history(history)
-    , m_session(session)
 {
     connect(&history, &EditHistory::contentChanged, this, &ChangeMarks::update);
     for (const RecordField &field : recordFields())
@@ -122,17 +119,6 @@ ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, co
         else if (QLineEdit *box = m_controls.box(field))
             box->installEventFilter(this);
     update();
-}
-
-QString ChangeMarks::notAnEntry(const QComboBox &list, const RecordField &field, const ItemRecord &held)
-{
-    const QString text = list.currentText();
-    if (list.count() == 0 || list.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-        return QString();
-    if (const auto code = HexToCode(text))
-        return QStringLiteral("not an entry of this list: a Save stores %1").arg(CodeToHex(*code));
-    return QStringLiteral("not an entry of this list: a Save keeps %1")
-        .arg(CodeToHex(fileByteOf(held[std::size_t(field.offset)])));
 }
 
 bool ChangeMarks::eventFilter(QObject *watched, QEvent *event)
@@ -170,12 +156,14 @@ void ChangeMarks::update()
         QComboBox *list = m_controls.list(field);
         QLineEdit *box = m_controls.box(field);
         if (list || box) {
+            const EditSession &session = m_history.session();
             if (list)
-                entryLine = notAnEntry(*list, field, m_session.itemData());
+                entryLine = session.notAnEntry(field);
             else if (changed || !box->text().isEmpty())
                 // The blank window's empty boxes are not filled yet, rather
                 // than wrong: a Load fills every one of them.
-                entryLine = whatASaveStores(field, FieldEntry{box->text()}, m_session.itemData());
+                entryLine = whatASaveStores(field, FieldEntry{session.shown().texts[std::size_t(field.id)]},
+                                            session.record());
             else
                 entryLine.clear();
             if (!entryLine.isEmpty() && !entryMark)

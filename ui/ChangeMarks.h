@@ -7,7 +7,6 @@
 
 #include <array>
 
-class ItemSession;
 class QComboBox;
 class QWidget;
 
@@ -18,15 +17,16 @@ class QWidget;
 //
 // A coded list whose text is none of its entries is marked too, with a
 // jagged line under its text, and a line in its tooltip and its accessible
-// description that says what a Save does with that text; and so is a name or
-// number box whose text a Save would store otherwise (a letter the record
-// cannot hold, a number past what its field gives back) or not at all.
+// description that says what a Save does with that text, as the session
+// says it; and so is a name or number box whose text a Save would store
+// otherwise (a letter the record cannot hold, a number past what its field
+// gives back) or not at all.
 class ChangeMarks : public QObject
 {
     Q_OBJECT
 
 public:
-    ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session);
+    ChangeMarks(const FieldControls &controls, EditHistory &history);
 
     // Whether the field's control shows its mark.
     bool isMarked(const RecordField &field) const;
@@ -35,10 +35,6 @@ public:
     QString saveNote(const RecordField &field) const { return m_entryLines[std::size_t(field.id)]; }
 
     static QString changedDescription() { return QStringLiteral("Changed since the last Load or Save"); }
-    // What a Save does with a list's text that is no entry of it: stores
-    // the code the text begins with, or keeps the code the record holds.
-    // Empty for an entry, and for a list with no entries at all.
-    static QString notAnEntry(const QComboBox &list, const RecordField &field, const ItemRecord &held);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,7 +44,6 @@ private:
 
     const FieldControls &m_controls;
     EditHistory &m_history;
-    const ItemSession &m_session;
     std::array<QWidget *, fieldCount> m_marks{};
     std::array<QWidget *, fieldCount> m_entryMarks{};
     std::array<QString, fieldCount> m_entryLines;

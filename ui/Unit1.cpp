@@ -8,11 +8,13 @@
 #include "ui/HistoryMenus.h"
 #include "ui/WindowCodedListView.h"
 #include "ui/ControlDescriptions.h"
+#include "ui/DiskWatch.h"
 #include "ui/WindowFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
 #include "ui/KeptEdits.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/OverwriteQuestion.h"
 #include "ui/RadioTabStop.h"
 #include "ui/RecentFiles.h"
 #include "ui/WindowCaption.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -148,22 +151,12 @@ void TForm1::loadItem(const QString &path)
     // A file named by other means counts as picked: a failed load leaves its
     // name in the dialog for the next Load, a good one resets it.
     openDialog()->setFileName(path);
-    // What an undo of this Load brings back.
-    makeHistory();
-    const WindowState before = history().state(true);
-    m_session.readItem(path);
-    m_lastFolder = QFileInfo(path).absolutePath();
-    OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    WindowFieldView fields(m_fields);
-    WindowCodedListView codedLists(m_fields);
-    try {
-        m_session.showItem(fields, codedLists);
-    } catch (...) {
-        history().failed();
-        throw;
-    }
-    history().loaded(before);
+    history().load(path, [this, &path] {
+        m_lastFolder = QFileInfo(path).absolutePath();
+        OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    });
     m_recent->add(path);
+    watchFile();
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -177,49 +170,44 @@ void TForm1::BitBtn2Click(QObject *)
 
 bool TForm1::saveItem(const QString &path)
 {
-    // Every field is stored before any file is touched, so a bad box ends
-    // the command with the disk as it was.
-    try {
-        m_session.storeItem(WindowFieldView(m_fields), WindowCodedListView(m_fields));
-    } catch (const EditorError &) {
+    SaveOutcome outcome = history().save(path);
+    // Over a file another program changed since, nothing is written until
+    // the user says so, and then only over what was seen when asked: a
+    // second change asks again.
+    while (outcome.result == SaveOutcome::Result::ChangedOnDisk) {
+        if (!askToOverwrite(this, path, outcome.change.inWords))
+            return false;
+        outcome = history().overwrite(path, outcome.change);
+    }
+    if (outcome.result == SaveOutcome::Result::NotStorable) {
         // The message names the text, not which of the boxes holds it: once
         // the message is read, the box shows itself.
-        ErrorDisplay::showCurrentException();
-        focusFirstUnstorableBox();
+        ErrorDisplay::show(outcome.message);
+        focusBox(outcome.field);
         return false;
     }
-    m_session.writeItem(path);
     m_lastFolder = QFileInfo(path).absolutePath();
-    makeHistory();
-    history().saved();
     m_recent->add(path);
+    watchFile();
     emit saved(path);
     return true;
 }
 
 void TForm1::saveToItsFile()
 {
-    if (m_session.path().isEmpty())
+    const QString path = history().session().filePath();
+    if (path.isEmpty())
         BitBtn2Click(m_ui.BitBtn2);
     else
-        saveItem(m_session.path());
+        saveItem(path);
 }
 
-void TForm1::focusFirstUnstorableBox()
+void TForm1::focusBox(const RecordField *field)
 {
-    const WindowFieldView fields(m_fields);
-    ItemRecord scratch = itemData();
-    for (const RecordField *field : fieldsInShowOrder()) {
-        try {
-            StoreField(fields, *field, scratch);
-        } catch (const EditorError &) {
-            if (QLineEdit *box = m_fields.box(*field)) {
-                activateWindow();
-                focusInSight(box, Qt::OtherFocusReason);
-                box->selectAll();
-            }
-            return;
-        }
+    if (QLineEdit *box = field ? m_fields.box(*field) : nullptr) {
+        activateWindow();
+        focusInSight(box, Qt::OtherFocusReason);
+        box->selectAll();
     }
 }
 
@@ -276,14 +264,18 @@ void TForm1::makeHistory()
                                [this](const QString &path) { ErrorDisplay::guard([&] { loadItem(path); }); });
     auto *fileEntries = new QAction(this);
     fileEntries->setSeparator(true);
-    m_backgroundActions = {bytes, compare, closeComparison, fileEntries, m_recent->menu()->menuAction()};
+    m_loadAgainAction = new QAction(QStringLiteral("Load again from disk"), this);
+    m_loadAgainAction->setObjectName(QStringLiteral("LoadAgainAction"));
+    m_loadAgainAction->setEnabled(false);
+    connect(m_loadAgainAction, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { loadAgainFromDisk(); }); });
+    m_backgroundActions = {bytes, compare, closeComparison, fileEntries, m_loadAgainAction, m_recent->menu()->menuAction()};
 
     addFileKeys();
     connect(m_history, &EditHistory::contentChanged, this, &TForm1::updateCaption);
 
-    m_marks = new ChangeMarks(m_fields, *m_history, m_session);
+    m_marks = new ChangeMarks(m_fields, *m_history);
     if (!m_keptFolder.isEmpty())
-        new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
+        new KeptEdits(m_keptFolder, *m_history);
     m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
 }
 
@@ -307,14 +299,82 @@ void TForm1::addFileKeys()
 
 void TForm1::updateCaption()
 {
-    setWindowTitle(windowCaption(QString::fromLatin1(mainWindow.caption), m_session.path()));
-    setWindowModified(m_history && m_history->holdsUnsaved());
+    const QString &path = m_history->session().filePath();
+    // An undo or redo across a Load moves to another file: that one is
+    // watched, and looked at as it is now.
+    if (path != m_watchedFile && isVisible()) {
+        watchFile();
+        QTimer::singleShot(0, this, [this] { ErrorDisplay::guard([this] { lookAtFile(); }); });
+    }
+    setWindowTitle(windowCaption(QString::fromLatin1(mainWindow.caption), path, m_fileOnDisk));
+    setWindowModified(m_history->holdsUnsaved());
+}
+
+void TForm1::watchFile()
+{
+    if (!m_diskWatch) {
+        m_diskWatch = new DiskWatch(this);
+        connect(m_diskWatch, &DiskWatch::touched, this, [this] { ErrorDisplay::guard([this] { lookAtFile(); }); });
+    }
+    m_watchedFile = history().session().filePath();
+    m_diskWatch->watch(m_watchedFile);
+    setFileOnDisk(FileOnDisk::AsLoaded);
+}
+
+void TForm1::lookAtFile()
+{
+    // A box or dialog is up: the file is read once it has gone, and what
+    // the user answers there is never overtaken.
+    if (QApplication::activeModalWidget()) {
+        m_lookPending = true;
+        return;
+    }
+    m_lookPending = false;
+    const EditSession &session = history().session();
+    const QString path = session.filePath();
+    if (path.isEmpty())
+        return;
+    m_diskWatch->watch(path);
+    const std::optional<DiskChange> change = session.changeOnDisk();
+    if (!change) {
+        setFileOnDisk(FileOnDisk::AsLoaded);
+    } else if (!QFileInfo::exists(path)) {
+        setFileOnDisk(FileOnDisk::Gone);
+    } else if (session.holdsUnsaved()) {
+        // Nothing pops up while the user types: the title says it, the
+        // menu offers the file, and the next Save asks.
+        setFileOnDisk(FileOnDisk::Changed);
+    } else {
+        try {
+            history().loadAgain();
+            m_diskWatch->watch(path);
+            setFileOnDisk(FileOnDisk::AsLoaded);
+        } catch (const EditorError &) {
+            // Caught half written, or unreadable now: said in the title, and
+            // the next change is looked at again.
+            setFileOnDisk(FileOnDisk::Changed);
+        }
+    }
+    emit fileLookedAt();
+}
+
+void TForm1::setFileOnDisk(FileOnDisk onDisk)
+{
+    m_fileOnDisk = onDisk;
+    m_loadAgainAction->setEnabled(onDisk == FileOnDisk::Changed);
+    updateCaption();
+}
+
+void TForm1::loadAgainFromDisk()
+{
+    history().loadAgain();
+    watchFile();
 }
 
 void TForm1::offerKeptEdits()
 {
     if (!m_keptFolder.isEmpty())
-        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); }, nameList());
+        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
 }
 
 RecentFiles &TForm1::recentFiles()
@@ -360,6 +420,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_lookPending && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { ErrorDisplay::guard([this] { lookAtFile(); }); });
     // Minimising the main window minimises the whole program, About included.
     if (event->type() != QEvent::WindowStateChange || !m_form2 || !m_form2->isVisible())
         return;

@@ -9,12 +9,14 @@
 #include "ui/ControlLayout.h"
 #include "ui/FieldBindings.h"
 #include "ui/MainControls.h"
+#include "ui/WindowCaption.h"
 
 #include <QWidget>
 
 class BytesWindow;
 class ChangeMarks;
 class EditHistory;
+class DiskWatch;
 class ItemFileDialog;
 class RecentFiles;
 class QAbstractButton;
@@ -102,6 +104,8 @@ signals:
     void closed();
     // A Save has written the record as this file.
     void saved(const QString &path);
+    // The file was looked at after a change on disk, and loaded again or not.
+    void fileLookedAt();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,11 +118,18 @@ private:
     void makeHistory();
     void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
     // The box a Save stopped at, with its text selected.
-    void focusFirstUnstorableBox();
+    void focusBox(const RecordField *field);
     // The caption names the file the window holds, and marks unsaved edits.
     void updateCaption();
     // Ctrl+O, Ctrl+S and Ctrl+Shift+S, made with the history.
     void addFileKeys();
+    // The file the window holds is watched from its Load or Save on, as it
+    // is on disk then; a change another program makes is looked at once no
+    // modal box is up: loaded again when nothing is unsaved, else said.
+    void watchFile();
+    void lookAtFile();
+    void setFileOnDisk(FileOnDisk onDisk);
+    void loadAgainFromDisk();
 
     ControlSet m_controls;
     MainControls m_ui;
@@ -143,5 +154,11 @@ private:
     QAction *m_revertAllAction = nullptr;
     ChangeMarks *m_marks = nullptr;
     RecentFiles *m_recent = nullptr;
+    DiskWatch *m_diskWatch = nullptr;
+    QString m_watchedFile; // the session's file as last watched
+    FileOnDisk m_fileOnDisk = FileOnDisk::AsLoaded;
+    // A change was told while a modal box was up: looked at once it is gone.
+    bool m_lookPending = false;
+    QAction *m_loadAgainAction = nullptr;
     BytesWindow *m_bytes = nullptr;
 };
