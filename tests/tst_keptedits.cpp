@@ -8,6 +8,7 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
+#include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstdio>
@@ -312,6 +314,91 @@ private slots:
         QCOMPARE(minDmg, QStringLiteral("kept"));
     }
 
+    // Edits kept of item.mgi come back to it, against the record it held
+    // when they were made: started with no item, with another one, or after
+    // another program changed item.mgi. Their file is loaded first as a
+    // step of its own, and the offer says whose edits they are.
+    void keptEditsComeBackToTheirOwnFile_data()
+    {
+        QTest::addColumn<bool>("otherItem");   // started with other.mgi
+        QTest::addColumn<bool>("changedSince"); // item.mgi changed after the keep
+        QTest::newRow("no item given") << false << false;
+        QTest::newRow("another item given") << true << false;
+        QTest::newRow("their file changed since") << false << true;
+    }
+
+    void keptEditsComeBackToTheirOwnFile()
+    {
+        QFETCH(bool, otherItem);
+        QFETCH(bool, changedSince);
+        QString loadedMinDmg;
+        {
+            TForm1 form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            form.loadItem(m_item);
+            loadedMinDmg = form.mainControls().Edit9->text();
+            typeInto(form.mainControls().Edit9, QStringLiteral("1234"));
+            QDir().mkpath(m_folder);
+            m_dir->write("kept/window-1-0.state", keptStateBytes(form.history().session().keptState()));
+        }
+        QByteArray onDisk = m_itemBytes;
+        if (changedSince) {
+            onDisk[300] = char(onDisk[300] ^ 0x10);
+            m_dir->write("item.mgi", onDisk);
+        }
+        const QByteArray otherBytes = normalised(patternBytes(400, 29));
+        m_dir->write("other.mgi", otherBytes);
+        StartOptions start = options(false);
+        if (otherItem)
+            start.itemFile = m_dir->filePath("other.mgi");
+
+        QString text, informative;
+        whenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            text = box->text();
+            informative = box->informativeText();
+            box->findChild<QPushButton *>(QStringLiteral("BringBackButton"))->click();
+        }, "QMessageBox");
+        QString title, minDmg, reverted, marked, afterUndo, afterTwoUndos, titleAfterTwoUndos;
+        runEditorWith([&](TForm1 &form) {
+            const MainControls &ui = form.mainControls();
+            title = form.windowHandle()->title();
+            minDmg = ui.Edit9->text();
+            for (const RecordField &field : recordFields())
+                if (form.changeMarks().isMarked(field))
+                    marked += field.name() + u' ';
+            form.history().revert(recordField(Field::MinDmg));
+            reverted = ui.Edit9->text();
+            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the revert
+            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the edits
+            afterUndo = ui.Edit9->text();
+            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // their file's Load
+            afterTwoUndos = ui.Edit9->text();
+            titleAfterTwoUndos = form.windowHandle()->title();
+            QTest::mouseClick(ui.Button2, Qt::LeftButton);
+        }, start);
+
+        const QString caption = QStringLiteral(" \u2014 Kestrel Vane's Marrowgate item Editor v0.8b");
+        QVERIFY2(text.startsWith(u"The editor ended with edits that no Save had written, of item.mgi."), qPrintable(text));
+        QCOMPARE(text.contains(u"They are not edits of other.mgi, which is open now."), otherItem);
+        QCOMPARE(informative.contains(u"Bringing them back loads item.mgi first, as a step: Ctrl+Z goes back to other.mgi."),
+                 otherItem);
+        QCOMPARE(informative.contains(u"item.mgi changed since; your edits would replace what it holds now."),
+                 changedSince);
+        // Against the record they were made on: a file changed since is said,
+        // and the next Save asks before it replaces it.
+        QCOMPARE(title, (changedSince ? QStringLiteral("item.mgi (changed on disk)*") : QStringLiteral("item.mgi*")) + caption);
+        QCOMPARE(minDmg, QStringLiteral("1234"));
+        QCOMPARE(marked, QStringLiteral("MinDmg "));
+        QCOMPARE(reverted, loadedMinDmg);
+        QCOMPARE(afterUndo, loadedMinDmg);
+        // Before their file's Load: the item given, or the empty window.
+        QCOMPARE(afterTwoUndos, otherItem ? QString::number(quint8(otherBytes[232]) | quint8(otherBytes[233]) << 8)
+                                          : QString());
+        QCOMPARE(titleAfterTwoUndos, otherItem ? QStringLiteral("other.mgi") + caption : caption.mid(3));
+    }
+
     void secondCopyDoesNotTakeALiveState()
     {
         ChildEditor child(QLatin1String(editingChild), {m_folder, m_item});
@@ -433,6 +520,8 @@ private slots:
         QCOMPARE(seen.caption, applicationTitle());
         QVERIFY2(seen.text.contains(why), qPrintable(seen.text));
         QVERIFY2(seen.text.endsWith(u"set aside as window-1-0.state.set-aside."), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QStringLiteral("window-1-0.state in %1 ").arg(QDir::toNativeSeparators(m_folder))),
+                 qPrintable(seen.text));
         QCOMPARE(minDmg, QString());
         QCOMPARE(stateFiles(m_folder), QStringList());
         QCOMPARE(::contentsOf(QDir(m_folder).filePath("window-1-0.state.set-aside")), contents);

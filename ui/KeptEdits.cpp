@@ -4,6 +4,7 @@
 #include "ui/ErrorDisplay.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,8 +30,9 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
 {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto setAside = [](const QString &path, const QString &asideAs, const QString &why) {
-        ErrorDisplay::show(QStringLiteral("The edits kept in %1 cannot be brought back (%2); the file is set aside as %3")
-                               .arg(QFileInfo(path).fileName(), why, QFileInfo(asideAs).fileName()));
+        ErrorDisplay::show(QStringLiteral("The edits kept in %1 in %2 cannot be brought back (%3); the file is set aside as %4")
+                               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                                    why, QFileInfo(asideAs).fileName()));
     };
     std::optional<LeftState> left = LeftState::find(folder, setAside);
     if (!left) {
@@ -39,15 +41,31 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
         return;
     }
     const KeptState &kept = left->state();
-    QMessageBox box(QMessageBox::Question, applicationTitle(),
-                    QStringLiteral("The editor ended with edits that no Save had written, of %1. Bring them back?")
-                        .arg(kept.path.isEmpty() ? QStringLiteral("an item not yet saved")
-                                                 : QFileInfo(kept.path).fileName()),
-                    QMessageBox::NoButton, window);
+    const QString theirs = QFileInfo(kept.path).fileName();
+    const EditSession &session = history().session();
+    QString text = QStringLiteral("The editor ended with edits that no Save had written, of %1.")
+                       .arg(kept.path.isEmpty() ? QStringLiteral("an item not yet saved") : theirs);
+    QStringList more;
+    if (!session.holdsFileOf(kept) && !session.filePath().isEmpty()) {
+        // The file opened now is not theirs: they never come over it.
+        text += QStringLiteral(" They are not edits of %1, which is open now.").arg(QFileInfo(session.filePath()).fileName());
+        more << (kept.path.isEmpty() ? QStringLiteral("Bringing them back puts them in place of %1 as a step: Ctrl+Z goes back to it.")
+                                           .arg(QFileInfo(session.filePath()).fileName())
+                                     : QStringLiteral("Bringing them back loads %1 first, as a step: Ctrl+Z goes back to %2.")
+                                           .arg(theirs, QFileInfo(session.filePath()).fileName()));
+    }
+    if (!kept.path.isEmpty() && !QFileInfo::exists(kept.path))
+        more << QStringLiteral("%1 is no longer there; a Save asks where to write them.").arg(theirs);
+    else if (!kept.path.isEmpty() && EditSession::fileChangedSince(kept))
+        more << QStringLiteral("%1 changed since; your edits would replace what it holds now.").arg(theirs);
+    text += QStringLiteral(" Bring them back?");
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton, window);
     box.setObjectName(QStringLiteral("KeptEditsBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setInformativeText(kept.path);
+    more.prepend(QDir::toNativeSeparators(kept.path));
+    more.removeAll(QString());
+    box.setInformativeText(more.join(u'\n'));
     QPushButton *bringBack = box.addButton(QStringLiteral("Bring back"), QMessageBox::AcceptRole);
     bringBack->setObjectName(QStringLiteral("BringBackButton"));
     QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
@@ -62,7 +80,10 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
 
     if (box.clickedButton() == bringBack) {
         // Kept anew by this window before the old file goes.
-        history().bringBack(kept);
+        const BringBackOutcome outcome = history().bringBack(kept);
+        if (outcome.loadError)
+            ErrorDisplay::show(QStringLiteral("%1 cannot be loaded (%2); the edits came back without it")
+                                   .arg(QDir::toNativeSeparators(kept.path), *outcome.loadError));
     }
     if (box.clickedButton() == bringBack || box.clickedButton() == discard)
         left->remove();

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -34,6 +35,35 @@ namespace {
 
 const WindowSpec mainWindow{"Form1", "Kestrel Vane's Marrowgate item Editor v0.8b", QRect(113, 39, 617, 490),
                             mainWindowLayout()};
+
+// Runs the step once the widget has been hidden, from the event loop.
+class WhenHidden : public QObject
+{
+public:
+    WhenHidden(QWidget *widget, QObject *context, std::function<void()> step)
+        : QObject(widget)
+        , m_context(context)
+        , m_step(std::move(step))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            if (m_context)
+                QTimer::singleShot(0, m_context, m_step);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_step;
+};
 
 } // namespace
 
@@ -325,7 +355,9 @@ void TForm1::lookAtFile()
 {
     // A box or dialog is up: the file is read once it has gone, and what
     // the user answers there is never overtaken.
-    if (QApplication::activeModalWidget()) {
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (!m_lookPending)
+            new WhenHidden(modal, this, [this] { ErrorDisplay::guard([this] { lookAtFile(); }); });
         m_lookPending = true;
         return;
     }
@@ -420,8 +452,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && m_lookPending && isActiveWindow())
-        QTimer::singleShot(0, this, [this] { ErrorDisplay::guard([this] { lookAtFile(); }); });
     // Minimising the main window minimises the whole program, About included.
     if (event->type() != QEvent::WindowStateChange || !m_form2 || !m_form2->isVisible())
         return;
