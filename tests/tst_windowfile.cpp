@@ -1,6 +1,11 @@
 // The main window and the file it holds: its caption, Ctrl+O, Ctrl+S and
-// Ctrl+Shift+S, the recent files, and the box a failed Save shows.
+// Ctrl+Shift+S, the recent files, the box a failed Save shows; a Save that
+// asks before it undoes another program's change (a second window, mgi set),
+// and a change on disk noticed, loaded again or said.
 
+#include "record/RecordFields.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/EditHistory.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
@@ -19,7 +24,13 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QWindow>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -79,6 +90,68 @@ QStringList recentEntries(TForm1 &form, const QString &trigger = {})
     QWidget *surface = form.findChild<QWidget *>(QStringLiteral("Surface"));
     emit surface->customContextMenuRequested(QPoint(5, 5));
     return entries;
+}
+
+// What the changed-on-disk question showed, and the answer given to it.
+struct QuestionSeen
+{
+    bool shown = false;
+    QString caption;
+    QString text;
+    QString informative;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+};
+
+// Answers the next changed-on-disk question with the button of that name,
+// or with Escape for "Escape".
+void answerChangedOnDisk(QuestionSeen &seen, const QString &answer)
+{
+    whenModalShows([&seen, answer](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        seen.shown = box->objectName() == QLatin1String("ChangedOnDiskBox");
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.informative = box->informativeText();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text();
+        seen.buttons.sort();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        if (answer == u"Escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->findChild<QPushButton *>(answer)->click();
+    }, "QMessageBox");
+}
+
+// A new file written beside the old one and renamed over it, as careful
+// programs write.
+void replaceAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QString beside = path + QStringLiteral(".new");
+    QFile file(beside);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(beside));
+    file.close();
+    std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData());
+}
+
+// The real mgi program, as a user runs it beside the window.
+int runMgiSet(const QString &folder, const QStringList &arguments)
+{
+    QProcess mgi;
+    mgi.setWorkingDirectory(folder);
+    mgi.start(QStringLiteral(MGI_BINARY), QStringList{QStringLiteral("set")} + arguments);
+    if (!mgi.waitForFinished(30000))
+        return -1;
+    return mgi.exitCode();
+}
+
+quint16 twoBytesAt(const QByteArray &bytes, int offset)
+{
+    return quint16(quint8(bytes[offset]) | quint8(bytes[offset + 1]) << 8);
 }
 
 } // namespace
@@ -263,6 +336,220 @@ private slots:
         QCOMPARE(shownTitle(form()), QStringLiteral("r5.mgi \u2014 ") + caption);
         names.removeAll(QStringLiteral("r7.mgi"));
         QCOMPARE(recentEntries(form()), expected(names));
+    }
+
+    // Two windows on one file: a Save of the second, then a Save of the
+    // first, which still holds the price it loaded, asks before it puts
+    // that price back; Cancel writes nothing, Overwrite writes.
+    void twoWindowsOnOneFileAskBeforeUndoingEachOther()
+    {
+        const QString same = m_dir->filePath("same.mgi");
+        m_dir->write("same.mgi", normalised(patternBytes(400, 33)));
+        form().loadItem(same);
+        TForm1 second;
+        second.show();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        second.loadItem(same);
+
+        activate();
+        typeInto(ui().Edit9, QStringLiteral("9")); // MinDmg, in the first
+        QApplication::setActiveWindow(&second);
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        typeInto(second.mainControls().Edit30, QStringLiteral("2222")); // Price, in the second
+        {
+            UnexpectedModalWatch noBox;
+            QTest::keyClick(second.mainControls().Edit30, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(noBox.closed(), QStringList());
+        }
+        const QByteArray secondSaved = ::contentsOf(same);
+        const int price = recordField(Field::Price).offset;
+        QCOMPARE(twoBytesAt(secondSaved, price) | quint8(secondSaved[price + 2]) << 16, 2222);
+
+        // The first window has unsaved edits: its title says it, nothing pops up.
+        QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+        QVERIFY(lookedAt.wait(5000));
+        QCOMPARE(shownTitle(form()), QStringLiteral("same.mgi (changed on disk)* \u2014 ") + caption);
+
+        // Its Save button: the dialog's replace question, then this one.
+        QuestionSeen seen;
+        whenModalShows([&](QWidget *dialog) {
+            whenModalShows([&](QWidget *replace) {
+                answerChangedOnDisk(seen, QStringLiteral("CancelButton"));
+                qobject_cast<QMessageBox *>(replace)->button(QMessageBox::Yes)->click();
+            }, "QMessageBox");
+            QLineEdit *name = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
+            name->setText(same);
+            QTest::keyClick(name, Qt::Key_Return);
+        }, "QFileDialog");
+        activate();
+        ui().BitBtn2->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, applicationTitle());
+        QCOMPARE(seen.text, QStringLiteral("same.mgi was changed by another program since it was loaded."));
+        QVERIFY2(seen.informative.contains(u"Price") && seen.informative.contains(u"2222"), qPrintable(seen.informative));
+        QCOMPARE(seen.buttons, (QStringList{"Cancel", "Overwrite"}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
+        QCOMPARE(seen.escapeButton, QStringLiteral("Cancel"));
+        QCOMPARE(::contentsOf(same), secondSaved);
+
+        // Ctrl+S asks the same; Escape is Cancel, Overwrite writes.
+        QuestionSeen again;
+        answerChangedOnDisk(again, QStringLiteral("Escape"));
+        activate();
+        press(Qt::ControlModifier | Qt::Key_S);
+        QCOMPARE(again.text, seen.text);
+        QCOMPARE(::contentsOf(same), secondSaved);
+        QuestionSeen last;
+        answerChangedOnDisk(last, QStringLiteral("OverwriteButton"));
+        activate();
+        press(Qt::ControlModifier | Qt::Key_S);
+        QVERIFY(last.shown);
+        const QByteArray firstSaved = ::contentsOf(same);
+        QCOMPARE(twoBytesAt(firstSaved, 232), quint16(9));
+        // The first window's price: the other program's is replaced, as asked.
+        QVERIFY((twoBytesAt(firstSaved, price) | quint8(firstSaved[price + 2]) << 16) != 2222);
+        QCOMPARE(shownTitle(form()), QStringLiteral("same.mgi \u2014 ") + caption);
+        // Written, and what is known of the file from now on: no question.
+        UnexpectedModalWatch noBox;
+        activate();
+        typeInto(ui().Edit9, QStringLiteral("10"));
+        press(Qt::ControlModifier | Qt::Key_S);
+        QCOMPARE(noBox.closed(), QStringList());
+        QCOMPARE(twoBytesAt(::contentsOf(same), 232), quint16(10));
+    }
+
+    // mgi set, run as a program between a Load and a Save: the Save asks
+    // before it puts Armor back.
+    void mgiSetBetweenLoadAndSaveIsAskedAbout()
+    {
+        const QString same = m_dir->filePath("same.mgi");
+        m_dir->write("same.mgi", normalised(with(patternBytes(400, 34), recordField(Field::Armor).offset, QByteArray(2, '\0'))));
+        form().loadItem(same);
+        activate();
+        typeInto(ui().Edit2, QStringLiteral("12"));
+        QCOMPARE(runMgiSet(m_dir->path(), {QStringLiteral("same.mgi"), QStringLiteral("Armor=50")}), 0);
+        const QByteArray setByMgi = ::contentsOf(same);
+        QCOMPARE(twoBytesAt(setByMgi, recordField(Field::Armor).offset), quint16(50));
+
+        QuestionSeen seen;
+        answerChangedOnDisk(seen, QStringLiteral("CancelButton"));
+        activate();
+        press(Qt::ControlModifier | Qt::Key_S);
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.informative.contains(u"Armor"), qPrintable(seen.informative));
+        QCOMPARE(::contentsOf(same), setByMgi);
+    }
+
+    // A file replaced by another program: loaded again as one step when
+    // nothing is unsaved (Ctrl+Z goes back to what was loaded before);
+    // with unsaved edits, said in the title and offered in the menu, and
+    // nothing pops up. A file removed is said the same way.
+    void aChangeOnDiskIsNoticed_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced, nothing unsaved") << false << "replaced";
+        QTest::newRow("written in place, nothing unsaved") << false << "in place";
+        QTest::newRow("replaced, unsaved edits") << true << "replaced";
+        QTest::newRow("removed, nothing unsaved") << false << "removed";
+        QTest::newRow("renamed away, unsaved edits") << true << "renamed";
+    }
+
+    void aChangeOnDiskIsNoticed()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QString, how);
+        const QString path = m_dir->filePath("item.mgi");
+        form().loadItem(path);
+        const QString loaded = ui().Edit9->text();
+        if (unsaved) {
+            activate();
+            typeInto(ui().Edit3, QStringLiteral("7"));
+        }
+        QByteArray changed = ::contentsOf(path);
+        changed[232] = char(changed[232] ^ 0x21);
+        const QString changedMinDmg = QString::number(twoBytesAt(changed, 232));
+
+        UnexpectedModalWatch noBox;
+        QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+        if (how == u"replaced")
+            replaceAtomically(path, changed);
+        else if (how == u"in place")
+            m_dir->write("item.mgi", changed);
+        else if (how == u"removed")
+            QFile::remove(path);
+        else
+            QFile::rename(path, m_dir->filePath("elsewhere.mgi"));
+        QVERIFY(lookedAt.wait(5000));
+        QCOMPARE(noBox.closed(), QStringList());
+        auto *loadAgain = form().findChild<QAction *>(QStringLiteral("LoadAgainAction"));
+
+        if (how == u"removed" || how == u"renamed") {
+            QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi (no longer on disk)%1 \u2014 ").arg(unsaved ? "*" : "") + caption);
+            QCOMPARE(ui().Edit9->text(), loaded);
+            QVERIFY(!loadAgain->isEnabled());
+            return;
+        }
+        if (!unsaved) {
+            QCOMPARE(ui().Edit9->text(), changedMinDmg);
+            QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi \u2014 ") + caption);
+            press(Qt::ControlModifier | Qt::Key_Z);
+            QCOMPARE(ui().Edit9->text(), loaded);
+            return;
+        }
+        QCOMPARE(ui().Edit9->text(), loaded);
+        QCOMPARE(ui().Edit3->text(), QStringLiteral("7"));
+        QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi (changed on disk)* \u2014 ") + caption);
+        QVERIFY(loadAgain->isEnabled());
+        loadAgain->trigger();
+        QCOMPARE(ui().Edit9->text(), changedMinDmg);
+        QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi \u2014 ") + caption);
+        // The edits stay one Ctrl+Z away.
+        press(Qt::ControlModifier | Qt::Key_Z);
+        QCOMPARE(ui().Edit3->text(), QStringLiteral("7"));
+    }
+
+    // The window's own Save is no change on disk.
+    void theWindowsOwnSaveIsNoChange()
+    {
+        const QString path = m_dir->filePath("item.mgi");
+        form().loadItem(path);
+        activate();
+        typeInto(ui().Edit9, QStringLiteral("321"));
+        press(Qt::ControlModifier | Qt::Key_S);
+        const int steps = form().history().session().stepCount();
+        QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+        QVERIFY(lookedAt.wait(5000));
+        QCOMPARE(form().history().session().stepCount(), steps);
+        QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi \u2014 ") + caption);
+        QCOMPARE(ui().Edit9->text(), QStringLiteral("321"));
+    }
+
+    // While a box or dialog is up nothing is read: the change is looked at
+    // once it has gone.
+    void aChangeWhileABoxIsUpIsLookedAtAfterIt()
+    {
+        const QString path = m_dir->filePath("item.mgi");
+        form().loadItem(path);
+        const QString loaded = ui().Edit9->text();
+        QByteArray changed = ::contentsOf(path);
+        changed[232] = char(changed[232] ^ 0x21);
+        QString duringDialog;
+        bool lookedAtDuringDialog = true;
+        whenModalShows([&](QWidget *dialog) {
+            QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+            replaceAtomically(path, changed);
+            lookedAtDuringDialog = lookedAt.wait(800);
+            duringDialog = ui().Edit9->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }, "QFileDialog");
+        activate();
+        QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+        press(Qt::ControlModifier | Qt::Key_O);
+        QVERIFY(!lookedAtDuringDialog);
+        QCOMPARE(duringDialog, loaded);
+        QVERIFY(lookedAt.wait(5000));
+        QCOMPARE(ui().Edit9->text(), QString::number(twoBytesAt(changed, 232)));
     }
 
     // The box a failed Save stops at is scrolled into sight.
