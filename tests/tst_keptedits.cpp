@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -331,12 +332,17 @@ private slots:
     {
         QFETCH(bool, otherItem);
         QFETCH(bool, changedSince);
+        // In a folder of its own, to tell the Save dialog's folder from the
+        // working one.
+        QDir(m_dir->path()).mkdir(QStringLiteral("items"));
+        m_dir->write("items/item.mgi", m_itemBytes);
+        const QString own = m_dir->filePath("items/item.mgi");
         QString loadedMinDmg;
         {
             TForm1 form;
             form.show();
             QVERIFY(QTest::qWaitForWindowActive(&form));
-            form.loadItem(m_item);
+            form.loadItem(own);
             loadedMinDmg = form.mainControls().Edit9->text();
             typeInto(form.mainControls().Edit9, QStringLiteral("1234"));
             QDir().mkpath(m_folder);
@@ -345,7 +351,7 @@ private slots:
         QByteArray onDisk = m_itemBytes;
         if (changedSince) {
             onDisk[300] = char(onDisk[300] ^ 0x10);
-            m_dir->write("item.mgi", onDisk);
+            m_dir->write("items/item.mgi", onDisk);
         }
         const QByteArray otherBytes = normalised(patternBytes(400, 29));
         m_dir->write("other.mgi", otherBytes);
@@ -360,7 +366,7 @@ private slots:
             informative = box->informativeText();
             box->findChild<QPushButton *>(QStringLiteral("BringBackButton"))->click();
         }, "QMessageBox");
-        QString title, minDmg, reverted, marked, afterUndo, afterTwoUndos, titleAfterTwoUndos;
+        QString title, minDmg, reverted, marked, afterUndo, afterTwoUndos, titleAfterTwoUndos, saveFolder;
         runEditorWith([&](TForm1 &form) {
             const MainControls &ui = form.mainControls();
             title = form.windowHandle()->title();
@@ -376,6 +382,12 @@ private slots:
             QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // their file's Load
             afterTwoUndos = ui.Edit9->text();
             titleAfterTwoUndos = form.windowHandle()->title();
+            // The dialogs open where the edits' file is.
+            whenModalShows([&saveFolder](QWidget *dialog) {
+                saveFolder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }, "QFileDialog");
+            ui.BitBtn2->click();
             QTest::mouseClick(ui.Button2, Qt::LeftButton);
         }, start);
 
@@ -391,6 +403,7 @@ private slots:
         QCOMPARE(title, (changedSince ? QStringLiteral("item.mgi (changed on disk)*") : QStringLiteral("item.mgi*")) + caption);
         QCOMPARE(minDmg, QStringLiteral("1234"));
         QCOMPARE(marked, QStringLiteral("MinDmg "));
+        QCOMPARE(saveFolder, QFileInfo(own).absolutePath());
         QCOMPARE(reverted, loadedMinDmg);
         QCOMPARE(afterUndo, loadedMinDmg);
         // Before their file's Load: the item given, or the empty window.

@@ -405,8 +405,14 @@ void TForm1::loadAgainFromDisk()
 
 void TForm1::offerKeptEdits()
 {
-    if (!m_keptFolder.isEmpty())
-        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
+    if (m_keptFolder.isEmpty())
+        return;
+    const QString before = m_history ? m_history->session().filePath() : QString();
+    offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
+    // Edits brought back with their own file: the dialogs open in its folder,
+    // as after its Load.
+    if (const QString path = m_history ? m_history->session().filePath() : QString(); path != before && !path.isEmpty())
+        m_lastFolder = QFileInfo(path).absolutePath();
 }
 
 RecentFiles &TForm1::recentFiles()
