@@ -11,6 +11,7 @@
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
 #include "cli/TableReader.h"
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,51 +126,6 @@ struct Target
     struct stat info = {};
 };
 
-// The signal that asked the program to end, or 0. The work looks at it
-// between its steps, removes its new files and then ends by the signal.
-volatile std::sig_atomic_t endingSignal = 0;
-
-extern "C" void askToEnd(int signal)
-{
-    endingSignal = signal;
-}
-
-class EndingSignals
-{
-public:
-    EndingSignals()
-    {
-        struct sigaction action = {};
-        action.sa_handler = askToEnd;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            sigaction(endingSignals[i], &action, &m_old[i]);
-    }
-    ~EndingSignals()
-    {
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            sigaction(endingSignals[i], &m_old[i], nullptr);
-    }
-    // Ends the program by the signal that asked, as it would have ended
-    // without the handler, once the new files are gone.
-    static void endIfAsked()
-    {
-        const int signal = endingSignal;
-        if (signal == 0)
-            return;
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-
-private:
-    static constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_old[std::size(endingSignals)];
-};
-
-struct Interrupted
-{
-};
-
 // One run of apply over one table: every row planned (and, unless it is a
 // dry run, its new file written), then every file checked again under the
 // folders' locks and renamed.
@@ -224,11 +179,6 @@ private:
     bool folderTakesNewFiles(const QByteArray &folder);
     int printDiffs() const;
     int writeAll();
-    void checkInterruption() const
-    {
-        if (endingSignal != 0)
-            throw Interrupted();
-    }
 
     const QString m_table;
     const QByteArray m_base;
@@ -337,7 +287,7 @@ bool ApplyRun::folderTakesNewFiles(const QByteArray &folder)
 
 void ApplyRun::planRow(const CsvRow &row)
 {
-    checkInterruption();
+    throwIfEnding();
     if (row.cells.size() != m_header.cells.size()) {
         m_problems.add(row.line, QString(),
                        QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_header.cells.size()));
@@ -479,18 +429,7 @@ int ApplyRun::writeAll()
     const auto deadline = std::chrono::steady_clock::now() + FolderLock::wait;
     for (const auto &[key, folder] : folders) {
         try {
-            // Waited for in short turns, so that a signal meanwhile is heeded.
-            for (;;) {
-                checkInterruption();
-                const auto turn = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
-                try {
-                    locks.push_back(std::make_unique<FolderLock>(folder, turn, calls));
-                    break;
-                } catch (const FolderBusyError &) {
-                    if (turn == deadline)
-                        throw;
-                }
-            }
+            locks.push_back(std::make_unique<FolderLock>(folder, deadline, calls));
         } catch (const FolderBusyError &) {
             reportError(QFile::decodeName(folder), folderBusyMessage());
             reportError(m_table, QStringLiteral("nothing was written"));
@@ -520,7 +459,7 @@ int ApplyRun::writeAll()
     int status = exitSame;
     try {
         while (m_files.renamed() < m_files.size()) {
-            checkInterruption();
+            throwIfEnding();
             m_files.renameNext(m_planned[std::size_t(m_files.renamed())].started.exists());
         }
     } catch (const EditorError &error) {
@@ -588,17 +527,17 @@ protected:
             return exitTrouble;
         }
         const bool dryRun = parser.isSet(dryRunOption);
-        std::optional<EndingSignals> handlers;
+        std::optional<SignalWatch> watch;
         int status = exitTrouble;
         {
             ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
             std::unique_ptr<const Names> names;
             try {
-                // Rows are read one at a time: only what is to be written is kept.
-                const std::unique_ptr<TableReader> reader = openTable(table);
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
-                    handlers.emplace();
+                    watch.emplace();
+                // Rows are read one at a time: only what is to be written is kept.
+                const std::unique_ptr<TableReader> reader = openTable(table);
                 CsvRow header;
                 if (!reader->readRow(header)) {
                     reportError(table, QStringLiteral("no header line"));
@@ -631,8 +570,7 @@ protected:
             } catch (const Interrupted &) {
                 reportError(table, QStringLiteral("interrupted; nothing was written"));
             }
-        } // the new files that took no name are removed here
-        EndingSignals::endIfAsked();
+        } // the new files that took no name are removed here, then a signal ends the program
         return status;
     }
 };

@@ -1,5 +1,6 @@
 #include "io/FolderLock.h"
 
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 
 #include <cerrno>
@@ -95,6 +96,11 @@ FolderLock::FolderLock(const QByteArray &folder, std::chrono::steady_clock::time
             if (error == EWOULDBLOCK)
                 throw FolderBusyError(folder);
             throw EditorError(fileErrorMessage(error));
+        }
+        // Within a watch a signal is heeded while waiting, not after.
+        if (endingAsked()) {
+            calls.close(fd);
+            throw Interrupted();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
