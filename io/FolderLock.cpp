@@ -3,6 +3,8 @@
 #include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -11,7 +13,7 @@
 #include <sys/file.h>
 
 FolderBusyError::FolderBusyError(QByteArray folder)
-    : EditorError(fileErrorMessage(EACCES))
+    : EditorError(QStringLiteral("%1 is busy: another program is writing records there").arg(QFile::decodeName(folder)))
     , m_folder(std::move(folder))
 {
 }
