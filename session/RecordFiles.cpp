@@ -190,7 +190,7 @@ void RecordTransaction::lockFolders()
 std::vector<qsizetype> RecordTransaction::changedSinceRead() const
 {
     std::vector<qsizetype> changed;
-    for (qsizetype i = 0; i < size(); ++i) {
+    for (qsizetype i = replaced(); i < size(); ++i) {
         const Planned &planned = m_planned[std::size_t(i)];
         const QByteArray &path = target(i);
         struct stat info;

@@ -151,9 +151,10 @@ public:
     void lockFolders();
     const QByteArray &lockedFolder() const { return m_lockingFolder; }
 
-    // Under the locks: the files that no longer look as they were read (a
-    // look at their status, not their bytes), so that a change made before
-    // the locks were taken refuses the transaction before any rename.
+    // Under the locks: the files not yet replaced that no longer look as
+    // they were read (a look at their status, not their bytes), so that a
+    // change made before the locks were taken refuses the transaction before
+    // any rename.
     std::vector<qsizetype> changedSinceRead() const;
 
     // Reads the next file again and, when it holds what it held, gives its
