@@ -168,8 +168,6 @@ void ReplacingFile::commit()
     if (m_sibling.isEmpty())
         return;
     const FolderLock lock(folderOf(m_target), m_calls);
-    // Asked to end before the rename, the file that was there stays.
-    throwIfEnding();
     if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
         fail(errno);
     m_sibling.clear();
@@ -187,7 +185,6 @@ int ReplacingFile::commitKeepingOpen()
     if (m_flush && m_calls.fsync(m_fd) != 0)
         fail(errno);
     if (!m_sibling.isEmpty()) {
-        throwIfEnding();
         if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
             fail(errno);
         m_sibling.clear();

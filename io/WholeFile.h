@@ -98,8 +98,9 @@ private:
     bool m_flush = false; // a regular file is flushed before it counts as written
     bool m_durable = true;
     bool m_inPlace = true;
-    // While the new file is there, a signal that asks to end removes it
-    // first (io/EndingSignals.h).
+    // While the new file is there, a signal that asks to end waits until it
+    // has its name or is gone (io/EndingSignals.h). Nothing is thrown: the
+    // callers, the window's among them, need not know of signals.
     std::optional<SignalWatch> m_watch;
     off_t m_written = 0;
     off_t m_writtenBack = 0; // where the last writeback that was started ended

@@ -165,8 +165,8 @@ QString KeptStateFile::keep(const KeptState &state) noexcept
     } catch (const std::bad_alloc &) {
         return QStringLiteral("out of memory");
     } catch (const Interrupted &) {
-        // The new file is gone; the program has ended by the signal before
-        // this is reached.
+        // From the wait for the folder's lock: the new file is gone, and the
+        // program has ended by the signal before this is reached.
         return QString();
     }
 }
