@@ -125,6 +125,7 @@ struct Target
     QByteArray path;
     bool exists = false;
     struct stat info = {};
+    int flags = -1; // as lstat gave them, -1 for unknown
 };
 
 // One run of apply over one table: every row planned (and, unless it is a
@@ -227,7 +228,7 @@ std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
     }
     Target target;
     target.path = known.value() + '/' + name;
-    if (calls.lstat(target.path.constData(), &target.info) != 0) {
+    if (calls.lstat(target.path.constData(), &target.info, &target.flags) != 0) {
         if (errno != ENOENT)
             return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
         // A new file, in a folder that is there.
@@ -240,6 +241,7 @@ std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
                 return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
             }
             target.path = resolved;
+            target.flags = -1; // the link's, not its file's
             if (calls.stat(resolved, &target.info) != 0)
                 return refuse(QStringLiteral(": ") + fileErrorMessage(errno));
         }
@@ -358,7 +360,7 @@ void ApplyRun::planRow(const CsvRow &row)
         return;
     }
     // What would stop the rename is found now, before anything is written.
-    if (const auto obstacle = m_files.obstacle(target->path, target->exists ? &target->info : nullptr)) {
+    if (const auto obstacle = m_files.obstacle(target->path, target->exists ? &target->info : nullptr, target->flags)) {
         QString where = withoutControls(file);
         if (obstacle->where != target->path)
             where += QStringLiteral(": ") + withoutControls(QFile::decodeName(obstacle->where));

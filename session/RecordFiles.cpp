@@ -91,23 +91,22 @@ QString appendOnlyMessage()
 }
 
 // What keeps the file from being replaced, the folder's facts aside.
-std::optional<QString> fileObstacle(const QByteArray &target, const struct stat &existing, bool sticky, uid_t folderOwner,
-                                    FileSystemCalls &calls)
+std::optional<QString> fileObstacle(const QByteArray &target, const struct stat &existing, int flags, bool sticky,
+                                    uid_t folderOwner, uid_t user, FileSystemCalls &calls)
 {
-    int flags = 0;
-    if (calls.inodeFlags(target.constData(), &flags) != 0)
+    if (flags < 0 && calls.inodeFlags(target.constData(), &flags) != 0)
         return fileErrorMessage(errno);
     // Neither may be renamed over, not even by root.
     if (flags & FS_IMMUTABLE_FL)
         return QStringLiteral("immutable (chattr +i)");
     if (flags & FS_APPEND_FL)
         return appendOnlyMessage();
-    const uid_t user = calls.effectiveUser();
     if (sticky && user != 0 && existing.st_uid != user && folderOwner != user)
         return QStringLiteral("another user's file in a sticky folder (chmod +t)");
     // Refused as a Save refuses it, although the folder would let it be
-    // replaced.
-    if (calls.canWrite(target.constData()) != 0)
+    // replaced. Root may write any file that the flags and the file system
+    // (the folder's look) allow.
+    if (user != 0 && calls.canWrite(target.constData()) != 0)
         return fileErrorMessage(errno);
     return std::nullopt;
 }
@@ -145,14 +144,17 @@ const RecordTransaction::FolderFacts &RecordTransaction::factsOf(const QByteArra
     return *m_folders.emplace(folder, std::move(facts)).first->second;
 }
 
-std::optional<ReplacementObstacle> RecordTransaction::obstacle(const QByteArray &target, const struct stat *existing)
+std::optional<ReplacementObstacle> RecordTransaction::obstacle(const QByteArray &target, const struct stat *existing,
+                                                               int flags)
 {
     const FolderFacts &facts = factsOf(folderOfPath(target));
     if (facts.obstacle)
         return facts.obstacle;
     if (!existing)
         return std::nullopt;
-    if (const auto why = fileObstacle(target, *existing, facts.sticky, facts.owner, m_calls))
+    if (!m_user)
+        m_user = m_calls.effectiveUser();
+    if (const auto why = fileObstacle(target, *existing, flags, facts.sticky, facts.owner, *m_user, m_calls))
         return ReplacementObstacle{target, *why};
     return std::nullopt;
 }
@@ -167,8 +169,9 @@ void RecordTransaction::add(const QByteArray &target, QByteArrayView bytes, cons
 {
     m_files.write(target, bytes, existing);
     m_planned.push_back({read, existing ? lookOf(*existing) : Look{}});
-    factsOf(folderOfPath(target));
-    m_folders.at(folderOfPath(target))->written = true;
+    const QByteArray folder = folderOfPath(target);
+    factsOf(folder);
+    m_folders.at(folder)->written = true;
 }
 
 void RecordTransaction::lockFolders()

@@ -132,7 +132,9 @@ public:
     // keeps its entries (append-only), a file that is immutable or
     // append-only, another user's file in a sticky folder, a file the user
     // may not write ("File access denied", as a Save says).
-    std::optional<ReplacementObstacle> obstacle(const QByteArray &target, const struct stat *existing);
+    // `flags`, when known, are the file's from its lstat (FileSystemCalls).
+    std::optional<ReplacementObstacle> obstacle(const QByteArray &target, const struct stat *existing,
+                                                int flags = -1);
 
     // Writes the target's new file. `read` is what the file held when its
     // bytes were made (absent for none), `existing` its status then. Throws
@@ -195,4 +197,5 @@ private:
     std::vector<Planned> m_planned;
     std::map<QByteArray, std::unique_ptr<FolderFacts>> m_folders;
     QByteArray m_lockingFolder;
+    std::optional<uid_t> m_user; // asked once
 };

@@ -288,8 +288,11 @@ private slots:
             calls.setInodeFlags(file, FS_IMMUTABLE_FL | FS_APPEND_FL);
         else if (fault == u"folder append-only")
             calls.setInodeFlags(folder, FS_APPEND_FL);
-        else if (fault == u"write-protected")
-            calls.failCall(Call::CanWrite, EACCES, 2); // the folder's look comes first
+        else if (fault == u"write-protected") {
+            // Root may write any file; the folder's look comes first.
+            calls.setEffectiveUser(1000);
+            calls.failCall(Call::CanWrite, EACCES, 2);
+        }
         else if (fault == u"folder not writable")
             calls.failCall(Call::CanWrite, EACCES);
         else if (fault.startsWith(u"sticky")) {

@@ -130,6 +130,17 @@ int FaultyFileSystem::lstat(const char *path, struct stat *info)
     return FileSystemCalls::lstat(path, info);
 }
 
+int FaultyFileSystem::lstat(const char *path, struct stat *info, int *flags)
+{
+    if (failsNow(Call::Lstat))
+        return -1;
+    if (FileSystemCalls::lstat(path, info, flags) != 0)
+        return -1;
+    if (const auto given = m_flags.constFind(QByteArray(path)); given != m_flags.constEnd())
+        *flags = given.value();
+    return 0;
+}
+
 int FaultyFileSystem::fstat(int fd, struct stat *info)
 {
     if (failsNow(Call::Fstat))

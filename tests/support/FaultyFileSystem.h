@@ -62,6 +62,7 @@ public:
     int rename(const char *from, const char *to) override;
     int renameNoReplace(const char *from, const char *to) override;
     int lstat(const char *path, struct stat *info) override;
+    int lstat(const char *path, struct stat *info, int *flags) override;
     int fstat(int fd, struct stat *info) override;
     int flock(int fd, int operation) override;
     int unlink(const char *path) override;
