@@ -311,7 +311,8 @@ void ApplyRun::planRow(const CsvRow &row)
     // from, else the file as it is.
     ItemRecord start = before;
     bool stale = false;
-    if (m_columns.bytes >= 0) {
+    // An empty Bytes cell is a row without bytes: it starts from the file.
+    if (m_columns.bytes >= 0 && !row.cells[m_columns.bytes].trimmed().isEmpty()) {
         const auto bytes = bytesCell(row.cells[m_columns.bytes]);
         if (!bytes) {
             m_problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[m_columns.bytes]));
@@ -497,9 +498,11 @@ public:
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. File is read against the table's folder (for -, standard\n"
                                  "input, the working folder); a row whose file lies outside it is refused.\n"
+                                 "A row holding Bytes makes no file where none is, unless --create.\n"
                                  "The table is one transaction: every row is checked and every new file\n"
-                                 "written first, then the folders are locked and the files read again;\n"
-                                 "if one changed meanwhile nothing is written, else all take their names.\n"
+                                 "written first, then the folders are locked and the files looked at again;\n"
+                                 "if one changed meanwhile nothing is written, else each is read again and\n"
+                                 "takes its name (one changed then stops the renames there, and is named).\n"
                                  "A file that holds what its row asks for already is done, so a table run\n"
                                  "again after a failure finishes it."),
                   {dryRunOption, forceOption, createOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, namesOption()})

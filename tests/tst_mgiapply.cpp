@@ -608,6 +608,11 @@ private slots:
         QCOMPARE(piped.readAllStandardError().count("does not exist; its row holds a record's bytes"), 3);
         QCOMPARE(entries("elsewhere"), QStringList());
 
+        // A row with an empty Bytes cell starts from what is there: nothing.
+        write("u.csv", "File,Strength,Bytes\nfresh.mgi,9,\n");
+        QCOMPARE(mgi({"apply", "u.csv"}).status, 0);
+        QCOMPARE(contentsOf(path("fresh.mgi")), withStrength(QByteArray(400, '\0'), 9));
+
         const MgiRun made = mgi({"apply", "t.csv", "--create"});
         QCOMPARE(made.err, QByteArray());
         QCOMPARE(made.status, 0);
