@@ -308,11 +308,11 @@ void ApplyRun::planRow(const CsvRow &row)
     }
 
     // What the row's cells are compared with: the bytes the table was made
-    // from, else the file as it is.
+    // from, else the file as it is. An empty Bytes cell is none.
     ItemRecord start = before;
     bool stale = false;
-    // An empty Bytes cell is a row without bytes: it starts from the file.
-    if (m_columns.bytes >= 0 && !row.cells[m_columns.bytes].trimmed().isEmpty()) {
+    const bool hasBytes = m_columns.bytes >= 0 && !row.cells[m_columns.bytes].trimmed().isEmpty();
+    if (hasBytes) {
         const auto bytes = bytesCell(row.cells[m_columns.bytes]);
         if (!bytes) {
             m_problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[m_columns.bytes]));
@@ -320,15 +320,15 @@ void ApplyRun::planRow(const CsvRow &row)
         }
         start = *bytes;
         stale = target->exists && start != before;
-        // The bytes of a record that is not there: deleted or renamed since
-        // the table was made, or the table applied in another folder.
-        if (!target->exists && !m_create) {
-            m_problems.add(row.line, QStringLiteral("File"),
-                           withoutControls(file)
-                               + QStringLiteral(" does not exist; its row holds a record's bytes: --create makes it, "
-                                                "or empty its Bytes cell"));
-            return;
-        }
+    }
+    // The bytes of a record that is not there: deleted or renamed since the
+    // table was made, or the table applied in another folder.
+    if (hasBytes && !target->exists && !m_create) {
+        m_problems.add(row.line, QStringLiteral("File"),
+                       withoutControls(file)
+                           + QStringLiteral(" does not exist; its row holds a record's bytes: --create makes it, "
+                                            "or empty its Bytes cell"));
+        return;
     }
 
     // Every cell is read against the start, before any is stored.
