@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -567,6 +568,29 @@ private slots:
         QCOMPARE(file.path(), kept);
         QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("third"));
         QVERIFY(!LeftState::find(m_folder, {}));
+    }
+
+    // A keep's new file is named by the one scheme, so that one a crashed
+    // copy left is removed at the next keep in the folder, and a running
+    // copy's is not.
+    void aNewFileLeftByAnEndedCopyIsRemoved()
+    {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString left = QStringLiteral(".mgi-new-%1-0").arg(ended);
+        const QString running = QStringLiteral(".mgi-new-%1-9").arg(::getpid());
+        for (const QString &name : {left, running}) {
+            QFile half(QDir(m_folder).filePath(name));
+            QVERIFY(half.open(QIODevice::WriteOnly) && half.write("half a state") > 0);
+        }
+        KeptStateFile file(m_folder);
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("first"))), QString());
+        QCOMPARE(QDir(m_folder).entryList({".mgi-new-*"}, QDir::Files | QDir::Hidden), QStringList{running});
+        QCOMPARE(stateFiles(m_folder).size(), 1);
     }
 
     void keptStateReadsBackWhole()
