@@ -2,6 +2,7 @@
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
+#include "io/NewFiles.h"
 #include "io/WholeFile.h"
 #include "session/RecordFiles.h"
 #include "tests/support/ErrorMessage.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -542,8 +545,8 @@ private slots:
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
     }
 
-    // The new file's name is random; one that is taken is tried again under
-    // another, but not for ever.
+    // The new file's name is the process's and a count; one that is taken
+    // and cannot be removed is tried again under another, but not for ever.
     void aTakenNameForTheNewFileIsTriedAgain_data()
     {
         QTest::addColumn<int>("takenNames");
@@ -639,7 +642,7 @@ private slots:
     }
 
     // Another program's lock is waited for, a bounded time: then the save
-    // gives up with the window's message and the folder it names. Within the
+    // gives up, saying that the folder is busy. Within the
     // process a held lock is taken again at once.
     void aLockHeldElsewhereIsWaitedForABoundedTime()
     {
@@ -652,7 +655,8 @@ private slots:
             writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 33)), calls);
             QFAIL("the save did not give up");
         } catch (const FolderBusyError &error) {
-            QCOMPARE(error.message(), QStringLiteral("File access denied"));
+            QCOMPARE(error.message(), QFile::decodeName(error.folder())
+                                          + QStringLiteral(" is busy: another program is writing records there"));
             QCOMPARE(QFileInfo(QFile::decodeName(error.folder())).canonicalFilePath(), QDir(m_dir->path()).canonicalPath());
         }
         QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
@@ -762,10 +766,92 @@ private slots:
         const QStringList kept{".mgi-new-1-0", QStringLiteral(".mgi-new-%1-3").arg(::getpid()), ".mgi-new-x-1", "a.mgi"};
         for (const QString &name : kept + QStringList{endedName, QStringLiteral(".mgi-new-%1-17").arg(ended)})
             writeFile(path(name), "x");
-        FileTransaction::removeLeftovers(QFile::encodeName(m_dir->path()));
+        removeLeftovers(QFile::encodeName(m_dir->path()));
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(entriesOf(m_dir->path()), expected);
+    }
+
+    // A Save's new file is named by the one scheme, hidden, and the first
+    // new file in a folder removes what an ended process left there.
+    void aSavesNewFileIsHiddenAndNamedByItsProcess()
+    {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        writeFile(path(QStringLiteral(".mgi-new-%1-4").arg(ended)), "left by a kill");
+        FaultyFileSystem calls;
+        writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 90)), calls);
+        QList<QByteArray> created;
+        for (const FaultyFileSystem::Opened &opened : calls.opened())
+            if (opened.flags & O_CREAT)
+                created += opened.path;
+        QCOMPARE(created.size(), 1);
+        const QByteArray name = created[0].mid(created[0].lastIndexOf('/') + 1);
+        QVERIFY2(name.startsWith(".mgi-new-" + QByteArray::number(::getpid()) + '-') && isNewFileName(name),
+                 name.constData());
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+    }
+
+    // A signal that asks to end during a Save lets the new file take its
+    // name or removes it before the program ends by the signal; one the
+    // program was started with ignored (nohup) is not heeded. In a child,
+    // as the signal ends the process.
+    void aSignalDuringASaveLeavesNoNewFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGHUP under nohup") << int(SIGHUP) << true;
+    }
+
+    void aSignalDuringASaveLeavesNoNewFile()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, ignored);
+        // The signal comes while the new file is being written.
+        class SignalAtWrite : public FileSystemCalls
+        {
+        public:
+            explicit SignalAtWrite(int signal) : m_signal(signal) {}
+            ssize_t write(int fd, const void *buffer, size_t size) override
+            {
+                if (const int signal = std::exchange(m_signal, 0))
+                    ::kill(::getpid(), signal);
+                return FileSystemCalls::write(fd, buffer, size);
+            }
+
+        private:
+            int m_signal;
+        };
+        writeFile(path("item.mgi"), patternBytes(400, 91));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (ignored)
+                std::signal(signal, SIG_IGN);
+            SignalAtWrite calls(signal);
+            try {
+                writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 92)), calls);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        if (ignored)
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        else
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(QString::number(status)));
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
+        // Whole, the old record or the new one.
+        const QByteArray now = contentsOf(path("item.mgi"));
+        QVERIFY(now == patternBytes(400, 91) || now == patternBytes(400, 92));
     }
 
     // Permissions are only real to a user that is not root: run as root, the

@@ -3,6 +3,7 @@
 // Save, a revert and an Exit leave; files that cannot be trusted are set
 // aside with a message; a running copy's state is never taken by another.
 
+#include "io/WholeFile.h"
 #include "record/ItemRecord.h"
 #include "session/KeptState.h"
 #include "ui/ApplicationTitle.h"
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -468,21 +470,39 @@ private slots:
                  QStringList{QString::fromLatin1(RecentFiles::settingsFile)});
     }
 
-    void failedKeepIsSilent()
+    // A keep that fails is said once a run, naming the folder and why; the
+    // window goes on as before.
+    void failedKeepIsSaidOnce()
     {
         // A folder that cannot be made: a file stands where it would be.
         m_dir->write("kept", "a file");
+        const QString folder = m_folder + QStringLiteral("/below");
         TForm1 form;
-        form.setKeptStateFolder(m_folder + QStringLiteral("/below"));
+        form.setKeptStateFolder(folder);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.loadItem(m_item);
-        UnexpectedModalWatch noBox;
+        ErrorBoxSeen seen;
+        readAndCloseNextErrorBox(seen);
         typeInto(form.mainControls().Edit9, "77");
-        QCoreApplication::processEvents();
-        QCOMPARE(noBox.closed(), QStringList());
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.caption, applicationTitle());
+        QCOMPARE(seen.text, QStringLiteral("The unsaved edits cannot be kept in %1 (the folder cannot be made); until "
+                                           "they are saved, a crash would lose them.")
+                                .arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(form.mainControls().Edit9->text(), QStringLiteral("77"));
         QVERIFY(form.history().holdsUnsaved());
+
+        // Said once: not at the next step, nor by a second window.
+        UnexpectedModalWatch noBox;
+        typeInto(form.mainControls().Edit10, "78");
+        TForm1 second;
+        second.setKeptStateFolder(folder);
+        second.show();
+        second.loadItem(m_item);
+        typeInto(second.mainControls().Edit9, "79");
+        QTest::qWait(50);
+        QCOMPARE(noBox.closed(), QStringList());
     }
 
     void untrustedStateIsSetAside_data()
@@ -691,24 +711,28 @@ private slots:
     {
         QTest::addColumn<FaultyFileSystem::Call>("call");
         QTest::addColumn<int>("error");
-        QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC;
-        QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC;
-        QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK;
-        QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC << QStringLiteral("Disk full");
+        // Never written in place, truncated first.
+        QTest::newRow("a folder that takes no new file") << FaultyFileSystem::Call::Create << EACCES << noNewFileMessage();
+        QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC << QStringLiteral("Disk full");
+        QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK << QStringLiteral("I/O error 11");
+        QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO << QStringLiteral("I/O error 5");
     }
 
     void failedKeepLeavesTheStateBefore()
     {
         QFETCH(FaultyFileSystem::Call, call);
         QFETCH(int, error);
+        QFETCH(QString, message);
         FaultyFileSystem faulty;
         KeptStateFile file(m_folder, faulty);
-        file.keep(stateSaying(QStringLiteral("first")));
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("first"))), QString());
         const QString kept = file.path();
         QVERIFY(!kept.isEmpty());
 
         faulty.failCall(call, error);
-        file.keep(stateSaying(QStringLiteral("second")));
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("second"))), message);
         QCOMPARE(stateFiles(m_folder, QStringLiteral("*")), QStringList{QFileInfo(kept).fileName()});
         QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("first"));
         // Still this window's: no other copy takes it.
@@ -718,6 +742,29 @@ private slots:
         QCOMPARE(file.path(), kept);
         QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("third"));
         QVERIFY(!LeftState::find(m_folder, {}));
+    }
+
+    // A keep's new file is named by the one scheme, so that one a crashed
+    // copy left is removed at the next keep in the folder, and a running
+    // copy's is not.
+    void aNewFileLeftByAnEndedCopyIsRemoved()
+    {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString left = QStringLiteral(".mgi-new-%1-0").arg(ended);
+        const QString running = QStringLiteral(".mgi-new-%1-9").arg(::getpid());
+        for (const QString &name : {left, running}) {
+            QFile half(QDir(m_folder).filePath(name));
+            QVERIFY(half.open(QIODevice::WriteOnly) && half.write("half a state") > 0);
+        }
+        KeptStateFile file(m_folder);
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("first"))), QString());
+        QCOMPARE(QDir(m_folder).entryList({".mgi-new-*"}, QDir::Files | QDir::Hidden), QStringList{running});
+        QCOMPARE(stateFiles(m_folder).size(), 1);
     }
 
     void keptStateReadsBackWhole()

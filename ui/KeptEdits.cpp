@@ -9,10 +9,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 KeptEdits::KeptEdits(const QString &folder, EditHistory &history)
     : QObject(&history)
     , m_history(history)
+    , m_folder(folder)
     , m_file(folder)
 {
     connect(&history, &EditHistory::contentChanged, this, &KeptEdits::update);
@@ -20,10 +22,22 @@ KeptEdits::KeptEdits(const QString &folder, EditHistory &history)
 
 void KeptEdits::update()
 {
-    if (m_history.holdsUnsaved())
-        m_file.keep(m_history.session().keptState());
-    else
+    if (!m_history.holdsUnsaved()) {
         m_file.discard();
+        return;
+    }
+    const QString why = m_file.keep(m_history.session().keptState());
+    // Once a run: a disk that stays full would otherwise ask at every key.
+    static bool told = false;
+    if (why.isEmpty() || told)
+        return;
+    told = true;
+    // After the step that could not be kept, not inside it.
+    QTimer::singleShot(0, this, [folder = QDir::toNativeSeparators(m_folder), why] {
+        ErrorDisplay::show(
+            QStringLiteral("The unsaved edits cannot be kept in %1 (%2); until they are saved, a crash would lose them")
+                .arg(folder, why));
+    });
 }
 
 void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history)

@@ -11,7 +11,8 @@ class QWidget;
 
 // Keeps what the window holds that no Save has written, at every step of its
 // history, and lets no file stand once nothing is unsaved: a Save, a revert
-// to what was loaded, an undo back to it.
+// to what was loaded, an undo back to it. A keep that fails is said once a
+// run, with the folder and why.
 class KeptEdits : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private:
     void update();
 
     EditHistory &m_history;
+    QString m_folder;
     KeptStateFile m_file;
 };
 

@@ -130,6 +130,17 @@ int FaultyFileSystem::lstat(const char *path, struct stat *info)
     return FileSystemCalls::lstat(path, info);
 }
 
+int FaultyFileSystem::lstat(const char *path, struct stat *info, int *flags)
+{
+    if (failsNow(Call::Lstat))
+        return -1;
+    if (FileSystemCalls::lstat(path, info, flags) != 0)
+        return -1;
+    if (const auto given = m_flags.constFind(QByteArray(path)); given != m_flags.constEnd())
+        *flags = given.value();
+    return 0;
+}
+
 int FaultyFileSystem::fstat(int fd, struct stat *info)
 {
     if (failsNow(Call::Fstat))
@@ -142,4 +153,18 @@ int FaultyFileSystem::flock(int fd, int operation)
     if (failsNow(Call::Flock))
         return -1;
     return FileSystemCalls::flock(fd, operation);
+}
+
+int FaultyFileSystem::inodeFlags(const char *path, int *flags)
+{
+    const auto given = m_flags.constFind(QByteArray(path));
+    if (given == m_flags.constEnd())
+        return FileSystemCalls::inodeFlags(path, flags);
+    *flags = given.value();
+    return 0;
+}
+
+uid_t FaultyFileSystem::effectiveUser()
+{
+    return m_user >= 0 ? uid_t(m_user) : FileSystemCalls::effectiveUser();
 }
