@@ -510,6 +510,25 @@ private slots:
         QCOMPARE(int(edits().save(path("new.mgi")).result), int(SaveOutcome::Result::Saved));
     }
 
+    // A file whose fingerprint cannot be kept (longer than any record file)
+    // still loads its first 400 bytes, and a Save over it writes as ever.
+    void aFileTooLongForAFingerprintIsSavedAsEver()
+    {
+        QByteArray longer = patternBytes(400, 21);
+        longer.append(QByteArray(RecordFile::longest, 'x'));
+        m_dir->write("long.mgi", longer);
+        load("long.mgi");
+        QCOMPARE(fileBytesOf(edits().record()), longer.left(400));
+        m_dir->write("long.mgi", longer + "more");
+        QVERIFY(edits().fileIsAsKnown());
+        type("MinDmg", "9");
+        QCOMPARE(int(edits().save(path("long.mgi")).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(contentsOf(path("long.mgi")), fileBytesOf(edits().record()));
+        // Now a record's length, it has a fingerprint again.
+        m_dir->write("long.mgi", patternBytes(400, 32));
+        QVERIFY(!edits().fileIsAsKnown());
+    }
+
     // Loading again is a Load: a step, and an undo brings the edits back.
     void loadingAgainIsAStep()
     {
