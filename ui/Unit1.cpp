@@ -237,8 +237,13 @@ void TForm1::makeHistory()
 
 void TForm1::offerKeptEdits()
 {
-    if (!m_keptFolder.isEmpty())
-        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
+    if (m_keptFolder.isEmpty())
+        return;
+    offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
+    // Edits brought back are of their own file: both dialogs open beside it,
+    // as after its Load.
+    if (m_history && !m_history->session().filePath().isEmpty())
+        m_lastFolder = QFileInfo(m_history->session().filePath()).absolutePath();
 }
 
 const ChangeMarks &TForm1::changeMarks()
