@@ -239,7 +239,6 @@ void EditSession::loadAgain()
 
 SaveOutcome EditSession::save(const QString &path)
 {
-    closeTyping();
     // Every field is stored before any file is touched, so a bad box ends
     // the command with the disk as it was.
     try {
@@ -263,7 +262,6 @@ SaveOutcome EditSession::save(const QString &path)
 
 SaveOutcome EditSession::overwrite(const QString &path, const DiskChange &seen)
 {
-    closeTyping();
     return write(path, &seen.seen);
 }
 

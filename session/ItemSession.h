@@ -14,9 +14,8 @@
 #include <optional>
 
 // One record being edited, with the name list its coded lists come from: the
-// steps of Load and Save, in the order the commands take them, for every
-// front end, which differ only in the views they hand in and in what they ask
-// before and after.
+// steps of Load and Save, which EditSession's commands take in this order for
+// every front end: a front end asks the commands, never the steps.
 //
 // Load: readItem (the 400 bytes), then showItem (markers, fields, the coded
 // lists filled and matched). Save: storeItem (fields, then codes), then

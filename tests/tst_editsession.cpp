@@ -1,10 +1,13 @@
-// The editing session without any widget: what a front end tells it and what
+// The editing session without any widget: its commands (Load, Save with a
+// bad box and over a file changed on disk, kept edits brought back with
+// their baseline, a comparison) and what a front end tells it and what
 // it answers, over a front end of plain fields and lists. The steps and the
 // merging of typing, a Load undone with the baseline before it, what is
 // changed and its revert, and the bytes a Save would write against the bytes
 // a Save does write.
 
 #include "base/EditorError.h"
+#include "session/Comparison.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
 #include "session/KeptState.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -506,6 +510,25 @@ private slots:
         QCOMPARE(int(edits().save(path("new.mgi")).result), int(SaveOutcome::Result::Saved));
     }
 
+    // A file whose fingerprint cannot be kept (longer than any record file)
+    // still loads its first 400 bytes, and a Save over it writes as ever.
+    void aFileTooLongForAFingerprintIsSavedAsEver()
+    {
+        QByteArray longer = patternBytes(400, 21);
+        longer.append(QByteArray(RecordFile::longest, 'x'));
+        m_dir->write("long.mgi", longer);
+        load("long.mgi");
+        QCOMPARE(fileBytesOf(edits().record()), longer.left(400));
+        m_dir->write("long.mgi", longer + "more");
+        QVERIFY(edits().fileIsAsKnown());
+        type("MinDmg", "9");
+        QCOMPARE(int(edits().save(path("long.mgi")).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(contentsOf(path("long.mgi")), fileBytesOf(edits().record()));
+        // Now a record's length, it has a fingerprint again.
+        m_dir->write("long.mgi", patternBytes(400, 32));
+        QVERIFY(!edits().fileIsAsKnown());
+    }
+
     // Loading again is a Load: a step, and an undo brings the edits back.
     void loadingAgainIsAStep()
     {
@@ -540,6 +563,35 @@ private slots:
         StoreFields(view, stored);
         QCOMPARE(int(stored[88]), 3);
         QCOMPARE(int(SaveBytes(state, record).bytes().at(88)), 3);
+    }
+
+    // A comparison is made against what a Save would write now, and names
+    // each differing field with the other file's value in its kind's words.
+    void aComparisonSaysWhatDiffersFromWhatASaveWouldWrite()
+    {
+        const RecordField &graphic = recordField(Field::Graphic);
+        QByteArray zeros(400, '\0');
+        zeros[graphic.offset] = char(0x0B);
+        m_dir->write("z.mgi", zeros);
+        load("z.mgi");
+        const auto compare = [this](const QString &name) {
+            return Comparison(path(name), item().nameList()).against(SaveBytes(edits().shown(), edits().record()), edits());
+        };
+        const Comparison::Summary same = compare("z.mgi");
+        QCOMPARE(same.inWords, QStringLiteral("Compared with z.mgi: 0 bytes and 0 fields differ"));
+        QVERIFY(std::all_of(same.theirs.begin(), same.theirs.end(), [](const auto &theirs) { return !theirs; }));
+
+        type("MinDmg", "9");
+        QByteArray other = zeros;
+        other[graphic.offset] = char(0x0C);
+        m_dir->write("other.mgi", other);
+        const Comparison::Summary differing = compare("other.mgi");
+        QCOMPARE(differing.inWords, QStringLiteral("Compared with other.mgi: 2 bytes and 2 fields differ"));
+        QCOMPARE(differing.theirs[std::size_t(Field::MinDmg)], QStringLiteral("0"));
+        // A code as the entry of its list that begins with it.
+        const QString theirs = differing.theirs[std::size_t(Field::Graphic)].value_or(QString());
+        QVERIFY2(theirs.startsWith(u"0C") && edits().entriesOf(graphic).contains(theirs), qPrintable(theirs));
+        QVERIFY_THROWS_EXCEPTION(EditorError, Comparison(path("short.mgi"), item().nameList()));
     }
 
     // What the session says a Save would write, against what it writes.

@@ -5,15 +5,20 @@
 
 #include "io/WholeFile.h"
 #include "record/ItemRecord.h"
+#include "session/EditSession.h"
+#include "session/ItemSession.h"
 #include "session/KeptState.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
+#include "ui/ItemFileDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
 #include "tests/support/EditorRun.h"
+#include "tests/support/FakeCodedListView.h"
+#include "tests/support/FakeFieldView.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/ModalDriver.h"
@@ -201,6 +206,57 @@ private slots:
     {
         VERIFY_MODAL_ANSWERS_SETTLED();
         m_dir.reset();
+    }
+
+    // Edits kept with their baseline come back, with no file named at the
+    // start, as if just typed over their own file: only what was edited is
+    // marked, a revert gives back what their Load left, and the file dialogs
+    // open beside that file.
+    void editsComeBackOverTheirOwnBaseline()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub")));
+        m_dir->write("sub/blade.mgi", m_itemBytes);
+        const QString blade = m_dir->filePath("sub/blade.mgi");
+        {
+            ItemSession item;
+            item.readNameList(m_dir->filePath("Data.txt"));
+            FakeFieldView fields;
+            FakeCodedListView lists;
+            EditSession edits(item, fields, lists);
+            edits.load(blade);
+            fields.setText(recordField(Field::MinDmg), QStringLiteral("4321"));
+            edits.typed(recordField(Field::MinDmg));
+            QDir().mkpath(m_folder);
+            QFile file(QDir(m_folder).filePath("window-1-0.state"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(keptStateBytes(edits.keptState()));
+        }
+        answerOffer(QStringLiteral("BringBackButton"));
+        QStringList marked;
+        QString price, priceAfterRevert, minDmgAfterRevert, dialogFolder;
+        runEditorWith([&](TForm1 &form) {
+            EditHistory &history = form.history();
+            for (const RecordField &field : recordFields())
+                if (history.isChanged(field))
+                    marked << field.name();
+            const FieldControls &controls = form.fieldControls();
+            price = controls.box(recordField(Field::Price))->text();
+            history.revert(recordField(Field::Price));
+            priceAfterRevert = controls.box(recordField(Field::Price))->text();
+            history.revertAll();
+            minDmgAfterRevert = controls.box(recordField(Field::MinDmg))->text();
+            whenModalShows([&](QWidget *modal) {
+                dialogFolder = qobject_cast<ItemFileDialog *>(modal)->directory().canonicalPath();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }, "QFileDialog");
+            form.mainControls().BitBtn2->click();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options(false));
+        QCOMPARE(marked, QStringList{"MinDmg"});
+        QVERIFY(!price.isEmpty());
+        QCOMPARE(priceAfterRevert, price);
+        QCOMPARE(minDmgAfterRevert, QString::number(quint8(m_itemBytes[232]) | quint8(m_itemBytes[233]) << 8));
+        QCOMPARE(dialogFolder, QDir(m_dir->filePath("sub")).canonicalPath());
     }
 
     void killedAfterEditsOffersThemBackWhole()

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QUndoCommand>
 
+#include <type_traits>
+
 namespace {
 
 // The keys of the window's history, which no box may take for its own.
@@ -123,16 +125,24 @@ template <typename Step>
 auto EditHistory::shown(Step &&step)
 {
     m_applying = true;
-    struct Done
-    {
-        EditHistory &history;
-        ~Done()
-        {
-            history.m_applying = false;
-            emit history.contentChanged();
+    // A Load that fails part-way has still changed what the controls show.
+    const auto done = [this] {
+        m_applying = false;
+        emit contentChanged();
+    };
+    try {
+        if constexpr (std::is_void_v<decltype(step())>) {
+            step();
+            done();
+        } else {
+            auto result = step();
+            done();
+            return result;
         }
-    } done{*this};
-    return step();
+    } catch (...) {
+        done();
+        throw;
+    }
 }
 
 void EditHistory::follow(EditSession::Step step)

@@ -1,15 +1,12 @@
 #include "ui/Unit1.h"
 
-#include "base/EditorError.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/HistoryMenus.h"
-#include "ui/WindowCodedListView.h"
 #include "ui/ControlDescriptions.h"
 #include "ui/DiskWatch.h"
-#include "ui/WindowFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
 #include "ui/KeptEdits.h"
@@ -407,12 +404,11 @@ void TForm1::offerKeptEdits()
 {
     if (m_keptFolder.isEmpty())
         return;
-    const QString before = m_history ? m_history->session().filePath() : QString();
     offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
-    // Edits brought back with their own file: the dialogs open in its folder,
+    // Edits brought back are of their own file: both dialogs open beside it,
     // as after its Load.
-    if (const QString path = m_history ? m_history->session().filePath() : QString(); path != before && !path.isEmpty())
-        m_lastFolder = QFileInfo(path).absolutePath();
+    if (m_history && !m_history->session().filePath().isEmpty())
+        m_lastFolder = QFileInfo(m_history->session().filePath()).absolutePath();
 }
 
 RecentFiles &TForm1::recentFiles()
