@@ -448,9 +448,15 @@ int ApplyRun::writeAll()
             if (!m_files.replaceNext()) {
                 m_problems.add(lineOf(next), QStringLiteral("File"),
                                shownTarget(next) + QStringLiteral(" was changed by another program while the table was applied"));
-                reportUnfinished(lineOf(next), QStringLiteral("the table run again finishes the rows after it, and refuses "
-                                                              "line %1 as changed since the table was made")
-                                                   .arg(lineOf(next)));
+                // With Bytes the row is stale now, and a run again refuses
+                // it; without, its cells are stored over the other change.
+                reportUnfinished(lineOf(next), m_columns.bytes >= 0
+                                                   ? QStringLiteral("the Bytes of line %1 are stale now: a new table of "
+                                                                    "its file takes the change into account")
+                                                         .arg(lineOf(next))
+                                                   : QStringLiteral("the table run again finishes it, line %1 over the "
+                                                                    "other program's change")
+                                                         .arg(lineOf(next)));
                 status = exitTrouble;
                 break;
             }

@@ -84,13 +84,6 @@ QString changedSinceReadMessage()
     return QStringLiteral("changed by another program since it was read; not written");
 }
 
-bool isRegularRecordFile(const QString &path, FileSystemCalls &calls)
-{
-    struct stat info;
-    return calls.stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
-           && info.st_size <= RecordFile::longest;
-}
-
 // What a folder of a transaction is, looked at once for all of its files.
 struct RecordTransaction::FolderFacts
 {
@@ -261,4 +254,11 @@ void RecordTransaction::syncFolders() const
 {
     for (const auto &lock : m_locks)
         lock->sync();
+}
+
+bool isRegularRecordFile(const QString &path, FileSystemCalls &calls)
+{
+    struct stat info;
+    return calls.stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_size <= RecordFile::longest;
 }

@@ -104,12 +104,6 @@ void writeItemFile(const QString &path, const ItemRecord &record, const RecordFi
 
 QString changedSinceReadMessage();
 
-// Whether the path names a regular file (links followed) of at most
-// RecordFile::longest bytes: one whose fingerprint tells whether another
-// program changed it. A device, a pipe, a longer file or one that cannot be
-// looked at is not.
-bool isRegularRecordFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
-
 // What would stop a file's replacement in a transaction, found before any
 // new file is written: `where` the file or folder, `why` the cause.
 struct ReplacementObstacle
@@ -209,3 +203,9 @@ private:
     QByteArray m_lockingFolder;
     std::optional<uid_t> m_user; // asked once
 };
+
+// Whether the path names a regular file (links followed) of at most
+// RecordFile::longest bytes: one whose fingerprint tells whether another
+// program changed it. A device, a pipe, a longer file or one that cannot be
+// looked at is not.
+bool isRegularRecordFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());

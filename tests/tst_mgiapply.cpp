@@ -570,6 +570,65 @@ private slots:
         QCOMPARE(contentsOf(path("c.mgi")), withStrength(record(42), 9));
     }
 
+    // A program that takes no lock and writes a file after the look under
+    // the locks is found when that file is read again before its rename:
+    // the renames stop there, the one case in which a table is not all or
+    // nothing, and apply says what was replaced and which file changed.
+    void aFileWrittenDuringTheRenamesStopsThemThere_data()
+    {
+        QTest::addColumn<bool>("bytes");
+        QTest::newRow("a table of cells") << false;
+        QTest::newRow("a table with Bytes") << true;
+    }
+
+    void aFileWrittenDuringTheRenamesStopsThemThere()
+    {
+        QFETCH(bool, bytes);
+        const QStringList files{"a.mgi", "b.mgi", "c.mgi"};
+        QByteArray csv = bytes ? "File,Strength,Bytes\n" : "File,Strength\n";
+        for (int i = 0; i < files.size(); ++i) {
+            write(files[i], record(quint32(110 + i)));
+            csv += files[i].toUtf8() + ",9" + (bytes ? "," + record(quint32(110 + i)).toHex() : QByteArray()) + '\n';
+        }
+        write("t.csv", csv);
+        MgiRun run;
+        {
+            HeldLock lock(m_dir->path());
+            const auto apply = startMgi({"apply", "t.csv"});
+            QVERIFY(waitForNewFiles(3));
+            // In place, its time put back: no look at its status tells.
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(path("b.mgi")).constData(), &before), 0);
+            QFile rival(path("b.mgi"));
+            QVERIFY(rival.open(QIODevice::ReadWrite));
+            QCOMPARE(rival.write(record(120)), 400);
+            rival.close();
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path("b.mgi")).constData(), times, 0), 0);
+            lock.release();
+            run = finished(*apply);
+        }
+        QCOMPARE(run.err, "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
+                              + " was changed by another program while the table was applied.\n"
+                                "mgi: t.csv: the files of the rows before line 3 were replaced, that of line 3 and "
+                                "those after it not ("
+                              + (bytes ? "the Bytes of line 3 are stale now: a new table of its file takes the change "
+                                         "into account).\n"
+                                       : "the table run again finishes it, line 3 over the other program's change).\n"));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), withStrength(record(110), 9));
+        QCOMPARE(contentsOf(path("b.mgi")), record(120));
+        QCOMPARE(contentsOf(path("c.mgi")), record(112));
+        QCOMPARE(newFiles(), QStringList());
+
+        // Run again, a table with Bytes refuses the changed row, and so
+        // writes nothing; one of cells finishes.
+        const MgiRun again = mgi({"apply", "t.csv"});
+        QCOMPARE(again.status, bytes ? 2 : 0);
+        QCOMPARE(contentsOf(path("b.mgi")), bytes ? record(120) : withStrength(record(120), 9));
+        QCOMPARE(contentsOf(path("c.mgi")), bytes ? record(112) : withStrength(record(112), 9));
+    }
+
     // A row that holds a record's bytes whose file is not there is refused,
     // naming the file, unless --create: a record deleted or renamed since
     // the table was made is not made again, and a table applied in the
