@@ -5,6 +5,7 @@
 
 #include "record/RecordFields.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/RecentFiles.h"
@@ -550,6 +551,18 @@ private slots:
         QCOMPARE(duringDialog, loaded);
         QVERIFY(lookedAt.wait(5000));
         QCOMPARE(ui().Edit9->text(), QString::number(twoBytesAt(changed, 232)));
+    }
+
+    // The blank window's empty boxes are not filled yet rather than wrong:
+    // no mark, though a Save would stop at the first; what is typed is.
+    void theBlankWindowsEmptyBoxesAreNotMarked()
+    {
+        typeInto(ui().Edit24, QStringLiteral("Blade"));
+        const ChangeMarks &marks = form().changeMarks();
+        QCOMPARE(marks.saveNote(recordField(Field::Strength)), QString());
+        QVERIFY(!ui().Edit2->findChild<QWidget *>(QStringLiteral("Edit2StoresOtherwise")));
+        typeInto(ui().Edit3, QStringLiteral("12x"));
+        QCOMPARE(marks.saveNote(recordField(Field::Magic)), QStringLiteral("not an integer: a Save stops here"));
     }
 
     // The box a failed Save stops at is scrolled into sight.
