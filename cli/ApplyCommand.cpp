@@ -538,11 +538,13 @@ protected:
                            parser.isSet(createOption));
             std::unique_ptr<const Names> names;
             try {
+                // Rows are read one at a time: only what is to be written is
+                // kept. Until the table is open a signal ends the program at
+                // once: nothing has been made.
+                const std::unique_ptr<TableReader> reader = openTable(table);
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
                     watch.emplace();
-                // Rows are read one at a time: only what is to be written is kept.
-                const std::unique_ptr<TableReader> reader = openTable(table);
                 CsvRow header;
                 if (!reader->readRow(header)) {
                     reportError(table, QStringLiteral("no header line"));
