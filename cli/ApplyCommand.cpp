@@ -49,6 +49,9 @@ const QCommandLineOption outsideOption(QStringLiteral("outside"),
                                        QStringLiteral("Writes rows whose file lies outside that folder too."));
 const QCommandLineOption wrapOption(QStringLiteral("wrap"),
                                     QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
+const QCommandLineOption allErrorsOption(
+    QStringLiteral("all-errors"),
+    QStringLiteral("Reports every refused cell, not the first few of each reason and how many there were."));
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
     QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
@@ -140,7 +143,6 @@ public:
         return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
                                        [](const auto &column) { return column.second->kind == FieldKind::Code; });
     }
-    const TableColumns &columns() const { return m_columns; }
     void setNames(const Names *names) { m_names = m_rows.names = names; }
     // What a CSV or TSV table's cells go through first; none for a workbook.
     void setCsvCellReading(const CsvCellReading *csv) { m_csv = m_rows.csv = csv; }
@@ -185,6 +187,7 @@ private:
     TableRefusals m_problems;
     TableColumns m_columns;
     RowReading m_rows;
+    NewRecords m_newRecords;
 
     QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
     std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
@@ -332,9 +335,12 @@ void ApplyRun::planRow(const CsvRow &row)
     }
 
     // Every cell is read against the start, before any is stored.
-    const auto changes = m_rows.changes(row, start, !target->exists && !hasBytes, m_problems);
+    const bool newRecord = !target->exists && !hasBytes;
+    const auto changes = m_rows.changes(row, start, newRecord, m_problems);
     if (!changes)
         return;
+    if (newRecord)
+        m_newRecords.add(row, m_columns);
     ItemRecord after = start;
     for (const FieldChange &change : *changes)
         applyChange(change, after);
@@ -390,6 +396,8 @@ int ApplyRun::finish()
     m_problems.sumUp();
     if (m_problems.any())
         return exitTrouble;
+    if (const auto note = m_newRecords.note())
+        reportError(m_table, *note);
     return m_dryRun ? printDiffs() : writeAll();
 }
 
@@ -504,7 +512,7 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
@@ -515,7 +523,8 @@ public:
                                  "if one changed meanwhile nothing is written, else all take their names.\n"
                                  "A file that holds what its row asks for already is done, so a table run\n"
                                  "again after a failure finishes it."),
-                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, namesOption()})
+                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, allErrorsOption,
+                   namesOption()})
     {
     }
 
@@ -539,6 +548,8 @@ protected:
         int status = exitTrouble;
         {
             ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            if (parser.isSet(allErrorsOption))
+                apply.problems().sayAll();
             std::unique_ptr<const Names> names;
             try {
                 // Rows are read one at a time: only what is to be written is kept.
@@ -554,8 +565,6 @@ protected:
                 apply.setHeader(header);
                 if (apply.problems().any())
                     return exitTrouble;
-                if (const auto note = columnsTakenNote(apply.columns()))
-                    reportError(QStringLiteral("%1:%2").arg(table).arg(header.line), *note);
                 if (apply.needsNames()) {
                     names = readNames(parser, baseGiven);
                     apply.setNames(names.get());

@@ -32,14 +32,6 @@ qsizetype distance(QStringView a, QStringView b)
     return d[std::size_t(a.size())][std::size_t(b.size())];
 }
 
-// "A", "A and B", "A, B and C".
-QString listed(const QStringList &names)
-{
-    if (names.size() < 2)
-        return names.join(QString());
-    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
-}
-
 bool isBlank(const QString &cell)
 {
     return cell.trimmed().isEmpty();
@@ -116,28 +108,6 @@ TableColumns columnsOf(const CsvRow &header, TableRefusals &refusals)
     if (columns.file < 0)
         refusals.add(header.line, QString(), QStringLiteral("no File column"));
     return columns;
-}
-
-std::optional<QString> columnsTakenNote(const TableColumns &columns)
-{
-    QStringList taken;
-    QStringList left;
-    for (const RecordField *field : fieldsInWindowOrder()) {
-        const bool there = std::any_of(columns.fields.begin(), columns.fields.end(),
-                                       [&](const auto &column) { return column.second == field; });
-        (there ? taken : left) += field->name();
-    }
-    if (left.isEmpty())
-        return std::nullopt;
-    const QString keeps = columns.bytes >= 0 ? QStringLiteral("what its row's Bytes hold (its file's without them)")
-                                             : QStringLiteral("what its file holds");
-    if (taken.isEmpty())
-        return QStringLiteral("the table sets no field: each keeps %1, 0 in a new record").arg(keeps);
-    if (taken.size() <= left.size())
-        return QStringLiteral("the table sets %1 only: every other field keeps %2, 0 in a new record")
-            .arg(listed(taken), keeps);
-    return QStringLiteral("the table leaves out %1: %2 %3, 0 in a new record")
-        .arg(listed(left), left.size() == 1 ? QStringLiteral("it keeps") : QStringLiteral("each keeps"), keeps);
 }
 
 bool unnamedCellsAreEmpty(const TableColumns &columns, const CsvRow &row, TableRefusals &refusals)

@@ -36,11 +36,6 @@ TableColumns columnsOf(const CsvRow &header, TableRefusals &refusals);
 // case; none when no key is that near.
 std::optional<QString> nearestKey(const QString &name);
 
-// What a header that leaves keys out says once, so that no one takes a
-// field left as it was for one the table set: the fields it sets, or those
-// it leaves out when they are fewer. None when it has every key.
-std::optional<QString> columnsTakenNote(const TableColumns &columns);
-
 // Whether the row's cells of no header are all empty; the first that is not
 // is refused ("column 47: ...") and the row with it.
 bool unnamedCellsAreEmpty(const TableColumns &columns, const CsvRow &row, TableRefusals &refusals);

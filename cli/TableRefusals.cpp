@@ -21,6 +21,16 @@ void TableRefusals::add(qint64 line, const QString &key, const EditorError &erro
 void TableRefusals::add(qint64 line, const QString &key, const QString &message, const RefusalReason &reason)
 {
     m_any = true;
+    const auto say = [&] {
+        QString where = QStringLiteral("%1:%2").arg(m_table).arg(line);
+        if (!key.isEmpty())
+            where += QStringLiteral(": ") + key;
+        reportError(where, message);
+    };
+    if (m_sayAll) {
+        say();
+        return;
+    }
     auto known = m_groupOf.constFind(reason.text);
     if (known == m_groupOf.constEnd()) {
         if (m_groups.size() >= std::size_t(reasonsHeld)) {
@@ -31,12 +41,8 @@ void TableRefusals::add(qint64 line, const QString &key, const QString &message,
         m_groups.push_back({reason, 0});
     }
     Group &group = m_groups[known.value()];
-    if (++group.count > saidOfAReason)
-        return;
-    QString where = QStringLiteral("%1:%2").arg(m_table).arg(line);
-    if (!key.isEmpty())
-        where += QStringLiteral(": ") + key;
-    reportError(where, message);
+    if (++group.count <= saidOfAReason)
+        say();
 }
 
 void TableRefusals::sumUp()

@@ -69,6 +69,10 @@ public:
 
     bool any() const { return m_any; }
 
+    // Every refusal is said, none only counted: for a script that reads
+    // them all.
+    void sayAll() { m_sayAll = true; }
+
     const QString &table() const { return m_table; }
 
 private:
@@ -80,6 +84,7 @@ private:
 
     QString m_table;
     bool m_any = false;
+    bool m_sayAll = false;
     QHash<QString, std::size_t> m_groupOf; // by the reason's text
     std::vector<Group> m_groups;           // in the order they were met
     qint64 m_othersUnsaid = 0;             // of reasons past reasonsHeld
