@@ -7,6 +7,7 @@
 #include "cli/SpreadsheetGuesses.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
+#include "record/CharacterSet.h"
 
 #include <QFileInfo>
 
@@ -162,7 +163,7 @@ QString CsvCellReading::cell(const RecordField &field, const QString &cell, cons
     if (text == old || !spreadsheetMayReadOtherwise(old))
         return text;
     const auto name = unescaped(text);
-    if (!name || *name == showName(start, field.offset))
+    if (!name || storesAsShown(*name, showName(start, field.offset)))
         return text;
     throw EditorError(QStringLiteral("a spreadsheet may have read '%1' as something else, so '%2' is not stored: "
                                      "use the .xlsx table (mgi table -o OUT.xlsx), or --names-as-given to store it")
@@ -203,7 +204,7 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
         const auto text = unescaped(cell);
         if (!text)
             throw EditorError(QStringLiteral("a backslash begins \\\\ or \\xHH only"));
-        if (*text == showName(record, field.offset))
+        if (storesAsShown(*text, showName(record, field.offset)))
             return std::nullopt;
         return checkedChange(field, *text, names);
     }
