@@ -8,6 +8,7 @@
 #include "cli/WrongCharacterSet.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
+#include "record/CharacterSet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -179,7 +180,7 @@ QString CsvCellReading::cell(const RecordField &field, const QString &cell, cons
     if (text == old)
         return text;
     const auto name = unescaped(text);
-    if (name && *name == showName(start, field.offset))
+    if (name && storesAsShown(*name, showName(start, field.offset)))
         return text;
     // A name unchanged is never judged so: it may be a name that only
     // looks misread.
@@ -226,7 +227,7 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
         const auto text = unescaped(cell);
         if (!text)
             throw EditorError(QStringLiteral("a backslash begins \\\\ or \\xHH only"));
-        if (*text == showName(record, field.offset))
+        if (storesAsShown(*text, showName(record, field.offset)))
             return std::nullopt;
         return checkedChange(field, *text, names);
     }

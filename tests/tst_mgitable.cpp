@@ -520,7 +520,7 @@ private slots:
             << QByteArray("mgi: t.csv:3: ItemName: a name takes at most 63 characters, this one has 64.\n");
         QTest::newRow("a bad escape") << cell("ItemName", "a\\qb")
                                       << QByteArray("mgi: t.csv:3: ItemName: a backslash begins \\\\ or \\xHH only.\n");
-        QTest::newRow("an escape of a zero") << cell("ItemName", "a\\x00b") << QByteArray("mgi: t.csv:3: ItemName: a name takes Latin-1 characters other than the zero only, not U+0000.\n");
+        QTest::newRow("an escape of a zero") << cell("ItemName", "a\\x00b") << QByteArray("mgi: t.csv:3: ItemName: a name takes Windows-1252 characters other than the zero only, not U+0000.\n");
         QTest::newRow("a bad Quality") << cell("Quality", "great")
                                        << QByteArray("mgi: t.csv:3: Quality: 'great' is not 0, 1, 2, normal, magic or unique.\n");
         QTest::newRow("an empty Quality")

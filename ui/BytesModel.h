@@ -15,8 +15,9 @@
 class EditHistory;
 
 // The 400 bytes a Save would write now, as the editing session works them
-// out, 16 a row with their Latin-1 text in a last column. Only the carried
-// bytes can be edited here; an edit is a step of the window's history.
+// out, 16 a row with their text in the record's character set in a last
+// column. Only the carried bytes can be edited here; an edit is a step of the
+// window's history.
 class BytesModel : public QAbstractTableModel
 {
     Q_OBJECT
