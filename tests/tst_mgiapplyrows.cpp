@@ -210,8 +210,8 @@ private slots:
     }
 
     // A table a spreadsheet read as Windows-1252 or as Latin-1 and saved as
-    // UTF-8 again: every name and File it mangled is refused with the fix,
-    // none is stored, and no file is made beside the one it stands for.
+    // UTF-8 again: every name, code and File it mangled is refused with the
+    // fix, none is stored, and no file is made beside the one it stands for.
     void aTableOpenedInAnotherCharacterSetIsRefused_data()
     {
         QTest::addColumn<QString>("characterSet");
@@ -228,7 +228,10 @@ private slots:
         QFETCH(QString, characterSet);
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, name);
-        withDefaultNames();
+        // A line of the list in the game's letters, as its records' Graphic.
+        QByteArray names = contentsOf(defaultNameListPath());
+        QVERIFY(names.contains("\n0A Scimitar"));
+        write("Data.txt", names.replace("\n0A Scimitar", "\n0A \xC9p\xE9" "e"));
         write("Épée.mgi", namedRecord());
         write("b.mgi", namedRecord());
         write("plain.mgi", namedRecord());
@@ -240,8 +243,10 @@ private slots:
         const QStringList before = entries();
 
         const MgiRun run = apply(misread(good, characterSet));
+        const QByteArray graphic = "Graphic: '0A " + file.left(file.size() - 4) + "' stands for '0A Épée': ";
         QCOMPARE(run.err, "mgi: t.csv:2: File: '" + file + "' stands for 'Épée.mgi': " + misreadAdvice
-                              + "mgi: t.csv:3: ItemName: '" + name + "' stands for 'Naïve’s': " + misreadAdvice);
+                              + "mgi: t.csv:3: ItemName: '" + name + "' stands for 'Naïve’s': " + misreadAdvice
+                              + "mgi: t.csv:3: " + graphic + misreadAdvice + "mgi: t.csv:4: " + graphic + misreadAdvice);
         QCOMPARE(run.status, 2);
         QCOMPARE(entries(), before);
         QCOMPARE(contentsOf(path("Épée.mgi")), namedRecord());
