@@ -285,7 +285,7 @@ bool ApplyRun::folderTakesNewFiles(const QByteArray &folder)
 void ApplyRun::planRow(const CsvRow &row)
 {
     checkInterruption();
-    if (row.cells.size() < m_columns.headerCells) {
+    if (row.cells.size() < m_columns.cellsNeeded) {
         m_problems.add(row.line, QString(),
                        QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_columns.headerCells));
         return;
@@ -580,12 +580,15 @@ protected:
                     apply.planRow(row);
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
+                apply.problems().sumUp();
                 reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
                             error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
                                                : error.reason());
             } catch (const EditorError &error) {
+                apply.problems().sumUp();
                 reportError(table, error.message());
             } catch (const Interrupted &) {
+                apply.problems().sumUp();
                 reportError(table, QStringLiteral("interrupted; nothing was written"));
             }
         } // the new files that took no name are removed here

@@ -147,10 +147,12 @@ QString CsvCellReading::file(const QString &cell) const
         return info.exists() || info.isSymLink();
     };
     const QString file = unguardedCell(cell);
-    if (file.isEmpty() || exists(file))
+    const auto meant = textBeforeMisreading(file);
+    // Most rows hold a plain name: nothing to look for.
+    if (file.isEmpty() || (!meant && file == cell) || exists(file))
         return file;
     // Made anew, it would stand beside the file it was meant to be.
-    if (const auto meant = textBeforeMisreading(file))
+    if (meant)
         throw MisreadCellError(file, *meant);
     // Some spreadsheets take the guard for the mark of a text and drop it,
     // and with it the ' a name of its own began with: a row would make a

@@ -107,6 +107,9 @@ TableColumns columnsOf(const CsvRow &header, TableRefusals &refusals)
     }
     if (columns.file < 0)
         refusals.add(header.line, QString(), QStringLiteral("no File column"));
+    columns.cellsNeeded = 1 + std::max(columns.file, columns.bytes);
+    for (const auto &[column, field] : columns.fields)
+        columns.cellsNeeded = std::max(columns.cellsNeeded, column + 1);
     return columns;
 }
 

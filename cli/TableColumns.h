@@ -25,6 +25,9 @@ struct TableColumns
     std::vector<std::pair<int, const RecordField *>> fields;
     std::vector<int> unnamed; // columns of no header, within the header's cells
     int headerCells = 0;
+    // A row needs no cell past the last column of a key: notes and columns
+    // of no header at the end may be left out.
+    int cellsNeeded = 0;
 };
 
 // The header's columns; each header refused is added to `refusals` with

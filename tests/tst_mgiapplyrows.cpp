@@ -80,6 +80,8 @@ private slots:
                                         << QByteArray();
         QTest::newRow("notes first, twice, one a bare #")
             << QByteArray("#,File,# why,Strength\nsee below,a.mgi,\"x, y\",9\n") << QByteArray();
+        QTest::newRow("notes at the end left out of a row")
+            << QByteArray("File,Strength,#Notes,\na.mgi,9\n") << QByteArray();
         QTest::newRow("empty columns of no header") << QByteArray("File,Strength,,\na.mgi,9,,\n") << QByteArray();
         QTest::newRow("blank cells past the header") << QByteArray("File,Strength\na.mgi,9,, \n") << QByteArray();
         QTest::newRow("a cell under an empty header")
