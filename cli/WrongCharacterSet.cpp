@@ -9,6 +9,20 @@
 
 namespace {
 
+// The byte a spreadsheet read as the character: in Windows-1252 or Latin-1,
+// or the private character LibreOffice gives each of the five bytes
+// Windows-1252 leaves undefined (U+F181 for 0x81), which Í, Ý, Ð, Á and Ï
+// are made of in UTF-8.
+std::optional<quint8> byteReadAs(char16_t c)
+{
+    if (c >= 0xF181 && c <= 0xF19D) {
+        const quint8 byte = quint8(c - 0xF100);
+        if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)
+            return byte;
+    }
+    return byteOfCharacter(c);
+}
+
 std::optional<QString> undoneOnce(QStringView text)
 {
     // Most cells are ASCII: they are done without a copy.
@@ -18,7 +32,7 @@ std::optional<QString> undoneOnce(QStringView text)
     bytes.reserve(text.size());
     for (const QChar c : text) {
         // A surrogate is no character of the set, and neither is its pair.
-        const auto byte = byteOfCharacter(c.unicode());
+        const auto byte = byteReadAs(c.unicode());
         if (!byte)
             return std::nullopt;
         bytes += char(*byte);

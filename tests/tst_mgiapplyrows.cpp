@@ -52,6 +52,12 @@ QByteArray misread(const QByteArray &utf8, const QString &characterSet)
     return iconv.readAllStandardOutput();
 }
 
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
 const QByteArray misreadAdvice = "the table was opened in another character set: open it as UTF-8.\n";
 
 } // namespace
@@ -260,6 +266,50 @@ private slots:
         QCOMPARE(right.status, 0);
     }
 
+    // The same as LibreOffice Calc made it (tests/data/make-misread-tables),
+    // Windows-1252's undefined bytes read as private characters.
+    void aTableLibreOfficeMisreadIsRefused_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("as Windows-1252") << "misread-windows-1252.csv";
+        QTest::newRow("as Latin-1") << "misread-latin-1.csv";
+    }
+
+    void aTableLibreOfficeMisreadIsRefused()
+    {
+        QFETCH(QString, table);
+        withDefaultNames();
+        const auto make = [&](const QString &file, const QString &name, const QString &unidName) {
+            write(file, QByteArray(400, '\0'));
+            QCOMPARE(mgi({"set", file, "ItemName=" + name, "UnidName=" + unidName}).status, 0);
+        };
+        make("Épée.mgi", "Épée of Ísa", "plain");
+        make("dagger.mgi", "Íñigo’s ÐÝÁÏ", "Naïve");
+        make("plain.mgi", "Plain", "plain");
+        const QStringList before = entries();
+        QByteArray records;
+        for (const QString &file : before)
+            records += contentsOf(path(file));
+
+        const MgiRun run = apply(contentsOf(QStringLiteral(MGIAPPLYROWS_DATA "/") + table));
+        static const QRegularExpression refusal(QStringLiteral(
+            "^mgi: t\\.csv:(\\d+): (\\w+): '.+' stands for '(.+)': the table was opened in another character set: "
+            "open it as UTF-8\\.$"));
+        QStringList refused;
+        for (const QByteArray &line : linesOf(run.err)) {
+            const auto match = refusal.match(QString::fromUtf8(line));
+            QVERIFY2(match.hasMatch(), line.constData());
+            refused += match.captured(1) + u' ' + match.captured(2) + u' ' + match.captured(3);
+        }
+        QCOMPARE(refused, (QStringList{"2 File Épée.mgi", "3 UnidName Naïve", "3 ItemName Íñigo’s ÐÝÁÏ"}));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(sorted(entries()), sorted(before + QStringList{"t.csv"}));
+        QByteArray still;
+        for (const QString &file : before)
+            still += contentsOf(path(file));
+        QCOMPARE(still, records);
+    }
+
     // Only a cell that differs from what its row starts from is judged: a
     // real name or file that looks misread is taken as it stands; a name
     // typed so is stored with --names-as-given. A File misread is refused
@@ -312,9 +362,7 @@ private slots:
         const MgiRun run = apply(csv, options);
         QCOMPARE(run.err, message);
         QCOMPARE(run.status, message.isEmpty() ? 0 : 2);
-        QStringList after = before + QStringList{"t.csv"};
-        after.sort();
-        QCOMPARE(entries(), after);
+        QCOMPARE(sorted(entries()), sorted(before + QStringList{"t.csv"}));
         if (!made.isEmpty())
             QCOMPARE(contentsOf(path(file)), made);
         else if (!old.isEmpty())

@@ -41,6 +41,9 @@ private slots:
         QTest::addColumn<QString>("meant"); // empty: none
         QTest::newRow("Windows-1252") << QString::fromUtf8("Ã‰pÃ©e") << QString::fromUtf8("Épée");
         QTest::newRow("Latin-1") << QString::fromUtf8("Ã\u0089pÃ©e") << QString::fromUtf8("Épée");
+        QTest::newRow("a byte Windows-1252 leaves undefined, as LibreOffice reads it")
+            << QString::fromUtf8("Ã\uF18DÃ\uF19D") << QString::fromUtf8("ÍÝ");
+        QTest::newRow("a private character of no such byte") << QString::fromUtf8("Ã\uF180") << "";
         QTest::newRow("three bytes a letter") << QString::fromUtf8("â€™") << QString::fromUtf8("’");
         QTest::newRow("four bytes a letter") << QString::fromUtf8("ðŸ—¡") << QString::fromUtf8("🗡");
         QTest::newRow("misread twice") << QString::fromUtf8("ÃƒÂ©") << QString::fromUtf8("é");
