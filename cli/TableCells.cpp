@@ -167,13 +167,16 @@ QString CsvCellReading::file(const QString &cell) const
 QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start,
                              const Names *names) const
 {
-    if (kindOf(field).form() != ValueForm::Text) {
-        // Only a code's cell, the line of a list, has letters past ASCII to
-        // be misread.
+    const ValueForm form = kindOf(field).form();
+    if (form == ValueForm::Code) {
+        // A code's cell is the line of a list, in the game's letters too.
         if (const auto meant = textBeforeMisreading(cell); meant && cell != tableCell(field, start, names))
             throw MisreadCellError(cell, *meant);
         return cell;
     }
+    // A number, Quality or Identified misread is no value of its field.
+    if (form != ValueForm::Text)
+        return cell;
     const QString text = unguardedCell(cell);
     if (m_namesAsGiven)
         return text;
