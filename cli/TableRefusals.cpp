@@ -27,21 +27,20 @@ void TableRefusals::add(qint64 line, const QString &key, const QString &message,
             where += QStringLiteral(": ") + key;
         reportError(where, message);
     };
-    if (m_sayAll) {
-        say();
-        return;
-    }
     auto known = m_groupOf.constFind(reason.text);
     if (known == m_groupOf.constEnd()) {
         if (m_groups.size() >= std::size_t(reasonsHeld)) {
-            ++m_othersUnsaid;
+            if (m_sayAll)
+                say();
+            else
+                ++m_othersUnsaid;
             return;
         }
         known = m_groupOf.insert(reason.text, m_groups.size());
         m_groups.push_back({reason, 0});
     }
     Group &group = m_groups[known.value()];
-    if (++group.count <= saidOfAReason)
+    if (++group.count <= saidOfAReason || m_sayAll)
         say();
 }
 
@@ -53,7 +52,7 @@ void TableRefusals::sumUp()
     for (const Group &group : m_groups) {
         if (group.reason.total)
             reportError(m_table, group.reason.total(group.count));
-        else if (group.count > saidOfAReason)
+        else if (group.count > saidOfAReason && !m_sayAll)
             reportError(m_table, more(group.count - saidOfAReason) + QStringLiteral(": ") + group.reason.text);
     }
     if (m_othersUnsaid > 0)

@@ -70,7 +70,7 @@ public:
     bool any() const { return m_any; }
 
     // Every refusal is said, none only counted: for a script that reads
-    // them all.
+    // them all. What to do is still said once for all of a reason.
     void sayAll() { m_sayAll = true; }
 
     const QString &table() const { return m_table; }

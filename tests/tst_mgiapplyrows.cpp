@@ -397,6 +397,14 @@ private slots:
                           "mgi: t.csv:3: Strength: 300 is not in 0 to 255.\n"
                           "mgi: t.csv:4: Strength: 300 is not in 0 to 255.\n"
                           "mgi: t.csv:5: Strength: 300 is not in 0 to 255.\n");
+        QTest::newRow("files another program changed, all said")
+            << 4 << QByteArray() << QByteArray() << QStringList{"--all-errors"}
+            << QByteArray("mgi: t.csv:2: Bytes: r0.mgi has changed since the table was made.\n"
+                          "mgi: t.csv:3: Bytes: r1.mgi has changed since the table was made.\n"
+                          "mgi: t.csv:4: Bytes: r2.mgi has changed since the table was made.\n"
+                          "mgi: t.csv:5: Bytes: r3.mgi has changed since the table was made.\n"
+                          "mgi: t.csv: 4 rows changed since the table was made: make a new table of them, or --force "
+                          "to undo those changes.\n");
         QTest::newRow("files another program changed")
             << 5 << QByteArray() << QByteArray() << QStringList()
             << QByteArray("mgi: t.csv:2: Bytes: r0.mgi has changed since the table was made.\n"
