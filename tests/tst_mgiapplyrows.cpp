@@ -467,6 +467,24 @@ private slots:
         QCOMPARE(run.status, 2);
     }
 
+    // Past so many reasons told apart, the others are only counted.
+    void refusalsOfManyReasonsAreCounted()
+    {
+        write("a.mgi", namedRecord());
+        QByteArray header = "File";
+        QByteArray expected;
+        for (int i = 1; i <= 70; ++i) {
+            const QByteArray name = "n" + QByteArray::number(i);
+            header += ',' + name;
+            if (i <= 64)
+                expected += "mgi: t.csv:1: " + name + ": no such column (see: mgi fields); begin its header with # to "
+                                                      "keep it as notes.\n";
+        }
+        const MgiRun run = apply(header + "\na.mgi" + QByteArray(70, ',') + '\n');
+        QCOMPARE(run.err, expected + "mgi: t.csv: \xE2\x80\xA6 and 6 more refused for other reasons.\n");
+        QCOMPARE(run.status, 2);
+    }
+
     // A message that quotes a long cell is cut in its middle, its end kept;
     // a name found in many lines lists the first few of them.
     void longMessagesAreCut()
