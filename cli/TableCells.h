@@ -56,10 +56,10 @@ private:
 // A cell of a CSV or TSV table as cellChange() is to judge it: a name or the
 // File with one leading ' off (guardedCell() undone). Refused, with an
 // EditorError that says what to do:
-// - a cell that differs from what the row starts from and that is a text
-//   misread in another character set (textBeforeMisreading()), and a File
-//   so misread that names no file (a MisreadCellError); a name so only
-//   unless names are taken as given;
+// - a name or code cell that differs from what the row starts from and that
+//   is a text misread in another character set (textBeforeMisreading()),
+//   and a File so misread that names no file (a MisreadCellError); a name
+//   not when names are taken as given;
 // - a changed name where the name it had is one a spreadsheet may have read
 //   as something else, unless names are taken as given;
 // - a File that names no file with its ' off, but one with it.

@@ -15,7 +15,8 @@
 // character set are UTF-8 again.
 
 // The text that, read as Windows-1252 or Latin-1 (byte for byte, where
-// Windows-1252 has no character) and saved again as UTF-8, became `text`, or
+// Windows-1252 has no character, or as LibreOffice's private characters for
+// those bytes) and saved again as UTF-8, became `text`, or
 // none when `text` is no such text: a character no byte stands for, no
 // letter past ASCII, or bytes that are no UTF-8. A text misread twice is
 // given back as it was before both.
