@@ -41,7 +41,7 @@ namespace {
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
 const QCommandLineOption forceOption(QStringLiteral("force"),
-                                     QStringLiteral("Writes rows whose file changed since the table was made."));
+                                     QStringLiteral("Writes rows whose file changed since the table was made, undoing that change."));
 const QCommandLineOption baseOption(QStringLiteral("base"),
                                     QStringLiteral("Reads File against this folder, not the table's."),
                                     QStringLiteral("DIR"));
