@@ -230,8 +230,10 @@ void XlsxTableWriter::finish()
     }
     check(worksheet_autofilter(m_table, 0, 0, m_row, lxw_col_t(lastColumn)));
 
-    // A bare code or another text is let through without a word: the
-    // drop-down is a suggestion.
+    // A bare code or another text is let through: the drop-down is a
+    // suggestion. Its message is on, as "information" (which takes the
+    // text after a word), since a spreadsheet that reads no validation
+    // with its message off (Gnumeric) would drop every drop-down.
     const auto all = codedLists();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (m_listRows[i] == 0)
@@ -244,7 +246,8 @@ void XlsxTableWriter::finish()
         lxw_data_validation validation{};
         validation.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
         validation.value_formula = formula.data();
-        validation.show_error = LXW_VALIDATION_OFF;
+        validation.show_error = LXW_VALIDATION_ON;
+        validation.error_type = LXW_VALIDATION_ERROR_TYPE_INFORMATION;
         check(worksheet_data_validation_range(m_table, 1, column, LXW_ROW_MAX - 1, column, &validation));
     }
 

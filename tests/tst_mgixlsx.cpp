@@ -417,6 +417,56 @@ class MgiXlsxTest : public QObject, private MgiFolder
         }
     }
 
+    // How far down a drop-down reaches: mgi's own to the sheet's last row, a
+    // spreadsheet's as it saved it (Calc to the rows it holds).
+    enum class Reach { WholeColumn, AsSaved };
+
+    // The drop-downs: each coded column offers its list's lines from the
+    // hidden sheet, and lets any other text through.
+    void checkDropDowns(const Workbook &book, Reach reach) const
+    {
+        QCOMPARE(book.sheets.size(), 2);
+        const Sheet &sheet = book.sheets.first();
+        const Sheet &lists = book.sheets[1];
+        QCOMPARE(lists.name, QStringLiteral("Lists"));
+        if (reach == Reach::WholeColumn)
+            QCOMPARE(lists.state, QStringLiteral("hidden"));
+        QCOMPARE(sheet.validations.size(), 10);
+        struct Offered
+        {
+            const char *key;
+            int first, last; // lines of the default list
+        };
+        for (const Offered &offered : {Offered{"EquipPlace", 2, 8}, Offered{"ItemClass", 10, 13},
+                                       Offered{"Graphic", 40, 265}, Offered{"Spell", 267, 318}}) {
+            const int column = sheet.columnOf(offered.key);
+            // Columns AJ to AS: two letters.
+            const QString letters = QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26);
+            const auto validation = std::find_if(sheet.validations.begin(), sheet.validations.end(),
+                                                 [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
+            QVERIFY2(validation != sheet.validations.end(), offered.key);
+            QCOMPARE(validation->type, QStringLiteral("list"));
+            if (reach == Reach::WholeColumn)
+                QCOMPARE(validation->ranges, letters + "2:" + letters + "1048576");
+            else
+                QVERIFY2(validation->ranges.startsWith(letters + "2:" + letters), qPrintable(validation->ranges));
+            // A message of style "information" takes any text after it, and
+            // only with its message on does every spreadsheet keep it.
+            QVERIFY2(validation->showError == u"1" || validation->showError == u"true", offered.key);
+            QCOMPARE(validation->errorStyle, QStringLiteral("information"));
+            const QRegularExpression range(QStringLiteral("^Lists!\\$([A-Z]+)\\$2:\\$\\1\\$(\\d+)$"));
+            const auto match = range.match(validation->formula);
+            QVERIFY2(match.hasMatch(), qPrintable(validation->formula));
+            const int listColumn = cellAt(match.captured(1) + "1").second;
+            QCOMPARE(lists.cell(0, listColumn)->value, QString(offered.key));
+            QStringList offeredLines;
+            for (int row = 1; row < match.captured(2).toInt(); ++row)
+                offeredLines += lists.cell(row, listColumn)->value;
+            QCOMPARE(offeredLines, defaultLines(offered.first, offered.last));
+            QVERIFY(!lists.cell(match.captured(2).toInt(), listColumn));
+        }
+    }
+
 private slots:
     void init() { makeFolder(); }
 
@@ -450,42 +500,7 @@ private slots:
         const Column *price = sheet.column(sheet.columnOf("Price"));
         QVERIFY(!book.isText(price->style));
 
-        // The drop-downs: each coded column offers its list's lines from
-        // the hidden sheet, and lets any other text through.
-        QCOMPARE(book.sheets.size(), 2);
-        const Sheet &lists = book.sheets[1];
-        QCOMPARE(lists.name, QStringLiteral("Lists"));
-        QCOMPARE(lists.state, QStringLiteral("hidden"));
-        QCOMPARE(sheet.validations.size(), 10);
-        struct Offered
-        {
-            const char *key;
-            int first, last; // lines of the default list
-        };
-        for (const Offered &offered : {Offered{"EquipPlace", 2, 8}, Offered{"ItemClass", 10, 13},
-                                       Offered{"Graphic", 40, 265}, Offered{"Spell", 267, 318}}) {
-            const int column = sheet.columnOf(offered.key);
-            // Columns AJ to AS: two letters.
-            const QString letters = QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26);
-            const auto validation = std::find_if(sheet.validations.begin(), sheet.validations.end(),
-                                                 [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
-            QVERIFY2(validation != sheet.validations.end(), offered.key);
-            QCOMPARE(validation->type, QStringLiteral("list"));
-            QCOMPARE(validation->ranges, letters + "2:" + letters + "1048576");
-            QVERIFY2(validation->showError != u"1" || validation->errorStyle == u"information"
-                         || validation->errorStyle == u"warning",
-                     offered.key);
-            const QRegularExpression range(QStringLiteral("^Lists!\\$([A-Z]+)\\$2:\\$\\1\\$(\\d+)$"));
-            const auto match = range.match(validation->formula);
-            QVERIFY2(match.hasMatch(), qPrintable(validation->formula));
-            const int listColumn = cellAt(match.captured(1) + "1").second;
-            QCOMPARE(lists.cell(0, listColumn)->value, QString(offered.key));
-            QStringList offeredLines;
-            for (int row = 1; row < match.captured(2).toInt(); ++row)
-                offeredLines += lists.cell(row, listColumn)->value;
-            QCOMPARE(offeredLines, defaultLines(offered.first, offered.last));
-            QVERIFY(!lists.cell(match.captured(2).toInt(), listColumn));
-        }
+        checkDropDowns(book, Reach::WholeColumn);
     }
 
     // Without a name list the codes are bare and nothing is offered.
@@ -503,7 +518,8 @@ private slots:
 
     // LibreOffice and Gnumeric opened the workbook and saved it again
     // (tests/data/make-xlsx-tables): every name is still the text it was,
-    // every number the number, the Bytes their 800 digits.
+    // every number the number, the Bytes their 800 digits, every drop-down
+    // there.
     void aSpreadsheetSavesItBackUnchanged_data()
     {
         QTest::addColumn<QString>("saved");
@@ -519,6 +535,9 @@ private slots:
         const QStringList files = writeRecords(records, Age::New, paddedFileNameOf);
         const Workbook book = workbookOf(QStringLiteral(MGIXLSX_DATA "/") + saved);
         checkCells(book, files, records);
+        // And the drop-downs with it, though Gnumeric shows the sheet of
+        // their lists.
+        checkDropDowns(book, Reach::AsSaved);
     }
 
     // -o OUT.xlsx puts the workbook in the old file's place only whole, as a
