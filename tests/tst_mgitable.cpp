@@ -477,6 +477,46 @@ private slots:
         }
     }
 
+    // table and apply read Data.txt in one place, beside the table, wherever
+    // mgi runs; a warning names the path it looked at.
+    void theNameListIsReadBesideTheTable()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("recs"));
+        write("recs/a.mgi", namedRecord());
+        write("recs/Data.txt", contentsOf(defaultNameListPath()));
+        const MgiRun table = mgi({"table", "-o", "recs/t.csv", "recs/a.mgi"});
+        QCOMPARE(table.err, QByteArray());
+        Table cells = cellsOf(contentsOf(path("recs/t.csv")));
+        QCOMPARE(cells[1][columnOf(cells, "Graphic")], QStringLiteral("0A Scimitar"));
+        setCell(cells, 1, "Graphic", "Dagger");
+        write("recs/t.csv", csvOf(cells));
+        const MgiRun apply = mgi({"apply", "recs/t.csv"});
+        QCOMPARE(apply.err, QByteArray());
+        QCOMPARE(apply.status, 0);
+        QCOMPARE(contentsOf(path("recs/a.mgi")), with(namedRecord(), 220, "\x01"));
+
+        // A list in the working folder is not the table's.
+        QVERIFY(QFile::rename(path("recs/Data.txt"), path("Data.txt")));
+        const QByteArray looked = QDir(path("recs")).absoluteFilePath("Data.txt").toUtf8();
+        const QByteArray warning = "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n";
+        const MgiRun bare = mgi({"table", "-o", "recs/t.csv", "recs/a.mgi"});
+        QCOMPARE(bare.err, warning);
+        cells = cellsOf(contentsOf(path("recs/t.csv")));
+        QCOMPARE(cells[1][columnOf(cells, "Graphic")], QStringLiteral("01"));
+        setCell(cells, 1, "Graphic", "Scimitar");
+        write("recs/t.csv", csvOf(cells));
+        const MgiRun refused = mgi({"apply", "recs/t.csv"});
+        QVERIFY2(refused.err.startsWith(warning), refused.err.constData());
+        QCOMPARE(refused.status, 2);
+        // --base names the records' folder, not the list's.
+        QVERIFY(mgi({"apply", "recs/t.csv", "--base", "."}).err.startsWith(warning));
+
+        // A table on the output is beside the working folder.
+        const MgiRun out = mgi({"table", "recs/a.mgi"});
+        QCOMPARE(out.err, QByteArray());
+        QVERIFY(out.out.contains(",01 Dagger,"));
+    }
+
     void aChangedCellChangesOnlyItsField_data()
     {
         QTest::addColumn<QString>("key");
