@@ -540,6 +540,38 @@ private slots:
         checkDropDowns(book, Reach::AsSaved);
     }
 
+    // A sheet of many rows is deflated in pieces, on several threads: it
+    // reads back whole, each row in its place, past libzip's check of its
+    // sum and through mgi's own reader, which finds nothing changed.
+    void aLongSheetReadsBackWhole()
+    {
+        withDefaultNames();
+        QStringList files;
+        for (int i = 0; i < 1500; ++i) {
+            files += paddedFileNameOf(i);
+            write(files.constLast(), patternBytes(400, quint32(5000 + i)));
+        }
+        const MgiRun run = mgi(QStringList{"table", "-o", "t.xlsx"} + files);
+        QCOMPARE(run.err, QByteArray());
+        const Sheet sheet = workbookOf(path("t.xlsx")).sheets.value(0);
+        QCOMPARE(sheet.rows, 1 + files.size());
+        const int bytes = sheet.columnOf("Bytes");
+        for (int i = 0; i < files.size(); ++i) {
+            const Cell *file = sheet.cell(i + 1, 0);
+            const Cell *record = sheet.cell(i + 1, bytes);
+            QVERIFY2(file && file->value == files[i], qPrintable(files[i]));
+            QVERIFY2(record && record->value == patternBytes(400, quint32(5000 + i)).toHex().toUpper(),
+                     qPrintable(files[i]));
+        }
+        for (const QString &file : files)
+            makeOld(path(file));
+        const MgiRun apply = mgi({"apply", "t.xlsx"});
+        QCOMPARE(apply.err, QByteArray());
+        QCOMPARE(apply.status, 0);
+        for (const QString &file : files)
+            QVERIFY2(QFileInfo(path(file)).lastModified() == oldTime, qPrintable(file));
+    }
+
     // -o OUT.xlsx puts the workbook in the old file's place only whole, as a
     // CSV table is put; --xlsx sends it to the output. Nothing is left in
     // the temporary folder either way.
