@@ -50,6 +50,11 @@ FieldChange codeChange(const RecordField &key, const QString &value, const Names
                                   : QStringLiteral("%1 lines are named '%2'").arg(exact.size()).arg(value);
     if (!candidates.isEmpty())
         why += QStringLiteral("; candidates: ") + candidates.join(QStringLiteral(", "));
+    // A byte typed in decimal, as a decimal list's lines might suggest.
+    bool isNumber = false;
+    const uint number = value.toUInt(&isNumber);
+    if (isNumber && number <= 255 && candidates.isEmpty())
+        why += QStringLiteral("; a code is two hexadecimal digits: %1 for %2").arg(CodeToHex(int(number))).arg(number);
     refuse(key, why);
 }
 

@@ -690,8 +690,11 @@ private slots:
         QTest::newRow("a bad name of a code")
             << cell("Graphic", "dag")
             << QByteArray("mgi: t.csv:3: Graphic: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
-        QTest::newRow("a code too big") << cell("Graphic", "100")
-                                        << QByteArray("mgi: t.csv:3: Graphic: no line is named '100'.\n");
+        QTest::newRow("a code in decimal") << cell("EquipPlace", "100")
+                                           << QByteArray("mgi: t.csv:3: EquipPlace: no line is named '100'; a code is two "
+                                                         "hexadecimal digits: 64 for 100.\n");
+        QTest::newRow("a code too big") << cell("Graphic", "300")
+                                        << QByteArray("mgi: t.csv:3: Graphic: no line is named '300'.\n");
         QTest::newRow("short Bytes") << cell("Bytes", "00FF") << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
         QTest::newRow("Bytes not hexadecimal") << cell("Bytes", QString(800, u'g'))
                                                << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
