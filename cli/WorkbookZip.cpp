@@ -189,33 +189,62 @@ QByteArray memberBytes(zip_t *archive, zip_uint64_t index)
 
 DeflatedPieces::DeflatedPieces()
     : m_file(QDir::tempPath() + QStringLiteral("/mgi-sheet-XXXXXX"))
-    // One piece more than threads keeps every thread busy while the oldest
-    // is written.
-    , m_mostPending(std::size_t(1 + std::clamp(QThread::idealThreadCount(), 1, 4)))
     , m_crc(crcOf({}))
 {
     if (!m_file.open())
         failed(errno);
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+    // One piece more than threads keeps every thread busy while the oldest
+    // is written.
+    m_mostPending = std::size_t(threads + 1);
+    for (int i = 0; i < threads; ++i)
+        m_workers.emplace_back([this] { work(); });
 }
 
 DeflatedPieces::~DeflatedPieces()
 {
-    // A piece still being deflated holds nothing of ours: let it end.
-    for (auto &pending : m_pending)
-        pending.wait();
+    {
+        const std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+void DeflatedPieces::work()
+{
+    for (;;) {
+        std::packaged_task<Deflated()> job;
+        {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
 }
 
 void DeflatedPieces::append(QByteArray piece)
 {
     if (m_pending.size() >= m_mostPending)
         writeOldest();
-    m_pending.push_back(std::async(std::launch::async, [piece = std::move(piece)]() mutable {
+    std::packaged_task<Deflated()> job([piece = std::move(piece)]() mutable {
         Deflated done{deflated(piece, pieceLevel, End::Open), crcOf(piece), piece.size()};
         // What waits to be written is the deflated piece alone.
         piece = QByteArray();
         done.bytes.squeeze();
         return done;
-    }));
+    });
+    m_pending.push_back(job.get_future());
+    {
+        const std::lock_guard lock(m_lock);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
 }
 
 void DeflatedPieces::writeOldest()

@@ -5,13 +5,17 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
-// The long middle of one member of a zip archive, deflated as it grows: each
-// piece on a thread of its own, a few at a time, and written in order to a
+// The long middle of one member of a zip archive, deflated as it grows: the
+// pieces on a few threads, a few at a time, and written in order to a
 // temporary file, so that neither memory nor one core bounds a long sheet.
 // The pieces are raw deflate streams of their own, each ended by a sync
 // flush and none final, so that one after another they are one stream that
@@ -44,7 +48,16 @@ private:
     };
     void writeOldest();
 
+    void work();
+
     QTemporaryFile m_file;
+    // A few threads kept for all the pieces: each thread has its own heap,
+    // and a thread a piece would leave the heaps of many behind.
+    std::vector<std::thread> m_workers;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<Deflated()>> m_jobs; // guarded by m_lock
+    bool m_stopping = false;                             // guarded by m_lock
     std::deque<std::future<Deflated>> m_pending;
     std::size_t m_mostPending;
     quint32 m_crc;
