@@ -425,6 +425,13 @@ private slots:
                 QVERIFY2(quint8(stored[list.offset]) == code,
                          qPrintable(QStringLiteral("%1 shown as %2 for %3").arg(list.field, values.join(u' ')).arg(code)));
         }
+
+        // A name stands for the code its line is shown for, not for what
+        // the line's first two characters read as.
+        write("fresh.mgi", QByteArray(400, '\0'));
+        QCOMPARE(mgi({"set", "fresh.mgi", "EquipPlace=hand", "ItemClass=Common", "AdditDamage=poison"}).status, 0);
+        QCOMPARE(contentsOf(path("fresh.mgi")),
+                 with(with(with(QByteArray(400, '\0'), 217, "\x01"), 218, QByteArray(1, '\0')), 320, "\x03"));
     }
 
     void aTableCodeIsTheCodeApplyReads_data()
