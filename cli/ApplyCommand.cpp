@@ -557,9 +557,10 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx|IN.ods [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
-                                 "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
+                                 "A workbook (.xlsx or .ods) is read by its sheet named Table, else its\n"
+                                 "first; a cell that shows a date or a time is refused.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them. File is read against the table's folder (for -, standard\n"
                                  "input, the working folder); a row whose file lies outside it is refused.\n"
@@ -590,18 +591,29 @@ protected:
         const bool dryRun = parser.isSet(dryRunOption);
         std::optional<EndingSignals> handlers;
         int status = exitTrouble;
+        // Rows are read one at a time: only what is to be written is kept.
+        std::unique_ptr<TableReader> reader;
+        try {
+            reader = openTable(table, [] {
+                if (endingSignal != 0)
+                    throw Interrupted();
+            });
+        } catch (const EditorError &error) {
+            reportError(table, error.message());
+            return exitTrouble;
+        }
+        // A sheet other than the one named Table is named in every message.
+        const QString shown = tableShownAs(table, *reader);
         {
-            ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            ApplyRun apply(shown, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
             std::unique_ptr<const Names> names;
             try {
-                // Rows are read one at a time: only what is to be written is kept.
-                const std::unique_ptr<TableReader> reader = openTable(table);
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
                     handlers.emplace();
                 CsvRow header;
                 if (!reader->readRow(header)) {
-                    reportError(table, QStringLiteral("no header line"));
+                    reportError(shown, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
                 reader->limitRowsToHeader();
@@ -623,13 +635,13 @@ protected:
                     apply.planRow(row);
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
-                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
+                reportError(QStringLiteral("%1:%2").arg(shown).arg(error.line()),
                             error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
                                                : error.reason());
             } catch (const EditorError &error) {
-                reportError(table, error.message());
+                reportError(shown, error.message());
             } catch (const Interrupted &) {
-                reportError(table, QStringLiteral("interrupted; nothing was written"));
+                reportError(shown, QStringLiteral("interrupted; nothing was written"));
             }
         } // the new files that took no name are removed here
         EndingSignals::endIfAsked();

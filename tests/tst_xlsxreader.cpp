@@ -15,6 +15,8 @@ QString readOut(const QByteArray &workbook, const WorkbookLimits &limits = {})
     QStringList out;
     try {
         XlsxReader reader(workbook, limits);
+        if (!reader.otherSheet().isEmpty())
+            out << QStringLiteral("sheet %1").arg(reader.otherSheet());
         CsvRow row;
         while (reader.readRow(row))
             out << QStringLiteral("%1: %2").arg(row.line).arg(row.cells.join(u'|'));
@@ -131,11 +133,28 @@ private slots:
         QCOMPARE(readOut(workbookOf(rows, strings.isEmpty() ? QByteArray() : strings)), out);
     }
 
-    // The first sheet is the first the workbook lists, wherever its part is
-    // and whatever its name, found through its relationship from the
-    // package's own.
-    void readsTheFirstSheetByItsRelationships()
+    // The sheet named Table is read wherever it stands, else the first the
+    // workbook lists (and named, for messages), wherever its part is and
+    // whatever its name, found through its relationship from the package's
+    // own.
+    void readsTheSheetNamedTableElseTheFirst_data()
     {
+        QTest::addColumn<QByteArray>("firstName");
+        QTest::addColumn<QByteArray>("secondName");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("none named Table: the first")
+            << QByteArray("Items") << QByteArray("sheet1") << "sheet Items\n1: File|ItemName|Price\n2: first.mgi||";
+        QTest::newRow("Table after another") << QByteArray("Notes") << QByteArray("Table")
+                                             << "1: File|ItemName|Price\n2: second.mgi||";
+        QTest::newRow("Table first, in any case") << QByteArray("TABLE") << QByteArray("Table")
+                                                  << "1: File|ItemName|Price\n2: first.mgi||";
+    }
+
+    void readsTheSheetNamedTableElseTheFirst()
+    {
+        QFETCH(QByteArray, firstName);
+        QFETCH(QByteArray, secondName);
+        QFETCH(QString, out);
         QList<ZipEntry> members = workbookMembers(header + row(2, text("A2", "first.mgi")));
         for (ZipEntry &member : members) {
             if (member.name == "_rels/.rels")
@@ -151,14 +170,15 @@ private slots:
                                      "2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>");
             }
             if (member.name == "book/Main.xml")
-                member.bytes.replace("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>",
-                                     "<sheet name=\"Items\" sheetId=\"2\" r:id=\"rIdItems\"/>"
-                                     "<sheet name=\"sheet1\" sheetId=\"1\" r:id=\"rId9\"/>");
+                member.bytes.replace("<sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>",
+                                     "<sheet name=\"" + firstName + "\" sheetId=\"2\" r:id=\"rIdItems\"/>"
+                                     "<sheet name=\"" + secondName + "\" sheetId=\"1\" r:id=\"rId9\"/>");
             if (member.name == "xl/worksheets/sheet1.xml")
                 member.name = "sheets/items.XML"; // part names are found whatever their case
         }
+        QVERIFY(members[2].bytes.contains("rIdItems"));
         members.append({"xl/worksheets/sheet1.xml", workbookMembers(header + row(2, text("A2", "second.mgi")))[4].bytes});
-        QCOMPARE(readOut(zipOf(members)), QStringLiteral("1: File|ItemName|Price\n2: first.mgi||"));
+        QCOMPARE(readOut(zipOf(members)), out);
     }
 
     // What a row gives that apply cannot take is refused with the row and
@@ -179,7 +199,7 @@ private slots:
             << header + row(2, cell("B2", "<f>1+1 new</f><v></v>"))
             << "1: File|ItemName|Price\nrefused at 2: ItemName: a formula with no value saved; apply takes values, not formulas";
         QTest::newRow("a date") << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
-                                << "1: File|ItemName|Price\nrefused at 2: F2: a date, which no cell of the table holds";
+                                << "1: File|ItemName|Price\nrefused at 2: F2: a date (2026-01-02), not a number: type the number";
         QTest::newRow("no such shared string") << header + row(2, cell("C2", "<v>3</v>", "s"))
                                                << "1: File|ItemName|Price\nrefused at 2: Price: no shared string '3'";
         QTest::newRow("a bad boolean") << row(1, cell("A1", "<v>2</v>", "b")) << "refused at 1: A1: a boolean '2'";
@@ -249,7 +269,7 @@ private slots:
                "which no workbook holds";
         QTest::newRow("no sheet") << [] {
             QList<ZipEntry> members = workbookMembers(header);
-            members[2].bytes.replace(QByteArray("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"), QByteArray());
+            members[2].bytes.replace(QByteArray("<sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>"), QByteArray());
             return zipOf(members);
         }() << "refused: the workbook has no sheet";
         QTest::newRow("too many parts") << [] {

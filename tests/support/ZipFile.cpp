@@ -67,7 +67,7 @@ QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &shared
                             + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
                             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\""
-                                + relationships + "\"><sheets><sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                + relationships + "\"><sheets><sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>"
                                 + "</sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package

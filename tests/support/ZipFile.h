@@ -14,7 +14,7 @@ struct ZipEntry
 
 QByteArray zipOf(const QList<ZipEntry> &members);
 
-// The smallest workbook of one sheet ("Items", xl/worksheets/sheet1.xml)
+// The smallest workbook of one sheet ("Table", xl/worksheets/sheet1.xml)
 // around the sheetData given (its rows), with the shared strings given (the
 // <si> elements), or none.
 QByteArray workbookOf(const QByteArray &rows, const QByteArray &sharedStrings = {});
