@@ -108,10 +108,11 @@ public:
                 m_part->skipElement();
                 continue;
             }
-            const qint64 repeat = repeatOf(u"number-rows-repeated", lastSheetRow);
             const qint64 first = m_nextLine;
             m_line = first;
+            qint64 repeat = 1;
             try {
+                repeat = repeatOf(u"number-rows-repeated", lastSheetRow);
                 readOneRow(row);
             } catch (const CsvSyntaxError &) {
                 throw;
@@ -122,7 +123,7 @@ public:
             if (row.cells.isEmpty())
                 continue; // a row of nothing but empty or formatted cells
             if (first + repeat - 1 > lastSheetRow)
-                m_part->fail(QStringLiteral("a row past the last a sheet holds"));
+                throw CsvSyntaxError(std::min(first, lastSheetRow), QStringLiteral("a row past the last a sheet holds"));
             if (m_header.isEmpty())
                 m_header = row.cells;
             else if (row.cells.size() < m_header.size())

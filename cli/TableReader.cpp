@@ -60,11 +60,14 @@ QString noTable(QByteArrayView start)
         return QStringLiteral("an Excel 97 workbook: save it as .xlsx or .ods");
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
         return QStringLiteral("a text in UTF-16: save it as CSV in UTF-8, .xlsx or .ods");
-    // Every other binary file has its NUL bytes first; a text with one, or
-    // with bytes that are no UTF-8, is a text the CSV reader names the line of.
-    if (std::memchr(start.data(), 0, size_t(std::min<qsizetype>(start.size(), 16))))
-        return QStringLiteral("not a table: the file holds bytes that are no text; "
-                              "save the table as CSV (UTF-8), .xlsx or .ods");
+    // A text holds no control character but its blanks and line ends (a
+    // DOS end-of-file mark at most): other binary files do, early. A text
+    // with a NUL further on, or bytes that are no UTF-8, is one the CSV
+    // reader names the line of.
+    for (const char c : start.first(std::min<qsizetype>(start.size(), 4096)))
+        if ((c >= 0 && c < 0x09) || (c > 0x0D && c < 0x20 && c != 0x1A))
+            return QStringLiteral("not a table: the file holds bytes that are no text; "
+                                  "save the table as CSV (UTF-8), .xlsx or .ods");
     return {};
 }
 

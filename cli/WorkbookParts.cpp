@@ -93,9 +93,12 @@ protected:
         if (!m_failure.isEmpty())
             return -1;
         const qint64 n = m_member.read(data, size);
-        if (n > 0)
-            watch(data, n);
-        return m_failure.isEmpty() ? n : -1;
+        if (n <= 0)
+            return n;
+        // The bytes before the stretch too long are given, so that what
+        // stands before it is read as it would be without it.
+        const qint64 good = watch(data, n);
+        return m_failure.isEmpty() || good > 0 ? good : -1;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
@@ -105,7 +108,8 @@ private:
         Instruction, InstructionEnd, Data, DataBracket, DataBrackets, Declaration
     };
 
-    void watch(const char *data, qint64 size)
+    // How many of the bytes come before a stretch too long (all when none).
+    qint64 watch(const char *data, qint64 size)
     {
         const char *const end = data + size;
         for (const char *at = data; at < end; ++at) {
@@ -115,11 +119,13 @@ private:
                 const char *stop = static_cast<const char *>(std::memchr(at, '<', size_t(end - at)));
                 const char *upTo = stop ? stop : end;
                 countLines(at, upTo);
+                if (m_run + (upTo - at) > m_limit) {
+                    refuse();
+                    return at + (m_limit - m_run) - data;
+                }
                 m_run += upTo - at;
-                if (m_run > m_limit)
-                    return refuse();
                 if (!stop)
-                    return;
+                    return size;
                 at = stop;
                 m_state = State::Open;
                 m_run = 1;
@@ -127,8 +133,10 @@ private:
             }
             if (c == '\n')
                 ++m_lines;
-            if (++m_run > m_limit)
-                return refuse();
+            if (++m_run > m_limit) {
+                refuse();
+                return at - data;
+            }
             switch (m_state) {
             case State::Text:
                 break;
@@ -192,6 +200,7 @@ private:
                 break;
             }
         }
+        return size;
     }
 
     void tagByte(char c)

@@ -63,6 +63,10 @@ private slots:
             for (const bool edited : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(producer, edited ? "edited" : "unchanged")))
                     << QStringLiteral("%1-%2.xlsx").arg(producer, edited ? "edited" : "unchanged") << edited;
+        // LibreOffice's own format, saved from the workbook.
+        for (const bool edited : {false, true})
+            QTest::newRow(edited ? "libreoffice .ods, edited" : "libreoffice .ods, unchanged")
+                << QStringLiteral("libreoffice-%1.ods").arg(edited ? "edited" : "unchanged") << edited;
     }
 
     void producersWorkbooksApply()
@@ -76,10 +80,11 @@ private slots:
             const MgiRun table = mgi(QStringList{"table", "-o", keep} + files);
             QCOMPARE(table.status, 0);
         }
-        QVERIFY(QFile::copy(QStringLiteral(MGIXLSX_DATA "/") + workbook, path("t.xlsx")));
+        const QString table = QStringLiteral("t.") + QFileInfo(workbook).suffix();
+        QVERIFY(QFile::copy(QStringLiteral(MGIXLSX_DATA "/") + workbook, path(table)));
         const QStringList before = entries();
 
-        const MgiRun run = mgi({"apply", "t.xlsx"});
+        const MgiRun run = mgi({"apply", table});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         QByteArray expected = records[0].bytes;
@@ -91,6 +96,37 @@ private slots:
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
             QCOMPARE(QFileInfo(path(files[i])).lastModified(), oldTime);
         }
+        QCOMPARE(entries(), before);
+    }
+
+    // A date LibreOffice typed into a number cell, "1/2/2026" in Price, in
+    // either format, is refused as the date it shows, by the sheet's own
+    // row, the sheet named (it is not the one named Table); nothing is
+    // written.
+    void aDateLibreOfficeTypedIsRefused_data()
+    {
+        QTest::addColumn<QString>("workbook");
+        QTest::newRow(".ods") << "libreoffice-dated.ods";
+        QTest::newRow(".xlsx") << "libreoffice-dated.xlsx";
+    }
+
+    void aDateLibreOfficeTypedIsRefused()
+    {
+        QFETCH(QString, workbook);
+        withDefaultNames();
+        const QList<NamedBytes> records = recordsOfTheWorkbooks();
+        const QStringList files = writeRecords(records, Age::Old);
+        const QString table = QStringLiteral("t.") + QFileInfo(workbook).suffix();
+        QVERIFY(QFile::copy(QStringLiteral(MGIXLSX_DATA "/") + workbook, path(table)));
+        const QStringList before = entries();
+        const MgiRun run = mgi({"apply", table});
+        QCOMPARE(run.err, (QStringLiteral("mgi: %1 (sheet dated):2: Price: a date (2026-01-02), not a number: "
+                                          "type the number.\n")
+                               .arg(table)
+                               .toUtf8()));
+        QCOMPARE(run.status, 2);
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(QFileInfo(path(files[i])).lastModified(), oldTime);
         QCOMPARE(entries(), before);
     }
 

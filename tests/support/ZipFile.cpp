@@ -87,3 +87,24 @@ QByteArray workbookOf(const QByteArray &rows, const QByteArray &sharedStrings)
 {
     return zipOf(workbookMembers(rows, sharedStrings));
 }
+
+QByteArray odsOf(const QByteArray &tables)
+{
+    return zipOf({
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
+        {"content.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+         "office:version=\"1.3\"><office:body><office:spreadsheet>"
+             + tables + "</office:spreadsheet></office:body></office:document-content>"},
+    });
+}
+
+QByteArray odsTable(const QByteArray &rows, const QByteArray &name)
+{
+    return "<table:table table:name=\"" + name + "\"><table:table-column table:number-columns-repeated=\"3\"/>" + rows
+           + "</table:table>";
+}

@@ -21,3 +21,11 @@ QByteArray workbookOf(const QByteArray &rows, const QByteArray &sharedStrings = 
 
 // The members of that workbook, for a test that changes one.
 QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &sharedStrings = {});
+
+// The smallest OpenDocument spreadsheet (.ods) around the tables given
+// (<table:table> elements, the prefixes table:, office:, text: and calcext:
+// declared), its mimetype first and stored, as the format wants it.
+QByteArray odsOf(const QByteArray &tables);
+
+// A <table:table> of that name around the rows given.
+QByteArray odsTable(const QByteArray &rows, const QByteArray &name = "Table");
