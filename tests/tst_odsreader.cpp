@@ -178,6 +178,34 @@ private slots:
                  "1: File|ItemName|Price\n" + out);
     }
 
+    // The interruption is asked between the pieces the reader unpacks, and
+    // what it throws ends the read at once.
+    void endsAtAnInterruption()
+    {
+        struct Stop
+        {
+        };
+        int asked = 0;
+        WorkbookLimits limits;
+        limits.markupBytes = 32 << 20;
+        const auto interruption = [&] {
+            if (++asked == 5)
+                throw Stop();
+        };
+        const QByteArray file = odsOf(odsTable(header + QByteArray(16 << 20, ' ') + row(text("a.mgi"))));
+        bool stopped = false;
+        try {
+            OdsReader reader(std::make_unique<ZipArchive>(file, limits.parts, limits.unpackedBytes, interruption), limits);
+            CsvRow row;
+            while (reader.readRow(row)) {
+            }
+        } catch (const Stop &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(asked, 5);
+    }
+
     // What a hostile file holds is refused within the reader's bounds:
     // rows repeated into more than a table, a stretch of XML longer than
     // any cell, other files in the place of a spreadsheet.

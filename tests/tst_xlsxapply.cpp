@@ -13,7 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <QProcess>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +48,52 @@ QByteArray rowsOf(const QList<QStringList> &rows)
         xml += "</row>";
     }
     return xml;
+}
+
+// One run of mgi in the folder, with the most memory it held at once, as
+// the system counted it (its peak resident set).
+struct MeasuredRun
+{
+    int status = -1;
+    QByteArray err;
+    qint64 peakMiB = 0;
+};
+
+MeasuredRun measuredMgi(const QStringList &arguments, const QString &folder)
+{
+    QTemporaryDir errors;
+    const QByteArray errorPath = QFile::encodeName(errors.filePath("err"));
+    QList<QByteArray> words{MGI_BINARY};
+    for (const QString &argument : arguments)
+        words << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int none = open("/dev/null", O_RDWR);
+        if (err < 0 || none < 0 || chdir(where.constData()) != 0)
+            _exit(126);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    MeasuredRun run;
+    int status = 0;
+    struct rusage usage = {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakMiB = usage.ru_maxrss / 1024;
+    QFile err(errors.filePath("err"));
+    if (err.open(QIODevice::ReadOnly))
+        run.err = err.readAll();
+    return run;
 }
 
 } // namespace
@@ -188,6 +243,87 @@ private slots:
         const MgiRun run = mgi({"apply", "t.xlsx"});
         QCOMPARE(run.err, message);
         QCOMPARE(run.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+        QCOMPARE(entries(), before);
+    }
+
+    // A workbook of half a megabyte that unpacks to 256 MiB of what no cell
+    // holds (the XML reader would hold it whole, twice over, and more) is
+    // refused within the command's bound of memory, 256 MiB, as soon as the
+    // stretch is longer than any cell.
+    void aGigabyteOfMarkupIsRefusedInBoundedMemory_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("filler");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QByteArray>("what");
+        QTest::newRow("a comment") << QByteArray("<!--") << QByteArray("comment ") << QByteArray("-->")
+                                   << QByteArray("a comment");
+        QTest::newRow("a processing instruction") << QByteArray("<?note ") << QByteArray("instruction ")
+                                                  << QByteArray("?>") << QByteArray("a processing instruction");
+        QTest::newRow("blanks between rows") << QByteArray() << QByteArray("  \t  ") << QByteArray()
+                                             << QByteArray("a text or blanks");
+        QTest::newRow("text between rows") << QByteArray() << QByteArray("text") << QByteArray()
+                                           << QByteArray("a text or blanks");
+        QTest::newRow("an attribute value") << QByteArray("<row r=\"3\" x=\"") << QByteArray("value")
+                                            << QByteArray("\"/>") << QByteArray("a tag and its attributes");
+    }
+
+    void aGigabyteOfMarkupIsRefusedInBoundedMemory()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, filler);
+        QFETCH(QByteArray, tail);
+        QFETCH(QByteArray, what);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        QList<ZipEntry> members = workbookMembers(rowsOf({{"File", "ItemName"}, {"a.mgi", "x"}}));
+        ZipEntry &sheet = members[4];
+        const qsizetype at = sheet.bytes.indexOf("</sheetData>");
+        sheet.tail = tail + sheet.bytes.mid(at);
+        sheet.bytes = sheet.bytes.left(at) + head;
+        sheet.filler = filler;
+        sheet.fillerTimes = (qint64(256) << 20) / filler.size();
+        write("t.xlsx", zipOf(members));
+        QVERIFY(QFileInfo(path("t.xlsx")).size() < (1 << 20));
+        const MeasuredRun run = measuredMgi({"apply", "t.xlsx"}, path("."));
+        QCOMPARE(run.err, QByteArray("mgi: t.xlsx: the workbook is refused: xl/worksheets/sheet1.xml, line ")
+                              + "1: " + what
+                              + " longer than 1024 KiB, more than any cell of a table needs.\n");
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.peakMiB < 256, qPrintable(QStringLiteral("%1 MiB").arg(run.peakMiB)));
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+    }
+
+    // A table read from a pipe that gives nothing yet, or only its header,
+    // ends at once when a signal asks, leaving nothing behind.
+    void aTableOnAnIdlePipeEndsAtASignal_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::newRow("nothing yet") << QByteArray();
+        QTest::newRow("its header") << QByteArray("File,Price\n");
+        QTest::newRow("a row") << QByteArray("File,Price\na.mgi,7\n");
+    }
+
+    void aTableOnAnIdlePipeEndsAtASignal()
+    {
+        QFETCH(QByteArray, given);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const QStringList before = entries();
+        QProcess process;
+        process.setWorkingDirectory(path("."));
+        process.start(QStringLiteral(MGI_BINARY), {"apply", "-"});
+        QVERIFY(process.waitForStarted());
+        if (!given.isEmpty()) {
+            process.write(given);
+            QVERIFY(process.waitForBytesWritten());
+        }
+        QTest::qWait(300);
+        QCOMPARE(process.state(), QProcess::Running);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY2(process.waitForFinished(1000), "apply did not end within a second of SIGTERM");
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
         QCOMPARE(entries(), before);
     }

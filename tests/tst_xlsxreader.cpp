@@ -305,6 +305,44 @@ private slots:
         QCOMPARE(readOut(workbookOf(rows), limits), out);
     }
 
+    // The interruption is asked between the pieces the reader unpacks, and
+    // what it throws ends the read at once, in the shared strings and in
+    // the sheet alike.
+    void endsAtAnInterruption_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        const QByteArray blanks(16 << 20, ' ');
+        QTest::newRow("in the sheet") << workbookOf(header + blanks + row(2, text("A2", "a.mgi")));
+        QTest::newRow("in the shared strings") << workbookOf(header, "<si><t>a</t></si>" + blanks);
+    }
+
+    void endsAtAnInterruption()
+    {
+        QFETCH(QByteArray, workbook);
+        struct Stop
+        {
+        };
+        int asked = 0;
+        WorkbookLimits limits;
+        limits.markupBytes = 32 << 20;
+        const auto interruption = [&] {
+            if (++asked == 5)
+                throw Stop();
+        };
+        bool stopped = false;
+        try {
+            XlsxReader reader(std::make_unique<ZipArchive>(workbook, limits.parts, limits.unpackedBytes, interruption),
+                              limits);
+            CsvRow row;
+            while (reader.readRow(row)) {
+            }
+        } catch (const Stop &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(asked, 5);
+    }
+
     // What a row gives that apply cannot take is refused with the row and
     // the column's header (or the cell's name).
     void refusesCells_data()

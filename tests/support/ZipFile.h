@@ -10,6 +10,11 @@ struct ZipEntry
     QByteArray name;
     QByteArray bytes;
     bool deflated = true;
+    // A member far larger than memory: `bytes`, then `filler` so many times,
+    // then `tail`, deflated as it is made and never held whole.
+    QByteArray filler = {};
+    qint64 fillerTimes = 0;
+    QByteArray tail = {};
 };
 
 QByteArray zipOf(const QList<ZipEntry> &members);
