@@ -216,31 +216,63 @@ private slots:
     // the file, and the row where there is one; nothing is written.
     void badWorkbooksAreRefused_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("a CSV named .xlsx") << QByteArray("File,Price\na.mgi,7\n")
+        QTest::newRow("a CSV named .xlsx") << "t.xlsx" << QByteArray("File,Price\na.mgi,7\n")
                                            << QByteArray("mgi: t.xlsx: not a workbook: the file is no zip archive.\n");
+        QTest::newRow("a CSV named .ods") << "t.ods" << QByteArray("File,Price\na.mgi,7\n")
+                                          << QByteArray("mgi: t.ods: not a workbook: the file is no zip archive.\n");
         const QByteArray good = workbookOf(rowsOf({{"File", "Price"}, {"a.mgi", "7"}}));
-        QTest::newRow("cut short") << good.left(good.size() - 30)
+        QTest::newRow("cut short") << "t.xlsx" << good.left(good.size() - 30)
                                    << QByteArray("mgi: t.xlsx: not a workbook: the file is no zip archive.\n");
         QTest::newRow("a cell too long")
-            << workbookOf(rowsOf({{"File", "ItemName"}, {"a.mgi", QString(70000, u'n')}}))
+            << "t.xlsx" << workbookOf(rowsOf({{"File", "ItemName"}, {"a.mgi", QString(70000, u'n')}}))
             << QByteArray("mgi: t.xlsx:2: ItemName: the cell holds more than 65536 characters.\n");
         QTest::newRow("an error value")
+            << "t.xlsx"
             << workbookOf("<row r=\"1\"><c t=\"inlineStr\"><is><t>File</t></is></c></row>"
                           "<row r=\"2\"><c t=\"e\"><f>1+</f><v>#NAME?</v></c></row>")
             << QByteArray("mgi: t.xlsx:2: File: an error value, #NAME?, where the table had a value.\n");
+        // What a file is, is told by its bytes, whatever its name says.
+        const QByteArray excel97 = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
+        const QByteArray wayOut = "an Excel 97 workbook: save it as .xlsx or .ods.\n";
+        QTest::newRow("an Excel 97 workbook") << "t.xls" << excel97 << "mgi: t.xls: " + wayOut;
+        QTest::newRow("an Excel 97 workbook named .xlsx") << "t.xlsx" << excel97 << "mgi: t.xlsx: " + wayOut;
+        QTest::newRow("an Excel 97 workbook named .csv") << "t.csv" << excel97 << "mgi: t.csv: " + wayOut;
+        QTest::newRow("a text in UTF-16")
+            << "t.csv" << QByteArray("\xFF\xFE" "F\0i\0l\0e\0\n\0", 12)
+            << QByteArray("mgi: t.csv: a text in UTF-16: save it as CSV in UTF-8, .xlsx or .ods.\n");
+        QTest::newRow("a record") << "t.csv" << namedRecord()
+                                  << QByteArray("mgi: t.csv: not a table: the file holds bytes that are no text; "
+                                                "save the table as CSV (UTF-8), .xlsx or .ods.\n");
+        QTest::newRow("an OpenDocument text")
+            << "t.odt"
+            << zipOf({{"mimetype", "application/vnd.oasis.opendocument.text", false}, {"content.xml", "<x/>"}})
+            << QByteArray("mgi: t.odt: an OpenDocument file of another kind (text), not a spreadsheet: "
+                          "save the table as .ods or .xlsx.\n");
+        QTest::newRow("a date in an .ods")
+            << "t.ods"
+            << odsOf(odsTable("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>File</text:p>"
+                              "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Price</text:p>"
+                              "</table:table-cell></table:table-row><table:table-row "
+                              "table:number-rows-repeated=\"4\"/><table:table-row><table:table-cell "
+                              "office:value-type=\"string\"><text:p>a.mgi</text:p></table:table-cell>"
+                              "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>"
+                              "</table:table-row>"))
+            << QByteArray("mgi: t.ods:6: Price: a date (2026-01-02), not a number: type the number.\n");
     }
 
     void badWorkbooksAreRefused()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, workbook);
         QFETCH(QByteArray, message);
         withDefaultNames();
         write("a.mgi", namedRecord());
-        write("t.xlsx", workbook);
+        write(name, workbook);
         const QStringList before = entries();
-        const MgiRun run = mgi({"apply", "t.xlsx"});
+        const MgiRun run = mgi({"apply", name});
         QCOMPARE(run.err, message);
         QCOMPARE(run.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
