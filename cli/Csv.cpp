@@ -1,6 +1,7 @@
 #include "cli/Csv.h"
 
 #include "cli/Appending.h"
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 #include "io/OpenWithoutWaiting.h"
 
@@ -200,6 +201,9 @@ public:
         }
         piece.resize(pieceSize);
         for (;;) {
+            // A terminal or an idle pipe is waited on in short turns, so that
+            // a signal ends a watched run at once.
+            waitToRead(m_fd);
             const ssize_t n = m_calls.read(m_fd, piece.data(), size_t(piece.size()));
             if (n < 0 && errno == EINTR) {
                 // A signal, while a pipe or a terminal had nothing to give.

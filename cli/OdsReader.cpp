@@ -200,6 +200,13 @@ private:
                 continue;
             }
             const qint64 repeat = repeatOf(u"number-columns-repeated", lastSheetColumn);
+            // The user's notes are no part of the table: what a cell holds
+            // there (a date, a formula) is not read.
+            if (column < m_header.size() && m_header[column].trimmed().startsWith(u'#')) {
+                m_part->skipElement();
+                column = std::min(column + repeat, qint64(lastSheetColumn) + 1);
+                continue;
+            }
             QString value = readCell(column + 1);
             if (value.isEmpty()) {
                 column = std::min(column + repeat, qint64(lastSheetColumn) + 1);

@@ -61,10 +61,10 @@ QString noTable(QByteArrayView start)
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
         return QStringLiteral("a text in UTF-16: save it as CSV in UTF-8, .xlsx or .ods");
     // A text holds no control character but its blanks and line ends (a
-    // DOS end-of-file mark at most): other binary files do, early. A text
-    // with a NUL further on, or bytes that are no UTF-8, is one the CSV
-    // reader names the line of.
-    for (const char c : start.first(std::min<qsizetype>(start.size(), 4096)))
+    // DOS end-of-file mark at most): other binary files do, in their first
+    // bytes. A text with a NUL further on, or bytes that are no UTF-8, is
+    // one the CSV reader names the line of.
+    for (const char c : start.first(std::min<qsizetype>(start.size(), 16)))
         if ((c >= 0 && c < 0x09) || (c > 0x0D && c < 0x20 && c != 0x1A))
             return QStringLiteral("not a table: the file holds bytes that are no text; "
                                   "save the table as CSV (UTF-8), .xlsx or .ods");

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/Printing.h"
+#include "io/EndingSignals.h"
 
 #include "ProjectInfo.h"
 
@@ -32,6 +33,13 @@ int main(int argc, char *argv[])
         status = runCommand(QCoreApplication::arguments().mid(1));
     } catch (const OutputFailure &) {
         // Reported by finishOutput.
+    } catch (const Interrupted &) {
+        // What the work made is gone; the signal ends the program as its
+        // watch ends, and here only if the work had none.
+        if (const int signal = endingSignal()) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
     } catch (const std::bad_alloc &) {
         // No input ends the program by a signal, not even one past the
         // memory the system grants.

@@ -46,6 +46,14 @@ public:
     // LOCK_NB), held by the open file, not by the process.
     virtual int flock(int fd, int operation);
 
+    // The inode's flags (FS_IOC_GETFLAGS: FS_IMMUTABLE_FL, FS_APPEND_FL, ...)
+    // of the file or folder, a link not followed; 0 where the file system
+    // keeps none.
+    virtual int inodeFlags(const char *path, int *flags);
+    // The user whose rights the process has, and whether it is the system's
+    // administrator, whom permissions do not hold back.
+    virtual uid_t effectiveUser();
+
     // The real calls.
     static FileSystemCalls &system();
 };

@@ -325,7 +325,7 @@ private slots:
     }
 
     // Every byte comes back from the table alone: the files it was made from
-    // are gone, and apply makes them again.
+    // are gone, and apply --create makes them again.
     void tableThenApplyGivesBackEveryByte()
     {
         withDefaultNames();
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(linesOf(table).size(), 1 + records.size());
         for (const QString &file : files)
             QVERIFY(QFile::remove(path(file)));
-        applyQuietly(table);
+        applyQuietly(table, {"--create"});
         for (int i = 0; i < records.size(); ++i)
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
 
@@ -346,7 +346,7 @@ private slots:
         for (const QString &file : files)
             QVERIFY(QFile::remove(path(file)));
         write("t.csv", bare);
-        QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
+        QCOMPARE(mgi({"apply", "t.csv", "--create"}).status, 0);
         for (int i = 0; i < records.size(); ++i)
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
     }
@@ -416,7 +416,7 @@ private slots:
         table[2][0] = "new.mgi";
         setCell(table, 2, "ItemName", "Fresh");
         makeOld(path("a.mgi"));
-        applyQuietly(csvOf(table));
+        applyQuietly(csvOf(table), {"--create"});
         QCOMPARE(contentsOf(path("new.mgi")), with(namedRecord(), 153, QByteArray("Fresh\0", 6)));
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
         QCOMPARE(QFileInfo(path("a.mgi")).lastModified(), oldTime);
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(diffA.contains("\nGraphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n"));
         const QStringList before = entries();
 
-        const MgiRun dry = mgi({"apply", "t.csv", "--dry-run"});
+        const MgiRun dry = mgi({"apply", "t.csv", "--dry-run", "--create"});
         QCOMPARE(dry.err, QByteArray());
         QCOMPARE(dry.status, 0);
         QCOMPARE(dry.out, "a.mgi:\n" + diffA + "new.mgi (new):\n" + diffNew);

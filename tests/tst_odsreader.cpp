@@ -101,6 +101,11 @@ private slots:
         QTest::newRow("a row repeated stands as often")
             << header + row(text("same.mgi"), " table:number-rows-repeated=\"3\"") + row(text("c.mgi"))
             << "1: File|ItemName|Price\n2: same.mgi||\n3: same.mgi||\n4: same.mgi||\n5: c.mgi||";
+        QTest::newRow("the user's notes are not read")
+            << row(text("File") + text("# notes") + text("Price"))
+                   + row(text("a.mgi") + "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>"
+                         + number("7"))
+            << "1: File|# notes|Price\n2: a.mgi||7";
         QTest::newRow("rows in groups and header rows")
             << "<table:table-header-rows>" + header + "</table:table-header-rows><table:table-row-group>"
                    + row(text("d.mgi")) + "</table:table-row-group>"
