@@ -154,20 +154,23 @@ private slots:
         QCOMPARE(entries(), before);
     }
 
-    // A date LibreOffice typed into a number cell, "1/2/2026" in Price, in
-    // either format, is refused as the date it shows, by the sheet's own
-    // row, the sheet named (it is not the one named Table); nothing is
-    // written.
-    void aDateLibreOfficeTypedIsRefused_data()
+    // A date a spreadsheet typed into a number cell, "1/2/2026" in Price,
+    // LibreOffice's in either format, Gnumeric's by its own date format, is
+    // refused as the date it shows, by the sheet's own row, the sheet named
+    // (it is not the one named Table); nothing is written.
+    void aDateASpreadsheetTypedIsRefused_data()
     {
         QTest::addColumn<QString>("workbook");
-        QTest::newRow(".ods") << "libreoffice-dated.ods";
-        QTest::newRow(".xlsx") << "libreoffice-dated.xlsx";
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("LibreOffice, .ods") << "libreoffice-dated.ods" << "dated";
+        QTest::newRow("LibreOffice, .xlsx") << "libreoffice-dated.xlsx" << "dated";
+        QTest::newRow("Gnumeric, .xlsx") << "gnumeric-dated.xlsx" << "dated.csv";
     }
 
-    void aDateLibreOfficeTypedIsRefused()
+    void aDateASpreadsheetTypedIsRefused()
     {
         QFETCH(QString, workbook);
+        QFETCH(QString, sheet);
         withDefaultNames();
         const QList<NamedBytes> records = recordsOfTheWorkbooks();
         const QStringList files = writeRecords(records, Age::Old);
@@ -175,9 +178,9 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(MGIXLSX_DATA "/") + workbook, path(table)));
         const QStringList before = entries();
         const MgiRun run = mgi({"apply", table});
-        QCOMPARE(run.err, (QStringLiteral("mgi: %1 (sheet dated):2: Price: a date (2026-01-02), not a number: "
+        QCOMPARE(run.err, (QStringLiteral("mgi: %1 (sheet %2):2: Price: a date (2026-01-02), not a number: "
                                           "type the number.\n")
-                               .arg(table)
+                               .arg(table, sheet)
                                .toUtf8()));
         QCOMPARE(run.status, 2);
         for (int i = 0; i < files.size(); ++i)
