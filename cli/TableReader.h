@@ -26,11 +26,6 @@ public:
     // applies to it.
     virtual bool isWorkbook() const = 0;
 
-    // From the row after the header on, a row may hold no more cells than
-    // the header: a text table is told so that it stops reading such a row
-    // at once. A workbook bounds its rows itself.
-    virtual void limitRowsToHeader() {}
-
     // The sheet read, when it is not the one named "Table" (none is), so
     // that messages name it; empty for a sheet of that name and for a text.
     virtual QString otherSheet() const { return {}; }

@@ -3,6 +3,7 @@
 #include "base/EditorError.h"
 #include "io/OpenWithoutWaiting.h"
 #include "io/ReadText.h"
+#include "record/CharacterSet.h"
 
 #include <QFile>
 
@@ -44,13 +45,14 @@ QStringList splitIntoLines(const QByteArray &text)
         const char c = text.at(i);
         if (c != '\r' && c != '\n')
             continue;
-        // Bytes map one to one onto characters, whatever their value.
-        lines.append(QString::fromLatin1(text.constData() + start, i - start));
+        // Bytes map one to one onto characters, whatever their value, in the
+        // record's own character set.
+        lines.append(textOfBytes(QByteArrayView(text).sliced(start, i - start)));
         if (c == '\r' && i + 1 < end && text.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
     if (start < end)
-        lines.append(QString::fromLatin1(text.constData() + start, end - start));
+        lines.append(textOfBytes(QByteArrayView(text).sliced(start, end - start)));
     return lines;
 }

@@ -205,14 +205,15 @@ private slots:
     void showEscapesControlCharacters()
     {
         withDefaultNames();
-        write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x85\xe9\0", 12)));
+        // 0x81 is one of the five bytes Windows-1252 leaves a control; 0x85 is its '…'.
+        write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x81\x85\xe9\0", 13)));
         const MgiRun text = mgi({"show", "a.mgi"});
         QCOMPARE(text.status, 0);
-        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x85\xc3\xa9\"\n"), text.out.constData());
+        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x81\xe2\x80\xa6\xc3\xa9\"\n"), text.out.constData());
         for (char c : text.out)
             QVERIFY(c == '\n' || quint8(c) >= 0x20);
         const QJsonObject object = jsonOf(mgi({"show", "--json", "a.mgi"}).out);
-        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromLatin1("a\x1b]0;x\x07\\\"\x85\xe9"));
+        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromUtf8("a\x1b]0;x\x07\\\"\u0081\u2026\u00e9"));
     }
 
     // File names and lines of the name list reach the terminal too: in
@@ -433,6 +434,11 @@ private slots:
                                                 << QByteArray("\xFF\xFF\xFF\xC0\xFF\xFF\xFF");
         QTest::newRow("name and its zero") << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158}
                                            << QByteArray("Blade\0", 6);
+        QTest::newRow("a name in Windows-1252") << QStringList{QString::fromUtf8("ItemName=Ax\u2019s \u20ac\u2122")}
+                                                << QList<int>{153, 154, 155, 156, 157, 158, 159, 160}
+                                                << QByteArray("Ax\x92s \x80\x99\0", 8);
+        QTest::newRow("U+0080 to U+009F are their bytes") << QStringList{QString::fromUtf8("ItemName=\u0092\u0081")}
+                                                          << QList<int>{153, 154, 155} << QByteArray("\x92\x81\0", 3);
         QTest::newRow("63 characters fill the field")
             << QStringList{"UnidName=" + QString(63, u'q')} << offsetsFrom(89, 64)
             << QByteArray(63, 'q') + '\0';
@@ -478,8 +484,8 @@ private slots:
         QTest::newRow("absorbed text") << "DmgAbsorbed=" << QByteArray("mgi: DmgAbsorbed=: '' is not a valid integer value.\n");
         QTest::newRow("long name") << "ItemName=" + QString(64, u'n')
                                    << "mgi: ItemName=" + QByteArray(64, 'n') + ": a name takes at most 63 characters, this one has 64.\n";
-        QTest::newRow("not Latin-1") << QString::fromUtf8("ItemName=\u20ac")
-                                     << QByteArray("mgi: ItemName=\xe2\x82\xac: a name takes Latin-1 characters other than the zero only, not U+20AC.\n");
+        QTest::newRow("not Windows-1252") << QString::fromUtf8("ItemName=\u2192")
+                                          << QByteArray("mgi: ItemName=\xe2\x86\x92: a name takes Windows-1252 characters other than the zero only, not '\xe2\x86\x92' (U+2192).\n");
         QTest::newRow("quality") << "Quality=3" << QByteArray("mgi: Quality=3: '3' is not 0, 1, 2, normal, magic or unique.\n");
         QTest::newRow("identified") << "Identified=2" << QByteArray("mgi: Identified=2: '2' is not 0, 1, false or true.\n");
         QTest::newRow("no such name") << "Graphic=dag"
