@@ -2,36 +2,53 @@
 
 #include "cli/Escaping.h"
 #include "cli/ExitStatus.h"
+#include "cli/RunMgi.h"
 #include "io/FileErrors.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-// The error of the first write to the standard output that failed, or 0.
-// The stream buffers: a write fails when the buffer is passed on, which may
-// be in a later call or in a flush before an error line.
-int outputError = 0;
+// The program's own, where no run gave others.
+StreamsInUse::State standardStreams{STDIN_FILENO, stdout, stderr};
+StreamsInUse::State *current = &standardStreams;
 
 void noteOutputError()
 {
-    if (outputError == 0)
-        outputError = errno != 0 ? errno : EIO;
+    if (current->outputError == 0)
+        current->outputError = errno != 0 ? errno : EIO;
 }
 
 void writeOut(const char *bytes, size_t size)
 {
-    if (outputError != 0)
-        throw OutputFailure(outputError);
+    if (current->outputError != 0)
+        throw OutputFailure(current->outputError);
     errno = 0;
-    if (std::fwrite(bytes, 1, size, stdout) != size) {
+    if (std::fwrite(bytes, 1, size, current->output) != size) {
         noteOutputError();
-        throw OutputFailure(outputError);
+        throw OutputFailure(current->outputError);
     }
 }
 
 } // namespace
+
+StreamsInUse::StreamsInUse(const MgiStreams &streams)
+    : m_state{streams.input, streams.output, streams.errors}, m_before(current)
+{
+    current = &m_state;
+}
+
+StreamsInUse::~StreamsInUse()
+{
+    current = m_before;
+}
+
+QString standardInputPath()
+{
+    return QStringLiteral("/dev/fd/%1").arg(current->input);
+}
 
 void printOut(const QString &text)
 {
@@ -51,13 +68,13 @@ void printOut(QByteArrayView utf8)
 int finishOutput(int status)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (std::fflush(current->output) != 0 || std::ferror(current->output))
         noteOutputError();
-    if (outputError == 0)
+    if (current->outputError == 0)
         return status;
-    if (outputError == EPIPE)
+    if (current->outputError == EPIPE)
         return exitOutputClosed;
-    reportError(QStringLiteral("standard output"), fileErrorMessage(outputError));
+    reportError(QStringLiteral("standard output"), fileErrorMessage(current->outputError));
     return exitTrouble;
 }
 
@@ -72,7 +89,7 @@ void reportError(const QString &where, const QString &message)
     const QByteArray bytes = (withoutControls(line) + u'\n').toUtf8();
     // What came before the error comes before it on a terminal too.
     errno = 0;
-    if (outputError == 0 && std::fflush(stdout) != 0)
+    if (current->outputError == 0 && std::fflush(current->output) != 0)
         noteOutputError();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), current->errors);
 }

@@ -4,7 +4,44 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Everything mgi prints goes through here, as UTF-8.
+#include <cstdio>
+
+// Everything mgi prints goes through here, as UTF-8, to the streams of the
+// run (runMgi): the program's own standard output and error unless a run
+// gives others.
+
+struct MgiStreams;
+
+// The streams every print goes to, and the failure of their output, while
+// it lives; the ones before are given back after it. The output starts with
+// no failure, whatever an earlier run met.
+class StreamsInUse
+{
+public:
+    explicit StreamsInUse(const MgiStreams &streams);
+    ~StreamsInUse();
+    StreamsInUse(const StreamsInUse &) = delete;
+    StreamsInUse &operator=(const StreamsInUse &) = delete;
+
+    struct State
+    {
+        int input;
+        std::FILE *output;
+        std::FILE *errors;
+        // The error of the first write to the output that failed, or 0. The
+        // stream buffers: a write fails when the buffer is passed on, which
+        // may be in a later call or in a flush before an error line.
+        int outputError = 0;
+    };
+
+private:
+    State m_state;
+    State *m_before;
+};
+
+// The name under which a command opens the standard input of the run, which
+// it is given as "-", as a file.
+QString standardInputPath();
 
 // A write to the standard output that failed. It ends the command, whatever
 // it was doing, and main() reports it: there is no use in going on.

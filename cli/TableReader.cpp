@@ -1,5 +1,6 @@
 #include "cli/TableReader.h"
 
+#include "cli/Printing.h"
 #include "cli/XlsxReader.h"
 
 namespace {
@@ -28,5 +29,5 @@ std::unique_ptr<TableReader> openTable(const QString &path)
 {
     if (isWorkbookName(path))
         return std::make_unique<XlsxReader>(readWorkbookFile(path));
-    return std::make_unique<CsvTableReader>(csvFileInput(path == u"-" ? QStringLiteral("/dev/stdin") : path));
+    return std::make_unique<CsvTableReader>(csvFileInput(path == u"-" ? standardInputPath() : path));
 }

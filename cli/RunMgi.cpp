@@ -1,0 +1,104 @@
+#include "cli/RunMgi.h"
+
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/Printing.h"
+#include "io/FileErrors.h"
+
+#include "ProjectInfo.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+// The working folder of a run, and the process's own given back after it.
+class WorkingFolder
+{
+public:
+    WorkingFolder() = default;
+    ~WorkingFolder()
+    {
+        if (!m_old.isEmpty())
+            QDir::setCurrent(m_old);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+    // Returns 0, or the error of a folder that cannot be entered.
+    int enter(const QString &folder)
+    {
+        const QString old = QDir::currentPath();
+        if (::chdir(QFile::encodeName(folder).constData()) != 0)
+            return errno;
+        m_old = old;
+        return 0;
+    }
+
+private:
+    QString m_old;
+};
+
+int runCommand(QStringList arguments)
+{
+    if (arguments.isEmpty()) {
+        reportError(QString(), QStringLiteral("no command given (see: mgi --help)"));
+        return exitTrouble;
+    }
+    const QString first = arguments.takeFirst();
+    if (first == u"-h" || first == u"--help") {
+        printOut(programHelp());
+        return exitSame;
+    }
+    if (first == u"-v" || first == u"--version") {
+        printOut(QStringLiteral("mgi %1\n").arg(QString::fromLatin1(ProjectInfo::version)));
+        return exitSame;
+    }
+    if (first == u"help") {
+        if (arguments.isEmpty()) {
+            printOut(programHelp());
+            return exitSame;
+        }
+        const Command *command = findCommand(arguments.constFirst());
+        if (!command) {
+            reportError(arguments.constFirst(), QStringLiteral("no such command (see: mgi --help)"));
+            return exitTrouble;
+        }
+        printOut(command->helpText());
+        return exitSame;
+    }
+    Command *command = findCommand(first);
+    if (!command) {
+        reportError(first, QStringLiteral("no such command (see: mgi --help)"));
+        return exitTrouble;
+    }
+    return command->execute(arguments);
+}
+
+} // namespace
+
+int runMgi(const QStringList &arguments, const MgiStreams &streams)
+{
+    const StreamsInUse inUse(streams);
+    WorkingFolder folder;
+    if (!streams.folder.isEmpty()) {
+        if (const int error = folder.enter(streams.folder)) {
+            reportError(streams.folder, fileErrorMessage(error, MissingEntry::Folder));
+            return finishOutput(exitTrouble);
+        }
+    }
+    int status = exitTrouble;
+    try {
+        status = runCommand(arguments);
+    } catch (const OutputFailure &) {
+        // Reported by finishOutput.
+    } catch (const std::bad_alloc &) {
+        // No input ends the program by a signal, not even one past the
+        // memory the system grants.
+        reportError(QString(), QStringLiteral("out of memory"));
+    }
+    return finishOutput(status);
+}
