@@ -113,6 +113,46 @@ private slots:
         QCOMPARE(mgi({"show", "--bogus", "x"}).status, 2);
     }
 
+    // The tests run the commands in their own process; the program itself
+    // gives the same statuses, outputs and errors, its standard input a
+    // pipe.
+    void theProgramAnswersAsTheCommandsDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("--version") << QStringList{"--version"} << 0;
+        QTest::newRow("help diff") << QStringList{"help", "diff"} << 0;
+        QTest::newRow("the same") << QStringList{"diff", "a.mgi", "a.mgi"} << 0;
+        QTest::newRow("different") << QStringList{"diff", "a.mgi", "b.mgi"} << 1;
+        QTest::newRow("a missing file") << QStringList{"show", "a.mgi", "none.mgi"} << 2;
+        QTest::newRow("a wrong use") << QStringList{"show", "--bogus", "a.mgi"} << 2;
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("a table from the input") << QStringList{"apply", "-", "--dry-run"} << 0;
+    }
+
+    void theProgramAnswersAsTheCommandsDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", with(namedRecord(), 228, "\x05"));
+        const QByteArray input = "File,Price\na.mgi,77\n";
+        const MgiRun inProcess = runMgi(arguments, m_dir->path(), input);
+        QCOMPARE(inProcess.status, status);
+
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(MGI_BINARY), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.readAllStandardError(), inProcess.err);
+        QCOMPARE(process.readAllStandardOutput(), inProcess.out);
+        QCOMPARE(process.exitCode(), status);
+    }
+
     // Every command that prints: a full output is trouble, named as such,
     // and a reader gone away ends it quietly, with the status a shell gives
     // a program that SIGPIPE ends.
