@@ -1,5 +1,6 @@
 // The mgi program run as users run it, over item files made here.
 
+#include "cli/RunMgi.h"
 #include "record/ItemRecord.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiFolder.h"
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <fcntl.h>
@@ -204,6 +208,47 @@ private slots:
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.count("none.mgi") < 20, full.err.constData());
         QVERIFY(full.err.endsWith("mgi: standard output: Disk full.\n"));
+    }
+
+    // A run in the tests' process gives the process back as it found it:
+    // its working folder, and an output whose failure ended it forgotten
+    // by the next run.
+    void aRunLeavesNothingForTheNext()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const MgiRun shown = mgi({"show", "a.mgi"});
+        QCOMPARE(shown.status, 0);
+        const QString before = QDir::currentPath();
+        cookie_io_functions_t refusing = {};
+        refusing.write = [](void *, const char *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        std::FILE *full = fopencookie(nullptr, "w", refusing);
+        char *errors = nullptr;
+        size_t errorsSize = 0;
+        std::FILE *err = open_memstream(&errors, &errorsSize);
+        QVERIFY(full && err);
+        const int status = runMgi({"show", "a.mgi"}, MgiStreams{STDIN_FILENO, full, err, m_dir->path()});
+        std::fclose(full);
+        std::fclose(err);
+        const QByteArray message(errors, qsizetype(errorsSize));
+        std::free(errors);
+        QCOMPARE(message, QByteArray("mgi: standard output: Disk full.\n"));
+        QCOMPARE(status, 2);
+        QCOMPARE(QDir::currentPath(), before);
+
+        const MgiRun next = mgi({"show", "a.mgi"});
+        QCOMPARE(next.err, QByteArray());
+        QCOMPARE(next.status, 0);
+        QCOMPARE(next.out, shown.out);
+        QCOMPARE(QDir::currentPath(), before);
+
+        const MgiRun nowhere = runMgi({"fields"}, path("none"));
+        QCOMPARE(nowhere.err, QByteArray("mgi: ") + path("none").toUtf8() + ": Invalid filename.\n");
+        QCOMPARE(nowhere.status, 2);
+        QCOMPARE(nowhere.out, QByteArray());
     }
 
     void fieldsListsEveryKeyWithItsPlace()
