@@ -44,7 +44,7 @@ private:
 QString standardInputPath();
 
 // A write to the standard output that failed. It ends the command, whatever
-// it was doing, and main() reports it: there is no use in going on.
+// it was doing, and runMgi reports it: there is no use in going on.
 class OutputFailure
 {
 public:

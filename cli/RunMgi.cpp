@@ -7,23 +7,27 @@
 
 #include "ProjectInfo.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <new>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-// The working folder of a run, and the process's own given back after it.
+// The working folder of a run, and the process's own given back after it,
+// as the folder it was even if its path changed meanwhile.
 class WorkingFolder
 {
 public:
     WorkingFolder() = default;
     ~WorkingFolder()
     {
-        if (!m_old.isEmpty())
-            QDir::setCurrent(m_old);
+        if (m_old < 0)
+            return;
+        [[maybe_unused]] const int returned = ::fchdir(m_old);
+        ::close(m_old);
     }
     WorkingFolder(const WorkingFolder &) = delete;
     WorkingFolder &operator=(const WorkingFolder &) = delete;
@@ -31,15 +35,20 @@ public:
     // Returns 0, or the error of a folder that cannot be entered.
     int enter(const QString &folder)
     {
-        const QString old = QDir::currentPath();
-        if (::chdir(QFile::encodeName(folder).constData()) != 0)
+        const int old = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (old < 0)
             return errno;
+        if (::chdir(QFile::encodeName(folder).constData()) != 0) {
+            const int error = errno;
+            ::close(old);
+            return error;
+        }
         m_old = old;
         return 0;
     }
 
 private:
-    QString m_old;
+    int m_old = -1;
 };
 
 int runCommand(QStringList arguments)
