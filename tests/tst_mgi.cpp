@@ -131,6 +131,7 @@ private slots:
         QTest::newRow("a missing file") << QStringList{"show", "a.mgi", "none.mgi"} << 2;
         QTest::newRow("a wrong use") << QStringList{"show", "--bogus", "a.mgi"} << 2;
         QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("help of no command") << QStringList{"help", "frobnicate"} << 2;
         QTest::newRow("a table from the input") << QStringList{"apply", "-", "--dry-run"} << 0;
     }
 
