@@ -146,16 +146,10 @@ private slots:
         const MgiRun inProcess = runMgi(arguments, m_dir->path(), input);
         QCOMPARE(inProcess.status, status);
 
-        QProcess process;
-        process.setWorkingDirectory(m_dir->path());
-        process.start(QStringLiteral(MGI_BINARY), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.readAllStandardError(), inProcess.err);
-        QCOMPARE(process.readAllStandardOutput(), inProcess.out);
-        QCOMPARE(process.exitCode(), status);
+        const MgiRun program = runMgiProgram(arguments, m_dir->path(), input);
+        QCOMPARE(program.err, inProcess.err);
+        QCOMPARE(program.out, inProcess.out);
+        QCOMPARE(program.status, status);
     }
 
     // Every command that prints: a full output is trouble, named as such,

@@ -113,12 +113,16 @@ private:
 // One run of the real mgi program (MGI_BINARY, set by the build), for what
 // only a process shows: signals and kills, a lock held by another process,
 // pipes and outputs of the system, limits, users. A run that does not end
-// within its deadline is killed and reported with status -1.
-inline MgiRun runMgiProgram(const QStringList &arguments, const QString &folder, int deadlineMs = 30000)
+// within its deadline is killed and reported with status -1. Its standard
+// input is a pipe that gives `input` and ends.
+inline MgiRun runMgiProgram(const QStringList &arguments, const QString &folder, const QByteArray &input = QByteArray(),
+                            int deadlineMs = 30000)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(MGI_BINARY), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     MgiRun run;
     if (!process.waitForFinished(deadlineMs)) {
         process.kill();
