@@ -28,6 +28,7 @@ public:
         int input;
         std::FILE *output;
         std::FILE *errors;
+        bool outputClosed;
         // The error of the first write to the output that failed, or 0. The
         // stream buffers: a write fails when the buffer is passed on, which
         // may be in a later call or in a flush before an error line.
@@ -55,6 +56,13 @@ private:
     int m_errorNumber;
 };
 
+// Called first thing in main(): a standard output or error that was closed
+// (`>&-`) is held open on /dev/null, so that no file mgi opens takes its
+// number and its text, and the first write to a closed output fails with
+// "standard output: closed". Returns whether the standard output was
+// closed, for the run's streams (MgiStreams::outputClosed).
+bool holdClosedOutputs();
+
 // All throw OutputFailure when the output takes the text no more.
 void printOut(const QString &text);
 void printOut(const QByteArray &utf8);
@@ -62,11 +70,14 @@ void printOut(QByteArrayView utf8);
 
 // Flushes the standard output and gives the status to end with: `status`
 // when all of it was written, else exitTrouble after "mgi: standard output:
-// message", or exitOutputClosed without a word for a reader gone away.
+// message" ("closed" for one closed before mgi started), or exitOutputClosed
+// without a word for a reader gone away.
 int finishOutput(int status);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come
-// without their closing period, which is added here as the window adds it.
-// File names and lines of a name list are in it, so it is printed with its
-// control characters escaped.
+// without their closing period, which is added here as the window adds it
+// (a question keeps its mark). File names and lines of a name list are in
+// it, so it is printed with its control and unseen characters escaped
+// (visibleText()), and cut in the middle to longestErrorLine characters.
 void reportError(const QString &where, const QString &message);
+inline constexpr qsizetype longestErrorLine = 1000;

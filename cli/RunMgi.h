@@ -15,6 +15,9 @@ struct MgiStreams
     std::FILE *output = stdout;
     std::FILE *errors = stderr;
     QString folder; // the working folder for the run; empty: the process's own
+    // The output was closed when the program started (holdClosedOutputs):
+    // the first write to it is the error.
+    bool outputClosed = false;
 };
 
 // Runs mgi with `arguments` (those after the program's name) over `streams`

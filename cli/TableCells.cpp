@@ -5,9 +5,12 @@
 #include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
 #include "cli/SpreadsheetGuesses.h"
+#include "cli/WrongCharacterSet.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
+#include "record/CharacterSet.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -42,9 +45,11 @@ struct CsvCellForm : CellForm
 
 } // namespace
 
-QString codeCell(const CodedList &list, quint8 code, const QString *line)
+QString codeCell(const CodedList &, quint8 code, const QString *line)
 {
-    return line ? escaped(*line) : list.codeText(code);
+    // A bare code in the form apply reads for every list: a decimal list's
+    // code no line has in hexadecimal too.
+    return line ? escaped(*line) : CodeToHex(code);
 }
 
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names)
@@ -139,30 +144,56 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
 
 QString CsvCellReading::file(const QString &cell) const
 {
+    const auto exists = [&](const QString &name) {
+        const QFileInfo info(QDir(m_base).filePath(name));
+        return info.exists() || info.isSymLink();
+    };
     const QString file = unguardedCell(cell);
+    const auto meant = textBeforeMisreading(file);
+    // Most rows hold a plain name: nothing to look for.
+    if (file.isEmpty() || (!meant && file == cell) || exists(file))
+        return file;
+    // Made anew, it would stand beside the file it was meant to be.
+    if (meant)
+        throw MisreadCellError(file, *meant);
     // Some spreadsheets take the guard for the mark of a text and drop it,
     // and with it the ' a name of its own began with: a row would make a
     // new file beside the one it was made from.
-    if (file != cell && !QFileInfo::exists(file) && QFileInfo::exists(cell))
+    if (file != cell && exists(cell))
         throw EditorError(QStringLiteral("%1 is no file but %2 is: a spreadsheet may have taken a ' off its name; "
                                          "use the .xlsx table (mgi table -o OUT.xlsx)")
                               .arg(withoutControls(file), withoutControls(cell)));
     return file;
 }
 
-QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start) const
+QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start,
+                             const Names *names) const
 {
-    if (kindOf(field).form() != ValueForm::Text)
+    const ValueForm form = kindOf(field).form();
+    if (form == ValueForm::Code) {
+        // A code's cell is the line of a list, in the game's letters too.
+        if (const auto meant = textBeforeMisreading(cell); meant && cell != tableCell(field, start, names))
+            throw MisreadCellError(cell, *meant);
+        return cell;
+    }
+    // A number, Quality or Identified misread is no value of its field.
+    if (form != ValueForm::Text)
         return cell;
     const QString text = unguardedCell(cell);
     if (m_namesAsGiven)
         return text;
     // What the spreadsheet was given is the name as the table holds it.
     const QString old = tableCell(field, start, nullptr);
-    if (text == old || !spreadsheetMayReadOtherwise(old))
+    if (text == old)
         return text;
     const auto name = unescaped(text);
-    if (!name || *name == showName(start, field.offset))
+    if (name && storesAsShown(*name, showName(start, field.offset)))
+        return text;
+    // A name unchanged is never judged so: it may be a name that only
+    // looks misread.
+    if (const auto meant = textBeforeMisreading(text))
+        throw MisreadCellError(text, *meant);
+    if (!name || !spreadsheetMayReadOtherwise(old))
         return text;
     throw EditorError(QStringLiteral("a spreadsheet may have read '%1' as something else, so '%2' is not stored: "
                                      "use the .xlsx table (mgi table -o OUT.xlsx), or --names-as-given to store it")
@@ -203,7 +234,7 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
         const auto text = unescaped(cell);
         if (!text)
             throw EditorError(QStringLiteral("a backslash begins \\\\ or \\xHH only"));
-        if (*text == showName(record, field.offset))
+        if (storesAsShown(*text, showName(record, field.offset)))
             return std::nullopt;
         return checkedChange(field, *text, names);
     }
@@ -213,6 +244,22 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
                 QStringLiteral("empty only where the bytes hold no %1 0 to %2").arg(kind.name()).arg(kind.largest()));
         break;
     case ValueForm::Code:
+        // Tables made before bare codes were written in hexadecimal in every
+        // list hold a decimal list's code no line has in decimal ("16"): the
+        // code of the row's own bytes so written is that code, unchanged.
+        if (codedListOf(field)->form == CodeForm::Decimal && cell == QString::number(fileByteOf(record[field.offset])))
+            return std::nullopt;
+        // A line the list shows for a code is that code, whatever its first
+        // two characters read as: a decimal list shows "13 ..." for 3.
+        if (names) {
+            const CodedList &list = *codedListOf(field);
+            for (int code = 0; code < 256; ++code) {
+                const QString *line = names->shown.line(list, quint8(code));
+                if (line && escaped(*line) == cell)
+                    return code == fileByteOf(record[field.offset]) ? std::nullopt
+                                                                     : std::optional(FieldChange{&field, {}, code});
+            }
+        }
         if (const auto code = leadingCode(cell)) {
             if (*code == fileByteOf(record[field.offset]))
                 return std::nullopt;

@@ -1,5 +1,6 @@
 // mgi: item records from the command line, on the editor's own core.
 
+#include "cli/Printing.h"
 #include "cli/RunMgi.h"
 
 #include "ProjectInfo.h"
@@ -14,8 +15,10 @@ int main(int argc, char *argv[])
     // command ends through its own code (a file half written is removed)
     // and not at whichever write the signal hits.
     std::signal(SIGPIPE, SIG_IGN);
+    MgiStreams streams;
+    streams.outputClosed = holdClosedOutputs();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mgi"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProjectInfo::version));
-    return runMgi(QCoreApplication::arguments().mid(1));
+    return runMgi(QCoreApplication::arguments().mid(1), streams);
 }

@@ -1,5 +1,6 @@
 #include "record/FieldKinds.h"
 
+#include "record/CharacterSet.h"
 #include "record/TextToInt.h"
 
 namespace {
@@ -170,7 +171,7 @@ QString showName(const ItemRecord &record, int offset)
     QString text(end - offset, Qt::Uninitialized);
     QChar *out = text.data();
     for (int i = offset; i < end; ++i)
-        *out++ = QChar(byteAt(record, i));
+        *out++ = characterOfByte(quint8(byteAt(record, i)));
     return text;
 }
 
@@ -178,13 +179,13 @@ void storeName(ItemRecord &record, int offset, const QString &text)
 {
     // A name that was loaded running up to the last byte goes back the same
     // way: what does not fit, the zero included, is dropped.
+    // A character the set cannot hold is stored as '?', as a conversion to
+    // a single-byte set does everywhere else.
     int i = offset;
-    for (QChar c : text) {
+    for (const char byte : storedText(text).bytes) {
         if (i >= itemRecordSize)
             return;
-        // A character with no single-byte code is stored as '?', as Latin-1
-        // conversion does everywhere else.
-        record[i++] = c.unicode() <= 0xFF ? c.unicode() : u'?';
+        record[i++] = quint8(byte);
     }
     if (i < itemRecordSize)
         record[i] = 0;

@@ -91,8 +91,9 @@ qint64 shownNumber(NumberKind kind, const ItemRecord &record, int offset);
 QString showNumber(NumberKind kind, const ItemRecord &record, int offset);
 void storeNumber(NumberKind kind, ItemRecord &record, int offset, const QString &text);
 
-// Names: one character per byte, Latin-1 both ways. Neither direction ever
-// goes past the record's last byte.
+// Names: one character per byte, in the record's character set
+// (CharacterSet.h) both ways. Neither direction ever goes past the record's
+// last byte.
 QString showName(const ItemRecord &record, int offset);
 void storeName(ItemRecord &record, int offset, const QString &text);
 

@@ -1,6 +1,7 @@
 #include "record/KindDescriptors.h"
 
 #include "base/EditorError.h"
+#include "record/CharacterSet.h"
 #include "record/TextToInt.h"
 
 #include <QStringList>
@@ -40,14 +41,17 @@ public:
             throw EditorError(QStringLiteral("a name takes at most %1 characters, this one has %2")
                                   .arg(longestName)
                                   .arg(value.size()));
-        for (QChar c : value)
-            if (c.unicode() > 0xFF || c.unicode() == 0)
-                throw EditorError(QStringLiteral("a name takes Latin-1 characters other than the zero only, not U+%1")
-                                      .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+        const qsizetype zero = value.indexOf(QChar(0));
+        auto refused = firstUnstorable(zero < 0 ? QStringView(value) : QStringView(value).first(zero));
+        if (!refused && zero >= 0)
+            refused = 0;
+        if (refused)
+            throw EditorError(QStringLiteral("a name takes %1 characters other than the zero only, not %2")
+                                  .arg(QLatin1String(characterSetName), characterInWords(*refused)));
         return {value};
     }
 
-    QString valuesTaken() const override { return QStringLiteral("up to %1 Latin-1 characters").arg(longestName); }
+    QString valuesTaken() const override { return QStringLiteral("up to %1 %2 characters").arg(longestName).arg(QLatin1String(characterSetName)); }
     QString storedAs(const RecordField &field, int) const override
     {
         return QStringLiteral("%1: the text, one character a byte, ended by a zero byte.\n"

@@ -14,7 +14,7 @@
 // then need no word about it; only a new form asks each of them how to write it.
 enum class ValueForm {
     Number, // an integer
-    Text,   // a name, one Latin-1 character a byte
+    Text,   // a name, one character a byte of the record's character set
     Choice, // one of the kind's named choices, or none
     YesNo,  // checked or not
     Code,   // the code of a line of the field's coded list, which the layer above reads

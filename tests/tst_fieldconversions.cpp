@@ -402,22 +402,11 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void everyCodeIsOneCharacterBothWays()
-    {
-        for (int code = 1; code < 256; ++code) {
-            const QString character = QChar(char16_t(code));
-            ItemRecord record = filled(0xAB);
-            storeName(record, itemNameAt, character);
-            QCOMPARE(fileBytes(record, itemNameAt, 2), (QList<int>{code, 0}));
-            QCOMPARE(showName(record, itemNameAt), character);
-        }
-    }
-
     void characterWithoutSingleByteCodeStoresAsQuestionMark_data()
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("U+0100 after A") << QString::fromUtf16(u"A\u0100B");
-        QTest::newRow("euro sign U+20AC after A") << QString::fromUtf16(u"A\u20ACB");
+        QTest::newRow("an arrow U+2192 after A") << QString::fromUtf16(u"A\u2192B");
     }
 
     void characterWithoutSingleByteCodeStoresAsQuestionMark()

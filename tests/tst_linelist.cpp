@@ -1,4 +1,5 @@
 #include "lists/LineList.h"
+#include "record/CharacterSet.h"
 #include "base/EditorError.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -75,7 +76,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().size(), all.size());
         for (qsizetype i = 0; i < all.size(); ++i)
-            QCOMPARE(lines.first().at(i).unicode(), static_cast<unsigned char>(all.at(i)));
+            QCOMPARE(lines.first().at(i), characterOfByte(static_cast<quint8>(all.at(i))));
     }
 
     void readsFileFromWorkingDirectory()

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,11 +56,11 @@ QList<QByteArray> linesOf(const QByteArray &text)
 }
 
 // The output a run of mgi writes into.
-enum class Output { DevFull, ClosedPipe };
+enum class Output { DevFull, ClosedPipe, Closed };
 
-// mgi run with its standard output on /dev/full, or on a pipe whose reading
+// mgi run with its standard output on /dev/full, on a pipe whose reading
 // end is closed before it starts, as `| head` leaves it once it has read
-// what it wanted (made so here, not raced for).
+// what it wanted (made so here, not raced for), or closed (`>&-`).
 MgiRun runInto(Output output, const QStringList &arguments, const QString &folder)
 {
     QProcess process;
@@ -67,6 +68,8 @@ MgiRun runInto(Output output, const QStringList &arguments, const QString &folde
     int pipeEnds[2] = {-1, -1};
     if (output == Output::DevFull) {
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    } else if (output == Output::Closed) {
+        process.setChildProcessModifier([] { close(STDOUT_FILENO); });
     } else {
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
             qFatal("no pipe");
@@ -189,6 +192,12 @@ private slots:
         QCOMPARE(closed.err, QByteArray());
         QCOMPARE(closed.status, 141);
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+
+        // Closed before mgi started: no file it opens takes its place.
+        const MgiRun none = runInto(Output::Closed, arguments, m_dir->path());
+        QCOMPARE(none.err, QByteArray("mgi: standard output: closed.\n"));
+        QCOMPARE(none.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
     }
 
     // The first failure ends the work: the next files are not gone through
@@ -285,14 +294,15 @@ private slots:
     void showEscapesControlCharacters()
     {
         withDefaultNames();
-        write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x85\xe9\0", 12)));
+        // 0x81 is one of the five bytes Windows-1252 leaves a control; 0x85 is its '…'.
+        write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x81\x85\xe9\0", 13)));
         const MgiRun text = mgi({"show", "a.mgi"});
         QCOMPARE(text.status, 0);
-        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x85\xc3\xa9\"\n"), text.out.constData());
+        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x81\xe2\x80\xa6\xc3\xa9\"\n"), text.out.constData());
         for (char c : text.out)
             QVERIFY(c == '\n' || quint8(c) >= 0x20);
         const QJsonObject object = jsonOf(mgi({"show", "--json", "a.mgi"}).out);
-        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromLatin1("a\x1b]0;x\x07\\\"\x85\xe9"));
+        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromUtf8("a\x1b]0;x\x07\\\"\u0081\u2026\u00e9"));
     }
 
     // File names and lines of the name list reach the terminal too: in
@@ -420,7 +430,8 @@ private slots:
         write("a.mgi", namedRecord());
         const MgiRun run = mgi({"show", "--json", "a.mgi", "a.mgi"});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"));
+        const QByteArray looked = QDir(m_dir->path()).absoluteFilePath("Data.txt").toUtf8();
+        QCOMPARE(run.err, "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n");
         const QJsonObject object = jsonOf(linesOf(run.out).value(0));
         QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", QJsonValue::Null}}));
         QCOMPARE(object.value("fields")["ItemName"].toString(), QString("Dagger of Dawn"));
@@ -513,6 +524,11 @@ private slots:
                                                 << QByteArray("\xFF\xFF\xFF\xC0\xFF\xFF\xFF");
         QTest::newRow("name and its zero") << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158}
                                            << QByteArray("Blade\0", 6);
+        QTest::newRow("a name in Windows-1252") << QStringList{QString::fromUtf8("ItemName=Ax\u2019s \u20ac\u2122")}
+                                                << QList<int>{153, 154, 155, 156, 157, 158, 159, 160}
+                                                << QByteArray("Ax\x92s \x80\x99\0", 8);
+        QTest::newRow("U+0080 to U+009F are their bytes") << QStringList{QString::fromUtf8("ItemName=\u0092\u0081")}
+                                                          << QList<int>{153, 154, 155} << QByteArray("\x92\x81\0", 3);
         QTest::newRow("63 characters fill the field")
             << QStringList{"UnidName=" + QString(63, u'q')} << offsetsFrom(89, 64)
             << QByteArray(63, 'q') + '\0';
@@ -558,8 +574,8 @@ private slots:
         QTest::newRow("absorbed text") << "DmgAbsorbed=" << QByteArray("mgi: DmgAbsorbed=: '' is not a valid integer value.\n");
         QTest::newRow("long name") << "ItemName=" + QString(64, u'n')
                                    << "mgi: ItemName=" + QByteArray(64, 'n') + ": a name takes at most 63 characters, this one has 64.\n";
-        QTest::newRow("not Latin-1") << QString::fromUtf8("ItemName=\u20ac")
-                                     << QByteArray("mgi: ItemName=\xe2\x82\xac: a name takes Latin-1 characters other than the zero only, not U+20AC.\n");
+        QTest::newRow("not Windows-1252") << QString::fromUtf8("ItemName=\u2192")
+                                          << QByteArray("mgi: ItemName=\xe2\x86\x92: a name takes Windows-1252 characters other than the zero only, not '\xe2\x86\x92' (U+2192).\n");
         QTest::newRow("quality") << "Quality=3" << QByteArray("mgi: Quality=3: '3' is not 0, 1, 2, normal, magic or unique.\n");
         QTest::newRow("identified") << "Identified=2" << QByteArray("mgi: Identified=2: '2' is not 0, 1, false or true.\n");
         QTest::newRow("no such name") << "Graphic=dag"
@@ -743,14 +759,64 @@ private slots:
         QCOMPARE(contentsOf(path("old.mgi")), namedRecord());
     }
 
+    // A JSON form or a name list past its bound is refused as soon as the
+    // bound is passed, also from a pipe without end; the name list as any
+    // unusable list, the JSON as trouble that writes nothing.
+    void inputsPastTheirBoundAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray json = ": longer than 4 MiB, more than the JSON form of a record holds.\n";
+        const QByteArray names = ": longer than 8 MiB; codes are shown without names.\n";
+        QTest::newRow("import of blanks before a record") << "\"$0\" import long.json new.mgi" << 2 << "long.json" + json;
+        QTest::newRow("import of a pipe") << "\"$0\" import <(yes) new.mgi" << 2 << "/dev/fd/63" + json;
+        QTest::newRow("show --names of a long list") << "\"$0\" show --names long.txt a.mgi" << 0 << "long.txt" + names;
+        QTest::newRow("show --names of a pipe") << "\"$0\" show --names <(yes) a.mgi" << 0 << "/dev/fd/63" + names;
+        QTest::newRow("check --names of a pipe")
+            << "\"$0\" check --names <(yes)" << 2 << QByteArray("/dev/fd/63: longer than 8 MiB.\n");
+    }
+
+    void inputsPastTheirBoundAreRefusedAtOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        write("a.mgi", namedRecord());
+        const QByteArray record = mgi({"export", "--names", defaultNameListPath(), "a.mgi"}).out;
+        write("long.json", QByteArray(4 << 20, ' ') + record);
+        // The default list, then notes to 8 MiB and past them.
+        write("long.txt", contentsOf(defaultNameListPath()) + QByteArray(8 << 20, '-'));
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start("bash", {"-c", command, QStringLiteral(MGI_BINARY)});
+        // A reader that held all it was given would never end with `yes`.
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.readAllStandardError(), "mgi: " + message);
+        QCOMPARE(process.exitCode(), status);
+        QVERIFY(!QFile::exists(path("new.mgi")));
+        if (status == 0)
+            QVERIFY(process.readAllStandardOutput().contains("\nGraphic       0A\n"));
+
+        // Just within its bound, each is read.
+        write("long.json", QByteArray((4 << 20) - record.size(), ' ') + record);
+        QCOMPARE(mgi({"import", "long.json", "new.mgi"}).status, 0);
+        QCOMPARE(contentsOf(path("new.mgi")), namedRecord());
+        const QByteArray list = contentsOf(defaultNameListPath());
+        write("long.txt", list + QByteArray((8 << 20) - list.size(), '-'));
+        QCOMPARE(mgi({"show", "--names", "long.txt", "a.mgi"}).err, QByteArray());
+    }
+
     void importOfAMissingFile()
     {
         const MgiRun run = mgi({"import", "none.json", "a.mgi"});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err, QByteArray("mgi: none.json: File not found.\n"));
         QVERIFY(!QFile::exists(path("a.mgi")));
-        QCOMPARE(mgi({"export", "none.mgi"}).err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"
-                                                             "mgi: none.mgi: File not found.\n"));
+        const QByteArray looked = QDir(m_dir->path()).absoluteFilePath("Data.txt").toUtf8();
+        QCOMPARE(mgi({"export", "none.mgi"}).err, "mgi: " + looked + ": Cannot open file " + looked
+                                                      + "; codes are shown without names.\n"
+                                                        "mgi: none.mgi: File not found.\n");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/BytesModel.h"
 
+#include "record/CharacterSet.h"
 #include "session/EditSession.h"
 
 #include <QBrush>
@@ -16,10 +17,11 @@ QString hex(int value, int digits)
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-QChar latin1(char byte)
+QChar shownCharacter(char byte)
 {
-    const auto code = static_cast<uchar>(byte);
-    return code < 0x20 || (code >= 0x7F && code < 0xA0) ? QLatin1Char('.') : QChar(code);
+    const QChar character = characterOfByte(static_cast<quint8>(byte));
+    return character.unicode() < 0x20 || (character.unicode() >= 0x7F && character.unicode() < 0xA0) ? QLatin1Char('.')
+                                                                                                      : character;
 }
 
 bool isHexDigit(QChar c)
@@ -132,7 +134,7 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
             return {};
         QString text;
         for (int i = index.row() * bytesPerRow; i < std::min(itemRecordSize, (index.row() + 1) * bytesPerRow); ++i)
-            text += latin1(bytes().at(i));
+            text += shownCharacter(bytes().at(i));
         return text;
     }
     const int offset = offsetOf(index);
@@ -187,7 +189,7 @@ QVariant BytesModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::DisplayRole) {
         if (orientation == Qt::Vertical)
             return hex(section * bytesPerRow, 4);
-        return section == textColumn ? QStringLiteral("Latin-1") : hex(section, 1);
+        return section == textColumn ? QString::fromLatin1(characterSetName) : hex(section, 1);
     }
     if (role == Qt::ToolTipRole && orientation == Qt::Vertical)
         return QStringLiteral("Offset %1").arg(section * bytesPerRow);

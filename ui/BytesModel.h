@@ -16,10 +16,10 @@
 class EditSession;
 
 // The 400 bytes a Save would write now, as the editing session works them
-// out, 16 a row with their Latin-1 text in a last column, and the file they
-// are compared with, if any. Only the carried bytes can be edited here; an
-// edit is handed to changeRecord, a step of the front end's history. Reads
-// the session alone, no widget.
+// out, 16 a row with their text in the record's character set in a last
+// column, and the file they are compared with, if any. Only the carried bytes
+// can be edited here; an edit is handed to changeRecord, a step of the front
+// end's history. Reads the session alone, no widget.
 class BytesModel : public QAbstractTableModel
 {
     Q_OBJECT

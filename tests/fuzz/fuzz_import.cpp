@@ -6,6 +6,7 @@
 #include "cli/ItemJson.h"
 #include "cli/ShownRecord.h"
 #include "base/EditorError.h"
+#include "record/CharacterSet.h"
 #include "record/ItemRecord.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -37,8 +38,13 @@ void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
             const QJsonValue now = shown.value(it.key());
             if (runsOn(*key, it.value()) || runsOn(*key, now))
                 continue;
+            // U+0080 to U+009F are taken as the bytes of their codes, which
+            // then show as their own characters.
+            const QJsonValue given = key->kind == FieldKind::Name
+                                         ? QJsonValue(textOfBytes(storedText(it.value().toString()).bytes))
+                                         : it.value();
             const bool same = key->kind == FieldKind::Code ? it.value().toObject().value("code") == now.toObject().value("code")
-                                        : it.value() == now;
+                                        : given == now;
             if (!same)
                 fuzzFailure("a given value does not show after the import", it.key());
         }

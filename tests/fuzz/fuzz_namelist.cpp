@@ -7,6 +7,7 @@
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
+#include "record/CharacterSet.h"
 #include "base/EditorError.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/FakeCodedListView.h"
@@ -54,7 +55,7 @@ QStringList referenceLines(const QByteArray &bytes)
     text.replace("\r\n", "\n").replace('\r', '\n');
     QStringList lines;
     for (const QByteArray &part : text.split('\n'))
-        lines.append(QString::fromLatin1(part));
+        lines.append(textOfBytes(part));
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
