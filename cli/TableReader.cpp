@@ -2,6 +2,7 @@
 
 #include "base/EditorError.h"
 #include "cli/OdsReader.h"
+#include "cli/Printing.h"
 #include "cli/XlsxReader.h"
 #include "io/FileErrors.h"
 #include "io/FileSystemCalls.h"
@@ -80,7 +81,7 @@ bool isWorkbookName(const QString &path)
 std::unique_ptr<TableReader> openTable(const QString &path, const Interruption &interruption)
 {
     FileSystemCalls &calls = FileSystemCalls::system();
-    const int fd = openTableFile(path == u"-" ? QStringLiteral("/dev/stdin") : path, calls);
+    const int fd = openTableFile(path == u"-" ? standardInputPath() : path, calls);
     QByteArray start;
     try {
         start = firstBytes(fd, calls, interruption);
