@@ -458,9 +458,10 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--create] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx|IN.ods [--dry-run] [--force] [--create] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
-                                 "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
+                                 "A workbook (.xlsx or .ods) is read by its sheet named Table, else its\n"
+                                 "first; a cell that shows a date or a time is refused.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them; a row of a new file without Bytes needs only the cells it\n"
                                  "sets, and a column whose header begins with # is notes. File is read\n"
@@ -496,23 +497,31 @@ protected:
         const bool dryRun = parser.isSet(dryRunOption);
         std::optional<SignalWatch> watch;
         int status = exitTrouble;
+        // Rows are read one at a time: only what is to be written is kept.
+        std::unique_ptr<TableReader> reader;
+        try {
+            // Within the watch below, a signal ends the read between its pieces.
+            reader = openTable(table, throwIfEnding);
+        } catch (const EditorError &error) {
+            reportError(table, error.message());
+            return exitTrouble;
+        }
+        // A sheet other than the one named Table is named in every message.
+        const QString shown = tableShownAs(table, *reader);
         {
-            ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption),
+            ApplyRun apply(shown, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption),
                            parser.isSet(createOption));
             if (parser.isSet(allErrorsOption))
                 apply.problems().sayAll();
             std::unique_ptr<const Names> names;
             try {
-                // Rows are read one at a time: only what is to be written is
-                // kept. Until the table is open a signal ends the program at
-                // once: nothing has been made.
-                const std::unique_ptr<TableReader> reader = openTable(table);
-                // From here on a signal lets the new files be removed first.
+                // From here on a signal lets the new files be removed first;
+                // until then it ends the program at once: nothing was made.
                 if (!dryRun)
                     watch.emplace();
                 CsvRow header;
                 if (!reader->readRow(header)) {
-                    reportError(table, QStringLiteral("no header line"));
+                    reportError(shown, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
                 apply.setHeader(header);
@@ -535,15 +544,15 @@ protected:
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
                 apply.problems().sumUp();
-                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
+                reportError(QStringLiteral("%1:%2").arg(shown).arg(error.line()),
                             error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
                                                : error.reason());
             } catch (const EditorError &error) {
                 apply.problems().sumUp();
-                reportError(table, error.message());
+                reportError(shown, error.message());
             } catch (const Interrupted &) {
                 apply.problems().sumUp();
-                reportError(table, QStringLiteral("interrupted; nothing was written"));
+                reportError(shown, QStringLiteral("interrupted; nothing was written"));
             }
         } // the new files that took no name are removed here, then a signal ends the program
         return status;

@@ -13,6 +13,8 @@ public:
 
     virtual int open(const char *path, int flags, mode_t mode = 0);
     virtual ssize_t read(int fd, void *buffer, size_t size);
+    // A read at an offset, which leaves the file's own offset where it is.
+    virtual ssize_t pread(int fd, void *buffer, size_t size, off_t offset);
     virtual ssize_t write(int fd, const void *buffer, size_t size);
     virtual int fsync(int fd);
     // Starts writing the range of the file to the disk and returns without
