@@ -515,11 +515,8 @@ protected:
                 apply.problems().sayAll();
             std::unique_ptr<const Names> names;
             try {
-                // Rows are read one at a time: only what is to be written is
-                // kept. Until the table is open a signal ends the program at
-                // once: nothing has been made.
-                const std::unique_ptr<TableReader> reader = openTable(table);
-                // From here on a signal lets the new files be removed first.
+                // From here on a signal lets the new files be removed first;
+                // until then it ends the program at once: nothing was made.
                 if (!dryRun)
                     watch.emplace();
                 CsvRow header;
