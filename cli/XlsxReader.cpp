@@ -3,6 +3,7 @@
 #include "base/EditorError.h"
 #include "cli/Escaping.h"
 #include "cli/SerialDates.h"
+#include "cli/SheetXml.h"
 #include "cli/WorkbookParts.h"
 
 #include <QXmlStreamReader>
@@ -121,17 +122,18 @@ public:
             readStrings(parts.strings);
         if (!parts.styles.isEmpty() && m_archive->find(parts.styles) >= 0)
             readStyles(parts.styles);
-        m_part = openPart(parts.sheet);
-        while (!m_inData) {
-            const auto token = m_part->next();
-            if (token == QXmlStreamReader::EndDocument)
-                m_part->fail(QStringLiteral("the sheet holds no sheetData"));
-            if (token == QXmlStreamReader::StartElement) {
-                if (m_part->elementName() == u"sheetData")
-                    m_inData = true;
-                else if (m_part->depth() > 1)
-                    m_part->skipElement();
-            }
+        m_sheetPart = parts.sheet;
+        const qint64 member = m_archive->find(m_sheetPart);
+        if (member < 0)
+            throw EditorError(QStringLiteral("not a workbook: it has no part %1").arg(withoutControls(m_sheetPart)));
+        // Most sheets hold nothing but rows of cells, which are read straight
+        // from their bytes; any other is read again by the XML reader.
+        try {
+            m_fastMember = m_archive->open(member, withoutControls(m_sheetPart));
+            m_fast = std::make_unique<SheetXml>(*m_fastMember, m_limits);
+            m_fast->start();
+        } catch (const SheetXml::HandOn &) {
+            readAgain();
         }
     }
 
@@ -139,6 +141,13 @@ public:
 
     bool readRow(CsvRow &row)
     {
+        if (m_fast && !m_ended) {
+            try {
+                return readFastRow(row);
+            } catch (const SheetXml::HandOn &) {
+                readAgain();
+            }
+        }
         while (!m_ended) {
             const auto token = m_part->next();
             if (token == QXmlStreamReader::EndElement) {
@@ -164,6 +173,8 @@ public:
                     throw; // a row that cannot be named
                 throw CsvSyntaxError(m_row, error.message());
             }
+            if (row.line <= m_delivered)
+                continue; // given already, read straight from the bytes
             if (row.cells.isEmpty())
                 continue; // a row of nothing but empty or formatted cells
             if (m_header.isEmpty())
@@ -176,6 +187,71 @@ public:
     }
 
 private:
+    // The sheet read by the XML reader from its start, the rows given
+    // already passed over.
+    void readAgain()
+    {
+        if (m_fast)
+            m_archive->uncount(m_fast->bytesRead());
+        m_fast.reset();
+        m_fastMember.reset();
+        m_row = 0;
+        m_inRow = false;
+        m_part = openPart(m_sheetPart);
+        while (!m_inData) {
+            const auto token = m_part->next();
+            if (token == QXmlStreamReader::EndDocument)
+                m_part->fail(QStringLiteral("the sheet holds no sheetData"));
+            if (token == QXmlStreamReader::StartElement) {
+                if (m_part->elementName() == u"sheetData")
+                    m_inData = true;
+                else if (m_part->depth() > 1)
+                    m_part->skipElement();
+            }
+        }
+    }
+
+    bool readFastRow(CsvRow &row)
+    {
+        for (;;) {
+            if (!m_fast->nextRow(m_fastRow)) {
+                m_ended = true;
+                return false;
+            }
+            try {
+                buildRow(row);
+            } catch (const EditorError &) {
+                throw SheetXml::HandOn{}; // refused by the XML reader, in its words
+            }
+            if (row.cells.isEmpty())
+                continue;
+            if (m_header.isEmpty())
+                m_header = row.cells;
+            else if (row.cells.size() < m_header.size())
+                row.cells.resize(m_header.size());
+            m_delivered = row.line;
+            return true;
+        }
+    }
+
+    void buildRow(CsvRow &row)
+    {
+        row.cells.clear();
+        m_inRow = false;
+        beginRow(m_fastRow.number, row);
+        int column = 0;
+        qsizetype characters = 0;
+        for (qsizetype i = 0; i < m_fastRow.count; ++i) {
+            const SheetXml::Cell &cell = m_fastRow.cells[std::size_t(i)];
+            if (!nextColumn(cell.reference, column))
+                continue;
+            placeCell(row, column,
+                      cellValue(column, cell.type, cell.style.toInt(), cell.stored,
+                                unescapedXstring(cell.inlineText), cell.hasValue, false),
+                      characters);
+        }
+    }
+
     std::unique_ptr<XmlPart> openPart(const QString &name)
     {
         const qint64 member = m_archive->find(name);
@@ -353,23 +429,62 @@ private:
         return referenceOf(column, m_row);
     }
 
-    void readOneRow(CsvRow &row)
+    [[noreturn]] void damaged(const QString &reason) const
     {
-        row.cells.clear();
-        m_inRow = false;
-        const QString number = m_part->attribute(QStringLiteral("r"));
+        if (m_part)
+            m_part->fail(reason);
+        throw EditorError(reason);
+    }
+
+    void beginRow(const QString &number, CsvRow &row)
+    {
         qint64 rowNumber = m_row + 1;
         if (!number.isEmpty()) {
             bool ok = false;
             rowNumber = number.toLongLong(&ok);
             if (!ok)
-                m_part->fail(QStringLiteral("a row numbered '%1'").arg(withoutControls(number.left(20))));
+                damaged(QStringLiteral("a row numbered '%1'").arg(withoutControls(number.left(20))));
         }
         if (rowNumber <= m_row || rowNumber > lastSheetRow)
-            m_part->fail(QStringLiteral("row %1 after row %2").arg(rowNumber).arg(m_row));
+            damaged(QStringLiteral("row %1 after row %2").arg(rowNumber).arg(m_row));
         m_row = rowNumber;
         m_inRow = true;
         row.line = rowNumber;
+    }
+
+    // The column of the cell named `reference` after `column`, or false
+    // for a cell of the user's notes, which is no part of the table: what
+    // it holds there (a date, a formula) is not read.
+    bool nextColumn(const QString &reference, int &column) const
+    {
+        const int next = reference.isEmpty() ? column + 1 : columnOfReference(reference);
+        if (next == 0)
+            damaged(QStringLiteral("a cell named '%1'").arg(withoutControls(reference.left(20))));
+        if (next <= column)
+            damaged(QStringLiteral("cell %1 after %2").arg(referenceOf(next, m_row), referenceOf(column, m_row)));
+        if (next > lastSheetColumn)
+            damaged(QStringLiteral("a cell past the last column"));
+        column = next;
+        return !(column <= m_header.size() && m_header[column - 1].trimmed().startsWith(u'#'));
+    }
+
+    void placeCell(CsvRow &row, int column, QString value, qsizetype &characters) const
+    {
+        if (value.isEmpty())
+            return;
+        characters += value.size();
+        if (characters > m_limits.rowChars)
+            throw CsvSyntaxError(m_row, QStringLiteral("the row holds more than %1 characters").arg(m_limits.rowChars));
+        if (row.cells.size() < column)
+            row.cells.resize(column);
+        row.cells[column - 1] = std::move(value);
+    }
+
+    void readOneRow(CsvRow &row)
+    {
+        row.cells.clear();
+        m_inRow = false;
+        beginRow(m_part->attribute(QStringLiteral("r")), row);
 
         int column = 0;
         qsizetype characters = 0;
@@ -380,30 +495,11 @@ private:
                 m_part->skipElement();
                 continue;
             }
-            const QString reference = m_part->attribute(QStringLiteral("r"));
-            const int next = reference.isEmpty() ? column + 1 : columnOfReference(reference);
-            if (next == 0)
-                m_part->fail(QStringLiteral("a cell named '%1'").arg(withoutControls(reference.left(20))));
-            if (next <= column)
-                m_part->fail(QStringLiteral("cell %1 after %2").arg(referenceOf(next, m_row), referenceOf(column, m_row)));
-            if (next > lastSheetColumn)
-                m_part->fail(QStringLiteral("a cell past the last column"));
-            column = next;
-            // The user's notes are no part of the table: what a cell holds
-            // there (a date, a formula) is not read.
-            if (column <= m_header.size() && m_header[column - 1].trimmed().startsWith(u'#')) {
+            if (!nextColumn(m_part->attribute(QStringLiteral("r")), column)) {
                 m_part->skipElement();
                 continue;
             }
-            QString value = readCell(column);
-            if (value.isEmpty())
-                continue;
-            characters += value.size();
-            if (characters > m_limits.rowChars)
-                throw CsvSyntaxError(m_row, QStringLiteral("the row holds more than %1 characters").arg(m_limits.rowChars));
-            if (row.cells.size() < column)
-                row.cells.resize(column);
-            row.cells[column - 1] = std::move(value);
+            placeCell(row, column, readCell(column), characters);
         }
     }
 
@@ -415,11 +511,9 @@ private:
         const int style = m_part->attribute(QStringLiteral("s")).toInt();
         QString stored, inline_;
         bool hasValue = false, hasFormula = false;
-        const auto refused = [&](const QString &what) {
-            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column), what));
-        };
         const auto tooLong = [&] {
-            return refused(QStringLiteral("the cell holds more than %1 characters").arg(m_limits.cellChars));
+            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column),
+                QStringLiteral("the cell holds more than %1 characters").arg(m_limits.cellChars)));
         };
         for (auto token = m_part->next(); token != QXmlStreamReader::EndElement; token = m_part->next()) {
             if (token != QXmlStreamReader::StartElement)
@@ -437,6 +531,16 @@ private:
                 m_part->skipElement();
             }
         }
+        return cellValue(column, type, style, stored, inline_, hasValue, hasFormula);
+    }
+
+    // What a cell of that type, style and value is as text.
+    QString cellValue(int column, const QString &type, int style, const QString &stored, const QString &inline_,
+                      bool hasValue, bool hasFormula) const
+    {
+        const auto refused = [&](const QString &what) {
+            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column), what));
+        };
         // An empty value of a formula is none saved, unless the formula gives
         // text: openpyxl writes <v></v> for a formula it cannot work out.
         if (hasFormula && (!hasValue || (stored.isEmpty() && type != u"str" && type != u"inlineStr")))
@@ -488,6 +592,11 @@ private:
     QString m_otherSheet;
     std::vector<qsizetype> m_stringEnds;
     std::unique_ptr<XmlPart> m_part;
+    QString m_sheetPart;
+    std::unique_ptr<ZipMember> m_fastMember;
+    std::unique_ptr<SheetXml> m_fast;
+    SheetXml::Row m_fastRow;
+    qint64 m_delivered = 0; // the last row given while read from the bytes
     bool m_inData = false;
     bool m_ended = false;
     qint64 m_row = 0;      // the number of the row being read, or of the last

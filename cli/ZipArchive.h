@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -62,6 +63,9 @@ public:
 
     // The member's inflated bytes; `name` is what messages call it.
     std::unique_ptr<ZipMember> open(qint64 member, const QString &name);
+    // Takes back from the count of inflated bytes those of a member read
+    // again from its start: what it unpacks to is counted once.
+    void uncount(qint64 bytes) { m_unpacked -= std::min(bytes, m_unpacked); }
 
     // Whether the archive begins as a zip archive does.
     static bool isZip(QByteArrayView start);

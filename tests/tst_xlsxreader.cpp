@@ -151,6 +151,57 @@ private slots:
         QCOMPARE(readOut(workbookOf(rows, strings.isEmpty() ? QByteArray() : strings)), out);
     }
 
+    // A sheet of rows and cells is read straight from its bytes; what else
+    // it holds, met after rows were given, has the XML reader read the
+    // part again, each row given once, and a text, a tag or a character
+    // split where the inflated bytes come in pieces is read whole.
+    void readsTheSheetsOwnXml_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("entities and character references")
+            << row(1, cell("A1", "<v>1&#48;</v>") + text("B1", "a&amp;b&lt;&gt;&quot;&apos;&#x41;&#66;&#x20AC;")
+                          + "<c r=\"&#67;1\" t=\"inlineStr\"><is><t>&#xE9;t&#233;</t></is></c>")
+            << QString::fromUtf8("1: 10|a&b<>\"'AB€|été");
+        QTest::newRow("a comment after rows given")
+            << header + row(2, text("A2", "a.mgi")) + "<!-- a note -->" + row(3, text("A3", "b.mgi"))
+            << "1: File|ItemName|Price\n2: a.mgi||\n3: b.mgi||";
+        QTest::newRow("a formula after rows given")
+            << header + row(2, text("A2", "a.mgi")) + row(3, text("A3", "b.mgi") + cell("C3", "<f>1+1</f><v>2</v>"))
+            << "1: File|ItemName|Price\n2: a.mgi||\n3: b.mgi||2";
+        QTest::newRow("a carriage return after rows given")
+            << header + row(2, text("A2", "a.mgi") + text("B2", "x\r\ny\rz"))
+            << "1: File|ItemName|Price\n2: a.mgi|x\ny\nz|";
+        QTest::newRow("an entity no workbook declares after rows given")
+            << header + row(2, text("A2", "&nbsp;"))
+            << "1: File|ItemName|Price\nrefused at 2: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+               "Entity 'nbsp' not declared";
+        QTest::newRow("a refusal after rows given")
+            << header + row(2, text("A2", "a.mgi")) + row(3, cell("A3", "<v>2</v>", "b"))
+            << "1: File|ItemName|Price\n2: a.mgi||\nrefused at 3: File: a boolean '2'";
+        // A row's tags, an entity and a character of three bytes, each
+        // across the end of the first piece of 64 KiB, wherever it falls.
+        const QByteArray rowThree = row(3, text("A3", "&amp;&#x20AC;€") + cell("B3", "<v>7</v>"));
+        const qsizetype before =
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>")
+                .size()
+            + header.size() + row(2, text("A2", "a.mgi") + text("B2", "")).size();
+        for (qsizetype at = 0; at <= rowThree.size(); ++at) {
+            const QByteArray padding(65536 - before - at, 'p');
+            QTest::newRow(qPrintable(QStringLiteral("split %1 bytes into row 3").arg(at)))
+                << header + row(2, text("A2", "a.mgi") + text("B2", padding)) + rowThree
+                << "1: File|ItemName|Price\n2: a.mgi|" + QString::fromLatin1(padding) + QString::fromUtf8("|\n3: &€€|7|");
+        }
+    }
+
+    void readsTheSheetsOwnXml()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, out);
+        QCOMPARE(readOut(workbookOf(rows)), out);
+    }
+
     // The sheet named Table is read wherever it stands, else the first the
     // workbook lists (and named, for messages), wherever its part is and
     // whatever its name, found through its relationship from the package's
