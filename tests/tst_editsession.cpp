@@ -5,6 +5,7 @@
 // a Save does write.
 
 #include "base/EditorError.h"
+#include "record/KindDescriptors.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
 #include "session/SaveBytes.h"

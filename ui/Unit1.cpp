@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "base/EditorError.h"
+#include "record/KindDescriptors.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
