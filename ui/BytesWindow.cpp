@@ -338,7 +338,7 @@ void BytesWindow::updateControlMarks()
         const QString theirs = SaveBytes::valueIn(field, other);
         if (m_model->notStorable(field) || SaveBytes::valueIn(field, shown) != theirs) {
             ++fields;
-            markControl(field, field.kind == FieldKind::Code ? codeLine(m_parts.fields, field, theirs) : theirs);
+            markControl(field, field.isCoded() ? codeLine(m_parts.fields, field, theirs) : theirs);
         } else {
             unmarkControl(field);
         }
