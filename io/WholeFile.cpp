@@ -63,14 +63,6 @@ QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
     return path;
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 // A name for the new file beside the target that no other file has.
 QByteArray siblingName(const QByteArray &target)
 {
@@ -180,7 +172,7 @@ void ReplacingFile::commit()
     closeChecked(fd, m_calls);
     if (m_sibling.isEmpty())
         return;
-    const FolderLock lock(folderOf(m_target), m_calls);
+    const FolderLock lock(folderOfPath(m_target), m_calls);
     if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
         fail(errno);
     m_sibling.clear();
@@ -201,7 +193,7 @@ int ReplacingFile::commitKeepingOpen()
             fail(errno);
         m_sibling.clear();
         if (m_durable)
-            FolderLock(folderOf(m_target), m_calls).sync();
+            FolderLock(folderOfPath(m_target), m_calls).sync();
     }
     return std::exchange(m_fd, -1);
 }
@@ -289,7 +281,7 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
 
 QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls)
 {
-    return folderOf(resolvedTarget(encoded(path), calls));
+    return folderOfPath(resolvedTarget(encoded(path), calls));
 }
 
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)
