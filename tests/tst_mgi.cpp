@@ -190,7 +190,7 @@ private slots:
                                     "Quality       1 (magic)\nIdentified    true\n"));
         QVERIFY(text.out.contains("\nEquipPlace    03 \"Helmet\"\n"));
         QVERIFY(text.out.contains("\nGraphic       0A \"Scimitar\"\n"));
-        QCOMPARE(linesOf(text.out).size(), 44);
+        QCOMPARE(linesOf(text.out).size(), fieldCount);
 
         const MgiRun json = mgi({"show", "--json", "a.mgi"});
         QCOMPARE(json.status, 0);

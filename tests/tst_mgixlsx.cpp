@@ -438,7 +438,7 @@ private slots:
         const Sheet &sheet = book.sheets.first();
         QCOMPARE(sheet.rows, 1 + records.size()); // a row a record, no formatted empty ones
         QCOMPARE(sheet.frozenRows, QStringLiteral("1"));
-        QCOMPARE(sheet.filter, QStringLiteral("A1:AT%1").arg(1 + records.size()));
+        QCOMPARE(sheet.filter, QStringLiteral("A1:%1%2").arg(columnLetters(tableColumns)).arg(1 + records.size()));
         // Each cell carries the text format too: a cell's own style is read first.
         const Cell *name = sheet.cell(1, sheet.columnOf("ItemName"));
         QVERIFY(name && book.isText(name->style));
