@@ -171,7 +171,7 @@ private slots:
         const MgiRun run = mgi({"fields"});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = linesOf(run.out);
-        QCOMPARE(lines.size(), 1 + 34 + 10);
+        QCOMPARE(lines.size(), 1 + fieldCount);
         QVERIFY(run.out.contains("\nPrice            228      3  3 bytes"));
         QVERIFY(run.out.contains("\nDmgAbsorbed      324      4  absorbed"));
         QVERIFY(run.out.contains("\nItemName         153     64  name"));
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(json.status, 0);
         const QJsonObject object = jsonOf(json.out);
         QCOMPARE(object.value("file").toString(), QString("a.mgi"));
-        QCOMPARE(object.value("fields").toObject().size(), 34);
+        QCOMPARE(object.value("fields").toObject().size(), fieldCount - codedFieldCount());
         QCOMPARE(object.value("fields")["Quality"], QJsonValue(1));
         QCOMPARE(object.value("fields")["Identified"], QJsonValue(true));
         QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", "Scimitar"}}));

@@ -11,6 +11,15 @@
 // The columns of a table: File, one a field, Bytes.
 inline constexpr int tableColumns = 1 + fieldCount + 1;
 
+// How many fields are codes: a JSON form's "codes" holds these, "fields" the others.
+inline int codedFieldCount()
+{
+    int coded = 0;
+    for (const RecordField &field : recordFields())
+        coded += field.isCoded() ? 1 : 0;
+    return coded;
+}
+
 // A column's letters in a spreadsheet: 1 is A, 27 is AA.
 inline QString columnLetters(int column)
 {
