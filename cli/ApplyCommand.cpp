@@ -10,7 +10,10 @@
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
+#include "cli/TableColumns.h"
 #include "cli/TableReader.h"
+#include "cli/TableRefusals.h"
+#include "cli/TableRows.h"
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
@@ -38,7 +41,7 @@ namespace {
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
 const QCommandLineOption forceOption(QStringLiteral("force"),
-                                     QStringLiteral("Writes rows whose file changed since the table was made."));
+                                     QStringLiteral("Writes rows whose file changed since the table was made, undoing that change."));
 const QCommandLineOption baseOption(QStringLiteral("base"),
                                     QStringLiteral("Reads File against this folder, not the table's."),
                                     QStringLiteral("DIR"));
@@ -46,68 +49,12 @@ const QCommandLineOption outsideOption(QStringLiteral("outside"),
                                        QStringLiteral("Writes rows whose file lies outside that folder too."));
 const QCommandLineOption wrapOption(QStringLiteral("wrap"),
                                     QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
+const QCommandLineOption allErrorsOption(
+    QStringLiteral("all-errors"),
+    QStringLiteral("Reports every refused cell, not the first few of each reason and how many there were."));
 const QCommandLineOption namesAsGivenOption(
     QStringLiteral("names-as-given"),
     QStringLiteral("Stores changed names as given, also where a spreadsheet may have rewritten them."));
-
-// What the header's columns stand for, by their place in a row.
-struct Columns
-{
-    int file = -1;
-    int bytes = -1;
-    std::vector<std::pair<int, const RecordField *>> fields;
-};
-
-class Problems
-{
-public:
-    explicit Problems(QString table) : m_table(std::move(table)) {}
-    void add(qint64 line, const QString &key, const QString &message)
-    {
-        QString where = QStringLiteral("%1:%2").arg(m_table).arg(line);
-        if (!key.isEmpty())
-            where += QStringLiteral(": ") + key;
-        reportError(where, message);
-        m_any = true;
-    }
-    bool any() const { return m_any; }
-
-private:
-    QString m_table;
-    bool m_any = false;
-};
-
-Columns columnsOf(const CsvRow &header, Problems &problems)
-{
-    Columns columns;
-    QHash<QString, int> seen;
-    for (int i = 0; i < header.cells.size(); ++i) {
-        const QString name = header.cells[i].trimmed();
-        const QString folded = name.toLower();
-        if (seen.contains(folded)) {
-            problems.add(header.line, cellExcerpt(name), QStringLiteral("the column is there twice"));
-            continue;
-        }
-        seen.insert(folded, i);
-        if (folded == u"file") {
-            columns.file = i;
-        } else if (folded == u"bytes") {
-            columns.bytes = i;
-        } else {
-            const RecordField *field = nullptr;
-            for (const RecordField &candidate : recordFields())
-                if (candidate.name().toLower() == folded)
-                    field = &candidate;
-            if (field)
-                columns.fields.push_back({i, field});
-            else
-                problems.add(header.line, cellExcerpt(name), QStringLiteral("no such column (see: mgi fields)"));
-        }
-    }
-    if (columns.file < 0)
-        problems.add(header.line, QString(), QStringLiteral("no File column"));
-    return columns;
-}
 
 std::optional<ItemRecord> bytesCell(const QString &cell)
 {
@@ -183,12 +130,12 @@ public:
     {
     }
 
-    Problems &problems() { return m_problems; }
+    TableRefusals &problems() { return m_problems; }
 
     void setHeader(const CsvRow &header)
     {
-        m_header = header;
         m_columns = columnsOf(header, m_problems);
+        m_rows.columns = &m_columns;
     }
     // Only coded cells and a dry run's diff name codes.
     bool needsNames() const
@@ -196,10 +143,10 @@ public:
         return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
                                        [](const auto &column) { return column.second->isCoded(); });
     }
-    void setNames(const Names *names) { m_names = names; }
+    void setNames(const Names *names) { m_names = m_rows.names = names; }
     // What a CSV or TSV table's cells go through first; none for a workbook.
-    void setCsvCellReading(const CsvCellReading *csv) { m_csv = csv; }
-    void setOutOfRange(OutOfRange outOfRange) { m_outOfRange = outOfRange; }
+    void setCsvCellReading(const CsvCellReading *csv) { m_csv = m_rows.csv = csv; }
+    void setOutOfRange(OutOfRange outOfRange) { m_rows.outOfRange = outOfRange; }
 
     void planRow(const CsvRow &row);
     int finish();
@@ -234,13 +181,13 @@ private:
     const QByteArray m_base;
     const Names *m_names = nullptr;
     const CsvCellReading *m_csv = nullptr;
-    OutOfRange m_outOfRange = OutOfRange::Refused;
     const bool m_force;
     const bool m_dryRun;
     const bool m_outside;
-    Problems m_problems;
-    CsvRow m_header;
-    Columns m_columns;
+    TableRefusals m_problems;
+    TableColumns m_columns;
+    RowReading m_rows;
+    NewRecords m_newRecords;
 
     QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
     std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
@@ -338,16 +285,18 @@ bool ApplyRun::folderTakesNewFiles(const QByteArray &folder)
 void ApplyRun::planRow(const CsvRow &row)
 {
     checkInterruption();
-    if (row.cells.size() != m_header.cells.size()) {
+    if (row.cells.size() < m_columns.cellsNeeded) {
         m_problems.add(row.line, QString(),
-                       QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_header.cells.size()));
+                       QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_columns.headerCells));
         return;
     }
+    if (!unnamedCellsAreEmpty(m_columns, row, m_problems))
+        return;
     QString file;
     try {
         file = m_csv ? m_csv->file(row.cells[m_columns.file]) : row.cells[m_columns.file];
     } catch (const EditorError &error) {
-        m_problems.add(row.line, QStringLiteral("File"), error.message());
+        m_problems.add(row.line, QStringLiteral("File"), error);
         return;
     }
     if (file.isEmpty()) {
@@ -371,10 +320,11 @@ void ApplyRun::planRow(const CsvRow &row)
     }
 
     // What the row's cells are compared with: the bytes the table was made
-    // from, else the file as it is.
+    // from, else the file as it is. An empty Bytes cell is none.
     ItemRecord start = before;
     bool stale = false;
-    if (m_columns.bytes >= 0) {
+    const bool hasBytes = m_columns.bytes >= 0 && !row.cells[m_columns.bytes].trimmed().isEmpty();
+    if (hasBytes) {
         const auto bytes = bytesCell(row.cells[m_columns.bytes]);
         if (!bytes) {
             m_problems.add(row.line, QStringLiteral("Bytes"), bytesCellProblem(row.cells[m_columns.bytes]));
@@ -385,23 +335,14 @@ void ApplyRun::planRow(const CsvRow &row)
     }
 
     // Every cell is read against the start, before any is stored.
-    std::vector<FieldChange> changes;
-    bool rowIsGood = true;
-    for (const auto &[column, field] : m_columns.fields) {
-        try {
-            const QString &given = row.cells[column];
-            if (const auto change = cellChange(*field, m_csv ? m_csv->cell(*field, given, start) : given, start, m_names,
-                                                    m_outOfRange))
-                changes.push_back(*change);
-        } catch (const EditorError &error) {
-            m_problems.add(row.line, field->name(), error.message());
-            rowIsGood = false;
-        }
-    }
-    if (!rowIsGood)
+    const bool newRecord = !target->exists && !hasBytes;
+    const auto changes = m_rows.changes(row, start, newRecord, m_problems);
+    if (!changes)
         return;
+    if (newRecord)
+        m_newRecords.add(row, m_columns);
     ItemRecord after = start;
-    for (const FieldChange &change : changes)
+    for (const FieldChange &change : *changes)
         applyChange(change, after);
     QByteArray bytes = fileBytesOf(after);
     // A file that holds what the row asks for is done: not touched, and not
@@ -409,8 +350,18 @@ void ApplyRun::planRow(const CsvRow &row)
     if (held && QByteArrayView(held->bytes()).first(itemRecordSize) == bytes)
         return;
     if (stale && !m_force) {
+        // What to do is said once, for all of them: a new table takes the
+        // other program's change in; --force undoes it.
+        static const RefusalReason changedSince{
+            QStringLiteral("Bytes: the file changed since the table was made"), [](qint64 count) {
+                return count == 1 ? QStringLiteral("1 row changed since the table was made: make a new table of it, "
+                                                   "or --force to undo that change")
+                                  : QStringLiteral("%1 rows changed since the table was made: make a new table of "
+                                                   "them, or --force to undo those changes")
+                                        .arg(countText(count));
+            }};
         m_problems.add(row.line, QStringLiteral("Bytes"),
-                       withoutControls(file) + QStringLiteral(" has changed since the table was made (--force writes it anyway)"));
+                       withoutControls(file) + QStringLiteral(" has changed since the table was made"), changedSince);
         return;
     }
     const QByteArray folder = folderOfPath(target->path);
@@ -442,8 +393,11 @@ void ApplyRun::planRow(const CsvRow &row)
 
 int ApplyRun::finish()
 {
+    m_problems.sumUp();
     if (m_problems.any())
         return exitTrouble;
+    if (const auto note = m_newRecords.note())
+        reportError(m_table, *note);
     return m_dryRun ? printDiffs() : writeAll();
 }
 
@@ -512,6 +466,7 @@ int ApplyRun::writeAll()
                            withoutControls(QFile::decodeName(path))
                                + QStringLiteral(" was changed by another program while the table was applied"));
     }
+    m_problems.sumUp();
     if (m_problems.any()) {
         reportError(m_table, QStringLiteral("nothing was written"));
         return exitTrouble;
@@ -557,18 +512,21 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
                                  "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
-                                 "stores them. File is read against the table's folder (for -, standard\n"
-                                 "input, the working folder); a row whose file lies outside it is refused.\n"
+                                 "stores them; a row of a new file without Bytes needs only the cells it\n"
+                                 "sets, and a column whose header begins with # is notes. File is read\n"
+                                 "against the table's folder (for -, standard input, the working folder);\n"
+                                 "a row whose file lies outside it is refused.\n"
                                  "The table is one transaction: every row is checked and every new file\n"
                                  "written first, then the folders are locked and the files read again;\n"
                                  "if one changed meanwhile nothing is written, else all take their names.\n"
                                  "A file that holds what its row asks for already is done, so a table run\n"
                                  "again after a failure finishes it."),
-                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, namesOption()})
+                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, allErrorsOption,
+                   namesOption()})
     {
     }
 
@@ -592,6 +550,8 @@ protected:
         int status = exitTrouble;
         {
             ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            if (parser.isSet(allErrorsOption))
+                apply.problems().sayAll();
             std::unique_ptr<const Names> names;
             try {
                 // Rows are read one at a time: only what is to be written is kept.
@@ -604,7 +564,6 @@ protected:
                     reportError(table, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
-                reader->limitRowsToHeader();
                 apply.setHeader(header);
                 if (apply.problems().any())
                     return exitTrouble;
@@ -614,7 +573,7 @@ protected:
                 }
                 // A workbook's text cells are what was typed: no guard to take
                 // off, no guess of a spreadsheet's to look for.
-                const CsvCellReading csv(parser.isSet(namesAsGivenOption));
+                const CsvCellReading csv(parser.isSet(namesAsGivenOption), QFile::decodeName(base));
                 if (!reader->isWorkbook())
                     apply.setCsvCellReading(&csv);
                 apply.setOutOfRange(parser.isSet(wrapOption) ? OutOfRange::Wrapped : OutOfRange::Refused);
@@ -623,12 +582,15 @@ protected:
                     apply.planRow(row);
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
+                apply.problems().sumUp();
                 reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
                             error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
                                                : error.reason());
             } catch (const EditorError &error) {
+                apply.problems().sumUp();
                 reportError(table, error.message());
             } catch (const Interrupted &) {
+                apply.problems().sumUp();
                 reportError(table, QStringLiteral("interrupted; nothing was written"));
             }
         } // the new files that took no name are removed here

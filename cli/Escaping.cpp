@@ -34,6 +34,32 @@ QString withoutControls(const QString &text)
     return out;
 }
 
+QString visibleText(const QString &text)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isControl(u)) {
+            appendHexEscape(out, u);
+            continue;
+        }
+        const QChar::Category category = c.category();
+        const bool unseen = category == QChar::Other_Format || category == QChar::Separator_Line
+                            || category == QChar::Separator_Paragraph
+                            || (category == QChar::Separator_Space && u != u' ');
+        if (!unseen) {
+            out += c;
+            continue;
+        }
+        const char16_t escape[] = {u'\\', u'u', digits[u >> 12], digits[(u >> 8) & 0xF], digits[(u >> 4) & 0xF],
+                                   digits[u & 0xF]};
+        out.append(reinterpret_cast<const QChar *>(escape), 6);
+    }
+    return out;
+}
+
 QString quoted(const QString &text)
 {
     QString out = QStringLiteral("\"");

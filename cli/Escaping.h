@@ -10,6 +10,12 @@
 // as \xHH, everything else as it is. For file names printed as headers.
 QString withoutControls(const QString &text);
 
+// withoutControls(), and every other character that shows nothing or looks
+// like a blank as \uXXXX (a byte-order mark \uFEFF, a zero-width space, a
+// direction mark, a no-break space): what an error line shows of a name,
+// so that one such character in it is seen.
+QString visibleText(const QString &text);
+
 // The same, with the backslash and the double quote escaped too, in double
 // quotes: a value that reads back unambiguously.
 QString quoted(const QString &text);

@@ -44,7 +44,13 @@ FieldChange codeChange(const RecordField &key, const QString &value, const Names
     const QStringList &candidates = exact.isEmpty() ? near : exact;
     QString why = exact.isEmpty() ? QStringLiteral("no line is named '%1'").arg(value)
                                   : QStringLiteral("%1 lines are named '%2'").arg(exact.size()).arg(value);
-    if (!candidates.isEmpty())
+    // A name a letter long is in most lines: the first few say enough.
+    constexpr qsizetype candidatesSaid = 5;
+    if (candidates.size() > candidatesSaid)
+        why += QStringLiteral("; candidates: %1 and %2 more")
+                   .arg(candidates.first(candidatesSaid).join(QStringLiteral(", ")))
+                   .arg(candidates.size() - candidatesSaid);
+    else if (!candidates.isEmpty())
         why += QStringLiteral("; candidates: ") + candidates.join(QStringLiteral(", "));
     refuse(key, why);
 }

@@ -67,9 +67,21 @@ void reportError(const QString &where, const QString &message)
     if (!where.isEmpty())
         line += where + QStringLiteral(": ");
     line += message;
-    if (!message.endsWith(u'.'))
+    if (!message.endsWith(u'.') && !message.endsWith(u'?'))
         line += u'.';
-    const QByteArray bytes = (withoutControls(line) + u'\n').toUtf8();
+    line = visibleText(line);
+    // A message may quote a cell or a name of any length: its line is cut
+    // in the middle, so that what went wrong, at its end, is still there.
+    if (line.size() > longestErrorLine) {
+        qsizetype head = longestErrorLine * 2 / 3;
+        qsizetype tail = line.size() - (longestErrorLine - head - 1);
+        if (line[head].isLowSurrogate())
+            --head;
+        if (line[tail].isLowSurrogate())
+            ++tail;
+        line = line.first(head) + u'\u2026' + line.sliced(tail);
+    }
+    const QByteArray bytes = (line + u'\n').toUtf8();
     // What came before the error comes before it on a terminal too.
     errno = 0;
     if (outputError == 0 && std::fflush(stdout) != 0)

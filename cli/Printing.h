@@ -29,7 +29,9 @@ void printOut(QByteArrayView utf8);
 int finishOutput(int status);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come
-// without their closing period, which is added here as the window adds it.
-// File names and lines of a name list are in it, so it is printed with its
-// control characters escaped.
+// without their closing period, which is added here as the window adds it
+// (a question keeps its mark). File names and lines of a name list are in
+// it, so it is printed with its control and unseen characters escaped
+// (visibleText()), and cut in the middle to longestErrorLine characters.
 void reportError(const QString &where, const QString &message);
+inline constexpr qsizetype longestErrorLine = 1000;

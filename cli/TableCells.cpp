@@ -5,10 +5,12 @@
 #include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
 #include "cli/SpreadsheetGuesses.h"
+#include "cli/WrongCharacterSet.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
 #include "record/CharacterSet.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -140,30 +142,56 @@ void TableRowWriter::appendRow(QByteArray &out, const QString &file, const ItemR
 
 QString CsvCellReading::file(const QString &cell) const
 {
+    const auto exists = [&](const QString &name) {
+        const QFileInfo info(QDir(m_base).filePath(name));
+        return info.exists() || info.isSymLink();
+    };
     const QString file = unguardedCell(cell);
+    const auto meant = textBeforeMisreading(file);
+    // Most rows hold a plain name: nothing to look for.
+    if (file.isEmpty() || (!meant && file == cell) || exists(file))
+        return file;
+    // Made anew, it would stand beside the file it was meant to be.
+    if (meant)
+        throw MisreadCellError(file, *meant);
     // Some spreadsheets take the guard for the mark of a text and drop it,
     // and with it the ' a name of its own began with: a row would make a
     // new file beside the one it was made from.
-    if (file != cell && !QFileInfo::exists(file) && QFileInfo::exists(cell))
+    if (file != cell && exists(cell))
         throw EditorError(QStringLiteral("%1 is no file but %2 is: a spreadsheet may have taken a ' off its name; "
                                          "use the .xlsx table (mgi table -o OUT.xlsx)")
                               .arg(withoutControls(file), withoutControls(cell)));
     return file;
 }
 
-QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start) const
+QString CsvCellReading::cell(const RecordField &field, const QString &cell, const ItemRecord &start,
+                             const Names *names) const
 {
-    if (kindOf(field).form() != ValueForm::Text)
+    const ValueForm form = kindOf(field).form();
+    if (form == ValueForm::Code) {
+        // A code's cell is the line of a list, in the game's letters too.
+        if (const auto meant = textBeforeMisreading(cell); meant && cell != tableCell(field, start, names))
+            throw MisreadCellError(cell, *meant);
+        return cell;
+    }
+    // A number, Quality or Identified misread is no value of its field.
+    if (form != ValueForm::Text)
         return cell;
     const QString text = unguardedCell(cell);
     if (m_namesAsGiven)
         return text;
     // What the spreadsheet was given is the name as the table holds it.
     const QString old = tableCell(field, start, nullptr);
-    if (text == old || !spreadsheetMayReadOtherwise(old))
+    if (text == old)
         return text;
     const auto name = unescaped(text);
-    if (!name || storesAsShown(*name, showName(start, field.offset)))
+    if (name && storesAsShown(*name, showName(start, field.offset)))
+        return text;
+    // A name unchanged is never judged so: it may be a name that only
+    // looks misread.
+    if (const auto meant = textBeforeMisreading(text))
+        throw MisreadCellError(text, *meant);
+    if (!name || !spreadsheetMayReadOtherwise(old))
         return text;
     throw EditorError(QStringLiteral("a spreadsheet may have read '%1' as something else, so '%2' is not stored: "
                                      "use the .xlsx table (mgi table -o OUT.xlsx), or --names-as-given to store it")

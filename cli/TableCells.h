@@ -55,20 +55,26 @@ private:
 
 // A cell of a CSV or TSV table as cellChange() is to judge it: a name or the
 // File with one leading ' off (guardedCell() undone). Refused, with an
-// EditorError that says to use a workbook: a changed name where the name it
-// had is one a spreadsheet may have read as something else, unless names are
-// taken as given; a File that names no file with its ' off, but one with it.
-// A workbook's cells need none of it.
+// EditorError that says what to do:
+// - a name or code cell that differs from what the row starts from and that
+//   is a text misread in another character set (textBeforeMisreading()),
+//   and a File so misread that names no file (a MisreadCellError); a name
+//   not when names are taken as given;
+// - a changed name where the name it had is one a spreadsheet may have read
+//   as something else, unless names are taken as given;
+// - a File that names no file with its ' off, but one with it.
+// File is read against `base`. A workbook's cells need none of it.
 class CsvCellReading
 {
 public:
-    explicit CsvCellReading(bool namesAsGiven) : m_namesAsGiven(namesAsGiven) {}
+    CsvCellReading(bool namesAsGiven, QString base) : m_namesAsGiven(namesAsGiven), m_base(std::move(base)) {}
 
     QString file(const QString &cell) const;
-    QString cell(const RecordField &field, const QString &cell, const ItemRecord &start) const;
+    QString cell(const RecordField &field, const QString &cell, const ItemRecord &start, const Names *names) const;
 
 private:
     bool m_namesAsGiven;
+    QString m_base;
 };
 
 // The message for a Bytes cell that holds no 800 hexadecimal digits.

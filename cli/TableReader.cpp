@@ -11,7 +11,6 @@ public:
 
     bool readRow(CsvRow &row) override { return m_reader.readRow(row); }
     bool isWorkbook() const override { return false; }
-    void limitRowsToHeader() override { m_reader.limitRowsToHeader(); }
 
 private:
     CsvReader m_reader;

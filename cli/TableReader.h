@@ -24,11 +24,6 @@ public:
     // cell (a spreadsheet's guess at a type, a guard against formulas)
     // applies to it.
     virtual bool isWorkbook() const = 0;
-
-    // From the row after the header on, a row may hold no more cells than
-    // the header: a text table is told so that it stops reading such a row
-    // at once. A workbook bounds its rows itself.
-    virtual void limitRowsToHeader() {}
 };
 
 // The table in the file: a workbook when the name ends in ".xlsx" (in any

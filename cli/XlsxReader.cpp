@@ -465,6 +465,12 @@ private:
             if (next > lastColumn)
                 m_part->fail(QStringLiteral("a cell past the last column"));
             column = next;
+            // The user's notes are no part of the table: what a cell holds
+            // there (a date, a formula) is not read.
+            if (column <= m_header.size() && m_header[column - 1].trimmed().startsWith(u'#')) {
+                m_part->skipElement();
+                continue;
+            }
             QString value = readCell(column);
             if (value.isEmpty())
                 continue;

@@ -213,6 +213,15 @@ QString CodedList::codeText(int code) const
     return CodeToHex(code);
 }
 
+QString notAnEntry(const QStringList &entries, const QString &text, quint8 held)
+{
+    if (entries.isEmpty() || entries.contains(text))
+        return QString();
+    if (const auto code = HexToCode(text))
+        return QStringLiteral("not an entry of this list: a Save stores %1").arg(CodeToHex(*code));
+    return QStringLiteral("not an entry of this list: a Save keeps %1").arg(CodeToHex(held));
+}
+
 QString nameOfLine(const QString &line)
 {
     qsizetype at = std::min<qsizetype>(2, line.size());
@@ -228,6 +237,7 @@ class ShownLineCollector : public CodedListView
 {
 public:
     void setEntries(const RecordField &, const QStringList &) override {}
+    QStringList entries(const RecordField &) const override { return {}; }
     QString text(const RecordField &) const override { return {}; }
     void setText(const RecordField &, const QString &) override {}
 };

@@ -89,6 +89,8 @@ public:
     virtual ~CodedListView() = default;
     // Replaces every entry by the lines and leaves the text empty.
     virtual void setEntries(const RecordField &field, const QStringList &lines) = 0;
+    // The entries it offers now, in order.
+    virtual QStringList entries(const RecordField &field) const = 0;
     virtual QString text(const RecordField &field) const = 0;
     virtual void setText(const RecordField &field, const QString &text) = 0;
 };
@@ -107,6 +109,12 @@ void matchCodedLists(const LineList &nameList, const NameListMarkers &markers, c
 // Stores the code at the start of each list's text, in store order. A text
 // that does not begin with a code leaves its field as it was.
 void storeCodes(const CodedListView &view, ItemRecord &record);
+
+// What a Save does with a list's text that is none of its entries: stores
+// the code the text begins with, or keeps the code the record holds
+// ("not an entry of this list: a Save keeps 0A"). Empty for an entry's text,
+// and for a list with no entries at all.
+QString notAnEntry(const QStringList &entries, const QString &text, quint8 held);
 
 // The name a line gives its code: the line without its two code digits and
 // the blanks after them.

@@ -11,11 +11,20 @@ void ItemSession::readNameList(const QString &fileName)
     NameList->loadFromFile(fileName, *m_files);
 }
 
-void ItemSession::readItem(const QString &path)
+std::optional<RecordFingerprint> ItemSession::readItem(const QString &path)
 {
-    // readItemFile hands out a record only once all 400 bytes arrived.
-    ItemData = readItemFile(path, *m_files);
+    // Both reads hand out a record only once all 400 bytes arrived, and
+    // fail with the same messages; a device or a pipe is read no further.
+    std::optional<RecordFingerprint> fingerprint;
+    if (isRegularRecordFile(path, *m_files)) {
+        const RecordFile file = readRecordFile(path, *m_files);
+        ItemData = file.record();
+        fingerprint = file.fingerprint();
+    } else {
+        ItemData = readItemFile(path, *m_files);
+    }
     m_path = path;
+    return fingerprint;
 }
 
 void ItemSession::showItem(FieldView &fields, CodedListView &codedLists)

@@ -6,15 +6,16 @@
 #include "lists/NameListLayout.h"
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
+#include "session/RecordFiles.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // One record being edited, with the name list its coded lists come from: the
-// steps of Load and Save, in the order the commands take them, for every
-// front end, which differ only in the views they hand in and in what they ask
-// before and after.
+// steps of Load and Save, which EditSession's commands take in this order for
+// every front end: a front end asks the commands, never the steps.
 //
 // Load: readItem (the 400 bytes), then showItem (markers, fields, the coded
 // lists filled and matched). Save: storeItem (fields, then codes), then
@@ -33,6 +34,7 @@ public:
 
     // Where readNameList, readItem and writeItem take their file access from.
     void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }
+    FileSystemCalls &fileSystemCalls() const { return *m_files; }
 
     // Replaces the name list by the file's lines. The list exists, empty,
     // even when the file cannot be read and this throws "Cannot open file".
@@ -60,8 +62,9 @@ public:
     }
 
     // Reads the file's first 400 bytes. The record is replaced only when all
-    // of them arrived: a failed read leaves it as it was.
-    void readItem(const QString &path);
+    // of them arrived: a failed read leaves it as it was. A regular file is
+    // read whole, and its fingerprint handed back; none for any other.
+    std::optional<RecordFingerprint> readItem(const QString &path);
 
     // The rest of Load, in its order: the marker scan, the fields, the coded
     // lists filled and then matched. A failure ends it where it happened,

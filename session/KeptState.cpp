@@ -40,22 +40,85 @@ QByteArray encoded(const QString &path)
 
 } // namespace
 
-QByteArray keptStateBytes(const KeptState &state)
+namespace {
+
+QJsonObject fieldsObject(const std::array<QString, fieldCount> &texts, const std::array<int, fieldCount> &choices)
 {
     QJsonObject fields;
     for (const RecordField &field : recordFields()) {
         const auto at = std::size_t(field.id);
         if (kindOf(field).takesChoice())
-            fields.insert(field.name(), state.choices[at]);
+            fields.insert(field.name(), choices[at]);
         else
-            fields.insert(field.name(), state.texts[at]);
+            fields.insert(field.name(), texts[at]);
     }
+    return fields;
+}
+
+QString recordHex(const ItemRecord &record)
+{
+    return QString::fromLatin1(fileBytesOf(record).toHex());
+}
+
+// name: how the state calls the part read ("record", "baseline.record").
+ItemRecord recordOf(const QJsonValue &value, const QString &name)
+{
+    const QString hex = value.toString();
+    if (!value.isString() || hex.size() != 2 * itemRecordSize || !isHexText(hex))
+        refuse(QStringLiteral("\u201C%1\u201D is not %2 bytes in hexadecimal").arg(name).arg(itemRecordSize));
+    return recordFromBytes(QByteArray::fromHex(hex.toLatin1()));
+}
+
+void readFields(const QJsonValue &fields, const QString &name, std::array<QString, fieldCount> &texts,
+                std::array<int, fieldCount> &choices)
+{
+    if (!fields.isObject())
+        refuse(QStringLiteral("\u201C%1\u201D is no object").arg(name));
+    const QJsonObject values = fields.toObject();
+    if (values.size() != qsizetype(fieldCount))
+        refuse(QStringLiteral("\u201C%1\u201D holds %2 fields, not %3").arg(name).arg(values.size()).arg(fieldCount));
+    for (const RecordField &field : recordFields()) {
+        const auto at = std::size_t(field.id);
+        const QJsonValue value = values.value(field.name());
+        const ValueForm form = kindOf(field).form();
+        if (form == ValueForm::Choice) {
+            const qint64 last = kindOf(field).largest();
+            const int choice = value.toInt(-2);
+            if (!value.isDouble() || choice < -1 || choice > last || value.toDouble() != choice)
+                refuse(QStringLiteral("%1 is not -1 to %2").arg(field.name()).arg(last));
+            choices[at] = choice;
+        } else if (form == ValueForm::YesNo) {
+            const int checked = value.toInt(-1);
+            if (!value.isDouble() || (checked != 0 && checked != 1) || value.toDouble() != checked)
+                refuse(QStringLiteral("%1 is neither 0 nor 1").arg(field.name()));
+            choices[at] = checked;
+        } else {
+            if (!value.isString())
+                refuse(QStringLiteral("%1 is no text").arg(field.name()));
+            texts[at] = value.toString();
+        }
+    }
+}
+
+constexpr int digestSize = 32;
+
+} // namespace
+
+QByteArray keptStateBytes(const KeptState &state)
+{
+    QJsonObject baseline;
+    baseline.insert(QStringLiteral("record"), recordHex(state.baseline.record));
+    baseline.insert(QStringLiteral("fields"), fieldsObject(state.baseline.texts, state.baseline.choices));
     QJsonObject object;
     object.insert(QStringLiteral("format"), QLatin1String(keptStateFormat));
     object.insert(QStringLiteral("path"), state.path);
     object.insert(QStringLiteral("listsFilled"), state.listsFilled);
-    object.insert(QStringLiteral("record"), QString::fromLatin1(fileBytesOf(state.record).toHex()));
-    object.insert(QStringLiteral("fields"), fields);
+    object.insert(QStringLiteral("record"), recordHex(state.record));
+    object.insert(QStringLiteral("fields"), fieldsObject(state.texts, state.choices));
+    object.insert(QStringLiteral("baseline"), baseline);
+    object.insert(QStringLiteral("fingerprint"), state.fingerprint && state.fingerprint->exists()
+                                                     ? QJsonValue(QString::fromLatin1(state.fingerprint->digest().toHex()))
+                                                     : QJsonValue(QJsonValue::Null));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -79,45 +142,27 @@ KeptState keptStateFrom(const QByteArray &bytes)
     KeptState state;
     const QJsonValue path = object.value(QStringLiteral("path"));
     const QJsonValue filled = object.value(QStringLiteral("listsFilled"));
-    const QJsonValue record = object.value(QStringLiteral("record"));
-    const QJsonValue fields = object.value(QStringLiteral("fields"));
     if (!path.isString())
         refuse(QStringLiteral("\u201Cpath\u201D is no text"));
     if (!filled.isBool())
         refuse(QStringLiteral("\u201ClistsFilled\u201D is neither true nor false"));
-    const QString hex = record.toString();
-    if (!record.isString() || hex.size() != 2 * itemRecordSize || !isHexText(hex))
-        refuse(QStringLiteral("\u201Crecord\u201D is not %1 bytes in hexadecimal").arg(itemRecordSize));
-    if (!fields.isObject())
-        refuse(QStringLiteral("\u201Cfields\u201D is no object"));
     state.path = path.toString();
     state.listsFilled = filled.toBool();
-    state.record = recordFromBytes(QByteArray::fromHex(hex.toLatin1()));
+    state.record = recordOf(object.value(QStringLiteral("record")), QStringLiteral("record"));
+    readFields(object.value(QStringLiteral("fields")), QStringLiteral("fields"), state.texts, state.choices);
 
-    const QJsonObject values = fields.toObject();
-    if (values.size() != qsizetype(fieldCount))
-        refuse(QStringLiteral("\u201Cfields\u201D holds %1 fields, not %2").arg(values.size()).arg(fieldCount));
-    for (const RecordField &field : recordFields()) {
-        const auto at = std::size_t(field.id);
-        const QJsonValue value = values.value(field.name());
-        const ValueForm form = kindOf(field).form();
-        if (form == ValueForm::Choice) {
-            const qint64 last = kindOf(field).largest();
-            const int choice = value.toInt(-2);
-            if (!value.isDouble() || choice < -1 || choice > last || value.toDouble() != choice)
-                refuse(QStringLiteral("%1 is not -1 to %2").arg(field.name()).arg(last));
-            state.choices[at] = choice;
-        } else if (form == ValueForm::YesNo) {
-            const int checked = value.toInt(-1);
-            if (!value.isDouble() || (checked != 0 && checked != 1) || value.toDouble() != checked)
-                refuse(QStringLiteral("%1 is neither 0 nor 1").arg(field.name()));
-            state.choices[at] = checked;
-        } else {
-            if (!value.isString())
-                refuse(QStringLiteral("%1 is no text").arg(field.name()));
-            state.texts[at] = value.toString();
-        }
-    }
+    const QJsonValue baseline = object.value(QStringLiteral("baseline"));
+    if (!baseline.isObject())
+        refuse(QStringLiteral("\u201Cbaseline\u201D is no object"));
+    state.baseline.record = recordOf(baseline[QStringLiteral("record")], QStringLiteral("baseline.record"));
+    readFields(baseline[QStringLiteral("fields")], QStringLiteral("baseline.fields"), state.baseline.texts,
+               state.baseline.choices);
+    const QJsonValue fingerprint = object.value(QStringLiteral("fingerprint"));
+    const QString digest = fingerprint.toString();
+    if (fingerprint.isString() && digest.size() == 2 * digestSize && isHexText(digest))
+        state.fingerprint = RecordFingerprint::withDigest(QByteArray::fromHex(digest.toLatin1()), LastLink::Followed);
+    else if (!fingerprint.isNull())
+        refuse(QStringLiteral("\u201Cfingerprint\u201D is neither null nor %1 bytes in hexadecimal").arg(digestSize));
     return state;
 }
 

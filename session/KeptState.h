@@ -3,6 +3,7 @@
 #include "io/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
+#include "session/SessionState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,23 +13,28 @@
 #include <optional>
 
 // What a window holds that no Save has written: every control's text or
-// choice, whether its lists were filled, and the record with its file. Kept
+// choice, whether its lists were filled, and the record with its file, and
+// beside them what they were made against: the last Load or Save and the
+// fingerprint of its file then. Kept
 // beside the user's data while the window runs, so that neither an Exit nor a
 // crash loses it, and offered back at the next start.
 struct KeptState
 {
     std::array<QString, fieldCount> texts;  // boxes and lists
-    std::array<int, fieldCount> choices{};  // Quality (-1: none) and Identified
+    std::array<int, fieldCount> choices = blankChoices(); // Quality (-1: none) and Identified
     bool listsFilled = false;
     ItemRecord record{};
     QString path; // the file last loaded or saved; empty for none
+    Baseline baseline;
+    // The file at path as it was then, when it could be told.
+    std::optional<RecordFingerprint> fingerprint;
 
     friend bool operator==(const KeptState &, const KeptState &) = default;
 };
 
 // The file form: one JSON object, its "format" first. A reader of another
 // format refuses it rather than guess.
-inline constexpr char keptStateFormat[] = "mgiedit-kept-state/1";
+inline constexpr char keptStateFormat[] = "mgiedit-kept-state/2";
 // Far above any state, so that a file of another kind is not read whole.
 inline constexpr qsizetype keptStateLimit = 1 << 20;
 

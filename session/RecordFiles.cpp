@@ -25,6 +25,16 @@ RecordFingerprint RecordFingerprint::of(QByteArrayView bytes, LastLink link)
     return fingerprint;
 }
 
+RecordFingerprint RecordFingerprint::withDigest(QByteArrayView digest, LastLink link)
+{
+    RecordFingerprint fingerprint;
+    std::copy_n(digest.begin(), std::min(digest.size(), qsizetype(fingerprint.m_digest.size())),
+                fingerprint.m_digest.begin());
+    fingerprint.m_exists = true;
+    fingerprint.m_link = link;
+    return fingerprint;
+}
+
 RecordFile readRecordFile(const QByteArray &path, LastLink link, FileSystemCalls &calls)
 {
     QByteArray bytes = readFileUpTo(path, RecordFile::longest + 1, link, calls);
@@ -71,4 +81,11 @@ void writeItemFile(const QString &path, const ItemRecord &record, const RecordFi
 QString changedSinceReadMessage()
 {
     return QStringLiteral("changed by another program since it was read; not written");
+}
+
+bool isRegularRecordFile(const QString &path, FileSystemCalls &calls)
+{
+    struct stat info;
+    return calls.stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_size <= RecordFile::longest;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 // Item records as files: the one road every front end takes to them, the
@@ -35,6 +36,10 @@ public:
     bool exists() const { return m_exists; }
     // How the file was read, and so how it is read again to compare.
     LastLink link() const { return m_link; }
+    // The SHA-256 of the bytes, and one made again from it (as a kept state
+    // holds it); 32 bytes.
+    QByteArray digest() const { return QByteArray(m_digest.data(), qsizetype(m_digest.size())); }
+    static RecordFingerprint withDigest(QByteArrayView digest, LastLink link);
     friend bool operator==(const RecordFingerprint &, const RecordFingerprint &) = default;
 
 private:
@@ -93,3 +98,9 @@ void writeItemFile(const QString &path, const ItemRecord &record, const RecordFi
                    FileSystemCalls &calls = FileSystemCalls::system());
 
 QString changedSinceReadMessage();
+
+// Whether the path names a regular file (links followed) of at most
+// RecordFile::longest bytes: one whose fingerprint tells whether another
+// program changed it. A device, a pipe, a longer file or one that cannot be
+// looked at is not.
+bool isRegularRecordFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());

@@ -3,7 +3,7 @@
 #include "record/ItemRecord.h"
 #include "lists/CodedLists.h"
 #include "record/RecordFields.h"
-#include "session/EditSession.h"
+#include "session/SessionState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +26,7 @@ public:
     int choice(const RecordField &field) const override { return m_state.choices[std::size_t(field.id)]; }
     void setChoice(const RecordField &field, int choice) override { m_state.choices[std::size_t(field.id)] = choice; }
     void setEntries(const RecordField &field, const QStringList &lines) override;
+    QStringList entries(const RecordField &field) const override { return m_state.entries[std::size_t(field.id)]; }
 
 private:
     SessionState &m_state;

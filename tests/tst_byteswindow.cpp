@@ -14,6 +14,7 @@
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -364,6 +365,26 @@ private slots:
         // A Load replaces it as it replaces everything.
         load(record);
         QCOMPARE(quint8(bytes.model().bytes().at(offset)), quint8(0x11));
+    }
+
+    // The model keeps Qt's rules of a model through what changes it: a
+    // Load, typing, a byte edited, a comparison opened and closed, an undo.
+    void theModelKeepsTheRulesOfAModel()
+    {
+        load(patternBytes(400, 43));
+        BytesWindow &bytes = openBytes();
+        QAbstractItemModelTester tester(&bytes.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        activate(&form());
+        typeInto(ui().Edit9, "1234");
+        QVERIFY(bytes.model().setData(bytes.model().indexOf(0), QStringLiteral("7e"), Qt::EditRole));
+        m_dir->write("other.mgi", patternBytes(400, 44));
+        bytes.compareWith(m_dir->filePath("other.mgi"));
+        QVERIFY(bytes.model().differs(0));
+        form().history().undoAction()->trigger();
+        bytes.closeComparison();
+        QVERIFY(!bytes.model().differs(0));
+        load(patternBytes(400, 45));
+        QCOMPARE(bytes.model().bytes().at(0), patternBytes(400, 45).at(0));
     }
 
     void revertAllTakesBackCarriedBytes()

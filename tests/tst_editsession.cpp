@@ -1,4 +1,6 @@
-// The editing session without any widget: what a front end tells it and what
+// The editing session without any widget: its commands (Load, Save with a
+// bad box and over a file changed on disk, kept edits brought back with
+// their baseline, a comparison) and what a front end tells it and what
 // it answers, over a front end of plain fields and lists. The steps and the
 // merging of typing, a Load undone with the baseline before it, what is
 // changed and its revert, and the bytes a Save would write against the bytes
@@ -6,24 +8,23 @@
 
 #include "base/EditorError.h"
 #include "record/KindDescriptors.h"
+#include "session/Comparison.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
+#include "session/KeptState.h"
 #include "session/SaveBytes.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/FakeFieldView.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
-
-bool isChoice(const RecordField &field)
-{
-    return field.kind == FieldKind::Quality || field.kind == FieldKind::Flag;
-}
 
 const RecordField &fieldNamed(const QString &key)
 {
@@ -39,48 +40,9 @@ struct FrontEnd
     FakeFieldView fields;
     FakeCodedListView lists;
 
-    SessionState now() const
-    {
-        SessionState state;
-        for (const RecordField &field : recordFields()) {
-            const auto at = std::size_t(field.id);
-            if (isChoice(field))
-                state.choices[at] = fields.choice(field);
-            else if (field.kind == FieldKind::Code)
-                state.texts[at] = lists.text(field);
-            else
-                state.texts[at] = fields.text(field);
-        }
-        return state;
-    }
-
-    std::array<QStringList, fieldCount> entries() const
-    {
-        std::array<QStringList, fieldCount> entries;
-        for (const RecordField &field : recordFields())
-            entries[std::size_t(field.id)] = lists.boxes.value(field.name()).entries;
-        return entries;
-    }
-
-    void show(const SessionState &state)
-    {
-        for (const RecordField &field : recordFields()) {
-            const auto at = std::size_t(field.id);
-            if (isChoice(field)) {
-                fields.setChoice(field, state.choices[at]);
-            } else if (field.kind == FieldKind::Code) {
-                if (state.withItem)
-                    lists.setEntries(field, state.entries[at]);
-                lists.setText(field, state.texts[at]);
-            } else {
-                fields.setText(field, state.texts[at]);
-            }
-        }
-    }
-
     void setText(const RecordField &field, const QString &text)
     {
-        if (field.kind == FieldKind::Code)
+        if (codedListOf(field))
             lists.setText(field, text);
         else
             fields.setText(field, text);
@@ -102,46 +64,19 @@ class EditSessionTest : public QObject
     FrontEnd &front() { return *m_front; }
     EditSession &edits() { return *m_edits; }
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    SessionState now() const { return m_edits->capture(false); }
 
-    // A Load as the window makes one: a step only once it all went well.
-    void load(const QString &name)
-    {
-        const SessionState before = edits().withItem(front().entries());
-        try {
-            item().readItem(path(name));
-            item().showItem(front().fields, front().lists);
-        } catch (const EditorError &) {
-            edits().failed(front().now());
-            throw;
-        }
-        SessionState now = front().now();
-        now.entries = front().entries();
-        edits().loaded(before, now);
-    }
+    void load(const QString &name) { edits().load(path(name)); }
 
     void type(const QString &key, const QString &text)
     {
         const RecordField &field = fieldNamed(key);
         front().setText(field, text);
-        edits().typed(field, front().now());
+        edits().typed(field);
     }
 
-    // The front end follows the state the session moved to.
-    void follow()
-    {
-        front().show(edits().entered());
-        edits().showing(front().now());
-    }
-    void undo()
-    {
-        QVERIFY(edits().undo());
-        follow();
-    }
-    void redo()
-    {
-        QVERIFY(edits().redo());
-        follow();
-    }
+    void undo() { QVERIFY(edits().undo()); }
+    void redo() { QVERIFY(edits().redo()); }
 
     QList<int> changedBytes() const
     {
@@ -161,6 +96,20 @@ class EditSessionTest : public QObject
         return keys;
     }
 
+    // A session of its own over the same folder, as a second front end.
+    struct Other
+    {
+        ItemSession item;
+        FrontEnd front;
+        EditSession edits{item, front.fields, front.lists};
+    };
+    std::unique_ptr<Other> other()
+    {
+        auto made = std::make_unique<Other>();
+        made->item.readNameList(defaultNameListPath());
+        return made;
+    }
+
 private slots:
     void init()
     {
@@ -171,7 +120,7 @@ private slots:
         m_item = std::make_unique<ItemSession>();
         item().readNameList(defaultNameListPath());
         m_front = std::make_unique<FrontEnd>();
-        m_edits = std::make_unique<EditSession>(item(), front().now());
+        m_edits = std::make_unique<EditSession>(item(), front().fields, front().lists);
         load("a.mgi");
         QCOMPARE(edits().stepCount(), 1);
     }
@@ -222,7 +171,7 @@ private slots:
         QFETCH(QStringList, changes);
         QFETCH(int, steps);
         QFETCH(int, last);
-        const SessionState start = front().now();
+        const SessionState start = now();
         const int before = edits().stepCount();
         EditSession::Step made = EditSession::Step::None;
         for (const QString &change : changes) {
@@ -237,24 +186,24 @@ private slots:
             const bool asBefore = words[2].startsWith(u'=');
             if (words[0] == u"type") {
                 front().setText(field, asBefore ? start.texts[at] : words[2]);
-                made = edits().typed(field, front().now());
+                made = edits().typed(field);
             } else {
                 front().fields.setChoice(field, asBefore ? start.choices[at] : words[2].toInt());
-                made = edits().changed(front().now());
+                made = edits().changed();
             }
-            QVERIFY(edits().shown().sameFields(front().now()));
+            QVERIFY(edits().shown().sameFields(now()));
         }
         QCOMPARE(int(made), last);
         QCOMPARE(edits().stepCount() - before, steps);
         QCOMPARE(edits().stepsDone(), edits().stepCount());
 
-        const SessionState end = front().now();
+        const SessionState end = now();
         for (int i = 0; i < steps; ++i)
             undo();
-        QVERIFY(front().now().sameFields(start));
+        QVERIFY(now().sameFields(start));
         for (int i = 0; i < steps; ++i)
             redo();
-        QVERIFY(front().now().sameFields(end));
+        QVERIFY(now().sameFields(end));
         QVERIFY(!edits().redo());
     }
 
@@ -329,13 +278,11 @@ private slots:
         ItemRecord record = item().itemData();
         record[0] = fileByteOf(record[0]) ^ 0xFF;
         QCOMPARE(edits().changeRecord(record), EditSession::Step::New);
-        follow();
         QCOMPARE(changedFields(), QStringList{"MinDmg"});
         QCOMPARE(changedBytes(), QList<int>{0});
         QVERIFY(edits().holdsUnsaved());
 
         QCOMPARE(edits().revert(minDmg), EditSession::Step::New);
-        follow();
         QCOMPARE(front().fields.text(minDmg), loaded);
         QCOMPARE(changedBytes(), QList<int>{0});
         const int steps = edits().stepCount();
@@ -344,7 +291,6 @@ private slots:
         QCOMPARE(edits().stepCount(), steps);
 
         QCOMPARE(edits().revertAll(), EditSession::Step::New);
-        follow();
         QVERIFY(!edits().holdsUnsaved());
         QCOMPARE(edits().revertAll(), EditSession::Step::None);
         undo();
@@ -364,7 +310,7 @@ private slots:
     void eachKindOfChangeIsUnsavedUntilAllIsReverted()
     {
         QFETCH(QString, change);
-        const SessionState loaded = front().now();
+        const SessionState loaded = now();
         const QByteArray loadedBytes = fileBytesOf(item().itemData());
         QVERIFY(!edits().holdsUnsaved());
         if (change == u"text") {
@@ -372,19 +318,17 @@ private slots:
         } else if (change == u"choice") {
             const RecordField &quality = fieldNamed("Quality");
             front().fields.setChoice(quality, loaded.choices[std::size_t(quality.id)] == 0 ? 1 : 0);
-            QCOMPARE(edits().changed(front().now()), EditSession::Step::New);
+            QCOMPARE(edits().changed(), EditSession::Step::New);
         } else {
             ItemRecord record = item().itemData();
             record[5] = fileByteOf(record[5]) ^ 0xFF;
             QCOMPARE(edits().changeRecord(record), EditSession::Step::New);
-            follow();
         }
         QVERIFY(edits().holdsUnsaved());
 
         QCOMPARE(edits().revertAll(), EditSession::Step::New);
-        follow();
         QVERIFY(!edits().holdsUnsaved());
-        QVERIFY(front().now().sameFields(loaded));
+        QVERIFY(now().sameFields(loaded));
         QCOMPARE(fileBytesOf(item().itemData()), loadedBytes);
     }
 
@@ -393,37 +337,262 @@ private slots:
         const RecordField &minDmg = fieldNamed("MinDmg");
         type("MinDmg", "9");
         const int steps = edits().stepCount();
-        item().storeItem(front().fields, front().lists);
-        item().writeItem(path("saved.mgi"));
-        edits().saved(front().now());
+        QCOMPARE(int(edits().save(path("saved.mgi")).result), int(SaveOutcome::Result::Saved));
         QCOMPARE(edits().stepCount(), steps);
+        QCOMPARE(edits().filePath(), path("saved.mgi"));
         QVERIFY(!edits().holdsUnsaved());
         undo();
         QVERIFY(edits().isChanged(minDmg));
         // Reverted to what the Save left, not to what the Load did.
         QCOMPARE(edits().revertAll(), EditSession::Step::New);
-        follow();
         QCOMPARE(front().fields.text(minDmg), QStringLiteral("9"));
     }
 
-    void broughtBackEditsAreOneStep()
+    // Kept edits come back as if just typed over their own file: its path,
+    // the lists as a Load fills them, and the baseline they were made
+    // against, whatever the session held before.
+    void keptEditsComeBackOverTheirOwnBaseline_data()
     {
-        // Its lists filled from the name list, as a Load fills them.
-        SessionState after = edits().withItem({});
-        StateView lists(after);
-        fillCodedLists(item().nameList(), item().markers(), lists);
-        QCOMPARE(after.entries, front().entries());
-        after.texts[std::size_t(Field::MinDmg)] = QStringLiteral("44");
-        after.record = recordFromBytes(patternBytes(400, 24));
-        after.path = path("kept.mgi");
-        QCOMPARE(edits().bringBack(edits().withItem(front().entries()), after), EditSession::Step::New);
-        follow();
-        QCOMPARE(front().fields.text(fieldNamed("MinDmg")), QStringLiteral("44"));
-        QCOMPARE(item().path(), path("kept.mgi"));
+        QTest::addColumn<QString>("held"); // what the second session holds first
+        QTest::newRow("nothing loaded") << "";
+        QTest::newRow("another file") << "b.mgi";
+        QTest::newRow("their own file") << "a.mgi";
+    }
+
+    void keptEditsComeBackOverTheirOwnBaseline()
+    {
+        QFETCH(QString, held);
+        type("MinDmg", "44");
+        ItemRecord record = item().itemData();
+        record[3] = fileByteOf(record[3]) ^ 0xFF;
+        edits().changeRecord(record);
+        const KeptState kept = keptStateFrom(keptStateBytes(edits().keptState()));
+        QCOMPARE(kept.path, path("a.mgi"));
+        QVERIFY(kept.listsFilled);
+        QVERIFY(kept.fingerprint);
+        QCOMPARE(kept.baseline, edits().baseline());
+
+        const auto later = other();
+        if (!held.isEmpty())
+            later->edits.load(path(held));
+        QCOMPARE(later->edits.holdsFileOf(kept), held == u"a.mgi");
+        const int steps = later->edits.stepCount();
+        const BringBackOutcome outcome = later->edits.bringBack(kept);
+        QCOMPARE(outcome.loadedFirst, held != u"a.mgi");
+        QCOMPARE(outcome.loadError, std::nullopt);
+        QCOMPARE(later->edits.stepCount(), steps + (outcome.loadedFirst ? 2 : 1));
+
+        QCOMPARE(later->edits.filePath(), path("a.mgi"));
+        QCOMPARE(later->front.fields.text(fieldNamed("MinDmg")), QStringLiteral("44"));
+        QCOMPARE(later->edits.capture(true).entries, edits().capture(true).entries);
+        QVERIFY(later->edits.shown().sameFields(edits().shown()));
+        QStringList marked;
+        for (const RecordField &field : recordFields())
+            if (later->edits.isChanged(field))
+                marked << field.name();
+        QCOMPARE(marked, QStringList{"MinDmg"});
+        QVERIFY(later->edits.isByteChanged(3));
+        QVERIFY(later->edits.fileIsAsKnown());
+        // Reverted, it is the file as loaded; undone, the file as it is on disk.
+        QCOMPARE(later->edits.revertAll(), EditSession::Step::New);
+        QVERIFY(!later->edits.holdsUnsaved());
+        QCOMPARE(fileBytesOf(later->edits.record()), contentsOf(path("a.mgi")));
+        QVERIFY(later->edits.undo());
+        QVERIFY(later->edits.undo());
+        QCOMPARE(later->edits.filePath(), path("a.mgi"));
+        QVERIFY(!later->edits.holdsUnsaved());
+        if (outcome.loadedFirst) {
+            QVERIFY(later->edits.undo());
+            QCOMPARE(later->edits.filePath(), held.isEmpty() ? QString() : path(held));
+        }
+    }
+
+    void keptEditsTellWhenTheirFileChangedSince()
+    {
+        type("MinDmg", "44");
+        const KeptState kept = edits().keptState();
+        QVERIFY(!EditSession::fileChangedSince(kept));
+        m_dir->write("a.mgi", with(contentsOf(path("a.mgi")), 240, QByteArray(2, '\x11')));
+        QVERIFY(EditSession::fileChangedSince(kept));
+        // Brought back, a Save over the file still asks first.
+        const auto later = other();
+        later->edits.bringBack(kept);
+        QVERIFY(!later->edits.fileIsAsKnown());
+        QCOMPARE(int(later->edits.save(path("a.mgi")).result), int(SaveOutcome::Result::ChangedOnDisk));
+        KeptState none = kept;
+        none.path.clear();
+        QVERIFY(!EditSession::fileChangedSince(none));
+    }
+
+    // A Save over the file last loaded or saved writes nothing while that
+    // file holds what this session has not seen: the caller is told what
+    // differs, and overwrites only what it was shown.
+    void aSaveOverAFileChangedOnDiskWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk"); // empty: removed
+        QTest::addColumn<QString>("words");
+        const QByteArray a = patternBytes(400, 21);
+        QTest::newRow("a field") << with(a, 228, QByteArray("\xAE\x08\x00", 3)) << "Price 2222 (was ";
+        QTest::newRow("bytes no field shows") << with(a, 10, QByteArray(3, '\x5A')) << "3 bytes that no field shows";
+        QTest::newRow("bytes after the record") << a + QByteArray("tail") << "only the bytes after it";
+        QTest::newRow("too short") << QByteArray(12, 'x') << "12 bytes: no item record";
+        QTest::newRow("removed") << QByteArray() << "no longer there";
+    }
+
+    void aSaveOverAFileChangedOnDiskWritesNothing()
+    {
+        QFETCH(QByteArray, onDisk);
+        QFETCH(QString, words);
+        type("MaxDmg", "9");
+        QVERIFY(edits().fileIsAsKnown());
+        if (onDisk.isEmpty())
+            QVERIFY(QFile::remove(path("a.mgi")));
+        else
+            m_dir->write("a.mgi", onDisk);
+        QVERIFY(!edits().fileIsAsKnown());
+        QVERIFY2(edits().changeOnDisk()->inWords.contains(words), qPrintable(edits().changeOnDisk()->inWords));
+
+        const SaveOutcome asked = edits().save(path("a.mgi"));
+        QCOMPARE(int(asked.result), int(SaveOutcome::Result::ChangedOnDisk));
+        QVERIFY2(asked.change.inWords.contains(words), qPrintable(asked.change.inWords));
+        QCOMPARE(QFile::exists(path("a.mgi")), !onDisk.isEmpty());
+        if (!onDisk.isEmpty())
+            QCOMPARE(contentsOf(path("a.mgi")), onDisk);
         QVERIFY(edits().holdsUnsaved());
-        undo();
-        QCOMPARE(item().path(), path("a.mgi"));
+
+        // Changed again while the user was asked: asked again, still unwritten.
+        m_dir->write("a.mgi", patternBytes(400, 30));
+        const SaveOutcome again = edits().overwrite(path("a.mgi"), asked.change);
+        QCOMPARE(int(again.result), int(SaveOutcome::Result::ChangedOnDisk));
+        QCOMPARE(contentsOf(path("a.mgi")), patternBytes(400, 30));
+
+        QCOMPARE(int(edits().overwrite(path("a.mgi"), again.change).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(contentsOf(path("a.mgi")), fileBytesOf(edits().record()));
+        QCOMPARE(quint8(contentsOf(path("a.mgi")).at(recordField(Field::MaxDmg).offset)), quint8(9));
         QVERIFY(!edits().holdsUnsaved());
+        QVERIFY(edits().fileIsAsKnown());
+        // The fingerprint is renewed: the next Save over it asks nothing.
+        type("MaxDmg", "10");
+        QCOMPARE(int(edits().save(path("a.mgi")).result), int(SaveOutcome::Result::Saved));
+    }
+
+    // Two sessions on one file: the second Save does not undo the first.
+    void aSecondWriterIsToldWhatTheFirstChanged()
+    {
+        const auto first = other();
+        first->edits.load(path("a.mgi"));
+        first->front.setText(fieldNamed("Price"), QStringLiteral("2222"));
+        first->edits.typed(fieldNamed("Price"));
+        QCOMPARE(int(first->edits.save(path("a.mgi")).result), int(SaveOutcome::Result::Saved));
+
+        type("MinDmg", "9");
+        const SaveOutcome outcome = edits().save(path("a.mgi"));
+        QCOMPARE(int(outcome.result), int(SaveOutcome::Result::ChangedOnDisk));
+        QVERIFY2(outcome.change.inWords.contains(u"Price 2222 (was "), qPrintable(outcome.change.inWords));
+        QCOMPARE(int(first->edits.record()[228]) | int(first->edits.record()[229]) << 8, 2222);
+        QCOMPARE(contentsOf(path("a.mgi")), fileBytesOf(first->edits.record()));
+    }
+
+    // A Save to another file, or over the file as it was, asks nothing:
+    // it writes as it always has.
+    void aSaveElsewhereOrOverTheFileAsItWasWrites()
+    {
+        type("MinDmg", "9");
+        QCOMPARE(int(edits().save(path("a.mgi")).result), int(SaveOutcome::Result::Saved));
+        m_dir->write("a.mgi", patternBytes(400, 31));
+        type("MinDmg", "10");
+        QCOMPARE(int(edits().save(path("b.mgi")).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(edits().filePath(), path("b.mgi"));
+        // Now b.mgi is the file last saved, and a.mgi any other file.
+        QVERIFY(edits().fileIsAsKnown());
+        QCOMPARE(int(edits().save(path("a.mgi")).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(contentsOf(path("a.mgi")), fileBytesOf(edits().record()));
+        // Over a file that was not there, and is not there still.
+        QCOMPARE(int(edits().save(path("new.mgi")).result), int(SaveOutcome::Result::Saved));
+    }
+
+    // A file whose fingerprint cannot be kept (longer than any record file)
+    // still loads its first 400 bytes, and a Save over it writes as ever.
+    void aFileTooLongForAFingerprintIsSavedAsEver()
+    {
+        QByteArray longer = patternBytes(400, 21);
+        longer.append(QByteArray(RecordFile::longest, 'x'));
+        m_dir->write("long.mgi", longer);
+        load("long.mgi");
+        QCOMPARE(fileBytesOf(edits().record()), longer.left(400));
+        m_dir->write("long.mgi", longer + "more");
+        QVERIFY(edits().fileIsAsKnown());
+        type("MinDmg", "9");
+        QCOMPARE(int(edits().save(path("long.mgi")).result), int(SaveOutcome::Result::Saved));
+        QCOMPARE(contentsOf(path("long.mgi")), fileBytesOf(edits().record()));
+        // Now a record's length, it has a fingerprint again.
+        m_dir->write("long.mgi", patternBytes(400, 32));
+        QVERIFY(!edits().fileIsAsKnown());
+    }
+
+    // Loading again is a Load: a step, and an undo brings the edits back.
+    void loadingAgainIsAStep()
+    {
+        type("MinDmg", "9");
+        m_dir->write("a.mgi", with(patternBytes(400, 21), 240, QByteArray("\x32\x00", 2)));
+        QVERIFY(!edits().fileIsAsKnown());
+        const int steps = edits().stepCount();
+        edits().loadAgain();
+        QCOMPARE(edits().stepCount(), steps + 1);
+        QCOMPARE(front().fields.text(fieldNamed("Armor")), QStringLiteral("50"));
+        QVERIFY(edits().fileIsAsKnown());
+        QVERIFY(!edits().holdsUnsaved());
+        undo();
+        QCOMPARE(front().fields.text(fieldNamed("MinDmg")), QStringLiteral("9"));
+        QCOMPARE(changedFields(), QStringList{"MinDmg"});
+    }
+
+    // Over a blank state a view reads no Quality, as a window that has shown
+    // nothing; a Quality no button shows is kept by a Save through it.
+    void aStateViewKeepsAQualityNoButtonShows()
+    {
+        const SessionState blank;
+        QCOMPARE(blank.choices[std::size_t(Field::Quality)], -1);
+        QCOMPARE(blank.choices[std::size_t(Field::Identified)], 0);
+        ItemRecord record = recordOf(patternBytes(400, 40));
+        record[88] = 3;
+        SessionState state;
+        StateView view(state);
+        ShowFields(record, view);
+        QCOMPARE(view.choice(recordField(Field::Quality)), -1);
+        ItemRecord stored = record;
+        StoreFields(view, stored);
+        QCOMPARE(int(stored[88]), 3);
+        QCOMPARE(int(SaveBytes(state, record).bytes().at(88)), 3);
+    }
+
+    // A comparison is made against what a Save would write now, and names
+    // each differing field with the other file's value in its kind's words.
+    void aComparisonSaysWhatDiffersFromWhatASaveWouldWrite()
+    {
+        const RecordField &graphic = recordField(Field::Graphic);
+        QByteArray zeros(400, '\0');
+        zeros[graphic.offset] = char(0x0B);
+        m_dir->write("z.mgi", zeros);
+        load("z.mgi");
+        const auto compare = [this](const QString &name) {
+            return Comparison(path(name), item().nameList()).against(SaveBytes(edits().shown(), edits().record()), edits());
+        };
+        const Comparison::Summary same = compare("z.mgi");
+        QCOMPARE(same.inWords, QStringLiteral("Compared with z.mgi: 0 bytes and 0 fields differ"));
+        QVERIFY(std::all_of(same.theirs.begin(), same.theirs.end(), [](const auto &theirs) { return !theirs; }));
+
+        type("MinDmg", "9");
+        QByteArray other = zeros;
+        other[graphic.offset] = char(0x0C);
+        m_dir->write("other.mgi", other);
+        const Comparison::Summary differing = compare("other.mgi");
+        QCOMPARE(differing.inWords, QStringLiteral("Compared with other.mgi: 2 bytes and 2 fields differ"));
+        QCOMPARE(differing.theirs[std::size_t(Field::MinDmg)], QStringLiteral("0"));
+        // A code as the entry of its list that begins with it.
+        const QString theirs = differing.theirs[std::size_t(Field::Graphic)].value_or(QString());
+        QVERIFY2(theirs.startsWith(u"0C") && edits().entriesOf(graphic).contains(theirs), qPrintable(theirs));
+        QVERIFY_THROWS_EXCEPTION(EditorError, Comparison(path("short.mgi"), item().nameList()));
     }
 
     // What the session says a Save would write, against what it writes.
@@ -454,19 +623,23 @@ private slots:
         type("Strength", "7");
         const SaveBytes bytes(edits().shown(), item().itemData());
 
+        const QByteArray before = contentsOf(path("a.mgi"));
+        const SaveOutcome outcome = edits().save(path("a.mgi"));
         std::optional<QString> stop;
-        try {
-            item().storeItem(front().fields, front().lists);
-            item().writeItem(path("saved.mgi"));
-        } catch (const EditorError &error) {
-            stop = error.message() + u'.';
+        if (outcome.result == SaveOutcome::Result::NotStorable) {
+            stop = outcome.message + u'.';
+            QCOMPARE(outcome.field, &field);
+            QCOMPARE(contentsOf(path("a.mgi")), before);
+            QVERIFY(edits().holdsUnsaved());
+        } else {
+            QCOMPARE(int(outcome.result), int(SaveOutcome::Result::Saved));
         }
         for (const RecordField &other : recordFields())
             if (&other != &field)
                 QCOMPARE(bytes.notStorable(other), std::nullopt);
         QCOMPARE(bytes.notStorable(field), stop);
         if (!stop) {
-            QCOMPARE(bytes.bytes(), contentsOf(path("saved.mgi")));
+            QCOMPARE(bytes.bytes(), contentsOf(path("a.mgi")));
             return;
         }
         const QByteArray heldBytes = fileBytesOf(held);
@@ -537,7 +710,6 @@ private slots:
         QCOMPARE(SaveBytes::valueIn(field, record), value);
         // Shown by a front end, a record's field says the same.
         SessionState state;
-        state.choices[std::size_t(Field::Quality)] = -1; // as a fresh front end
         StateView shown(state);
         ShowFields(record, shown);
         // A flag that is neither leaves the box as it was.

@@ -4,13 +4,18 @@
 // aside with a message; a running copy's state is never taken by another.
 
 #include "record/ItemRecord.h"
+#include "session/EditSession.h"
+#include "session/ItemSession.h"
 #include "session/KeptState.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/EditHistory.h"
+#include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "tests/support/EditorRun.h"
+#include "tests/support/FakeCodedListView.h"
+#include "tests/support/FakeFieldView.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/ModalDriver.h"
@@ -197,6 +202,57 @@ private slots:
         m_dir.reset();
     }
 
+    // Edits kept with their baseline come back, with no file named at the
+    // start, as if just typed over their own file: only what was edited is
+    // marked, a revert gives back what their Load left, and the file dialogs
+    // open beside that file.
+    void editsComeBackOverTheirOwnBaseline()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub")));
+        m_dir->write("sub/blade.mgi", m_itemBytes);
+        const QString blade = m_dir->filePath("sub/blade.mgi");
+        {
+            ItemSession item;
+            item.readNameList(m_dir->filePath("Data.txt"));
+            FakeFieldView fields;
+            FakeCodedListView lists;
+            EditSession edits(item, fields, lists);
+            edits.load(blade);
+            fields.setText(recordField(Field::MinDmg), QStringLiteral("4321"));
+            edits.typed(recordField(Field::MinDmg));
+            QDir().mkpath(m_folder);
+            QFile file(QDir(m_folder).filePath("window-1-0.state"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(keptStateBytes(edits.keptState()));
+        }
+        answerOffer(QStringLiteral("BringBackButton"));
+        QStringList marked;
+        QString price, priceAfterRevert, minDmgAfterRevert, dialogFolder;
+        runEditorWith([&](TForm1 &form) {
+            EditHistory &history = form.history();
+            for (const RecordField &field : recordFields())
+                if (history.isChanged(field))
+                    marked << field.name();
+            const FieldControls &controls = form.fieldControls();
+            price = controls.box(recordField(Field::Price))->text();
+            history.revert(recordField(Field::Price));
+            priceAfterRevert = controls.box(recordField(Field::Price))->text();
+            history.revertAll();
+            minDmgAfterRevert = controls.box(recordField(Field::MinDmg))->text();
+            whenModalShows([&](QWidget *modal) {
+                dialogFolder = qobject_cast<ItemFileDialog *>(modal)->directory().canonicalPath();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }, "QFileDialog");
+            form.mainControls().BitBtn2->click();
+            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+        }, options(false));
+        QCOMPARE(marked, QStringList{"MinDmg"});
+        QVERIFY(!price.isEmpty());
+        QCOMPARE(priceAfterRevert, price);
+        QCOMPARE(minDmgAfterRevert, QString::number(quint8(m_itemBytes[232]) | quint8(m_itemBytes[233]) << 8));
+        QCOMPARE(dialogFolder, QDir(m_dir->filePath("sub")).canonicalPath());
+    }
+
     void killedAfterEditsOffersThemBackWhole()
     {
         QString loadedMinDmg;
@@ -341,10 +397,10 @@ private slots:
         QTest::addColumn<QString>("why");
         const QByteArray good = validState();
         QTest::newRow("no JSON") << QByteArray("{\"format\": \"mgiedit-kept-st") << "unterminated";
-        QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/2"))
+        QTest::newRow("another version") << changed(good, "format", QStringLiteral("mgiedit-kept-state/1"))
                                          << "another version";
         QTest::newRow("no format") << changed(good, "format", QJsonValue::Undefined) << "no format";
-        QTest::newRow("an array") << QByteArray("[\"mgiedit-kept-state/1\"]") << "no object";
+        QTest::newRow("an array") << QByteArray("[\"mgiedit-kept-state/2\"]") << "no object";
         QTest::newRow("a path that is no text") << changed(good, "path", 5) << "\u201Cpath\u201D is no text";
         QTest::newRow("lists filled as a word") << changed(good, "listsFilled", QStringLiteral("yes")) << "listsFilled";
         QTest::newRow("fields that are no object") << changed(good, "fields", 44) << "\u201Cfields\u201D is no object";
@@ -354,6 +410,10 @@ private slots:
         QTest::newRow("a quality out of range") << changed(good, "fields.Quality", 3) << "Quality";
         QTest::newRow("a flag of 2") << changed(good, "fields.Identified", 2) << "Identified";
         QTest::newRow("a number for a text") << changed(good, "fields.ItemName", 5) << "ItemName";
+        QTest::newRow("no baseline") << changed(good, "baseline", QJsonValue::Undefined) << "\u201Cbaseline\u201D is no object";
+        QTest::newRow("a baseline without its record")
+            << changed(good, "baseline", QJsonObject{{"fields", QJsonObject()}}) << "baseline.record";
+        QTest::newRow("a fingerprint that is no digest") << changed(good, "fingerprint", QStringLiteral("ab")) << "fingerprint";
         QTest::newRow("longer than any state") << QByteArray(keptStateLimit + 10, ' ') << "longer";
         QTest::newRow("empty") << QByteArray() << "illegal value";
     }
@@ -576,6 +636,11 @@ private slots:
         state.listsFilled = true;
         state.record = recordFromBytes(patternBytes(400, 5));
         state.path = QStringLiteral("/a folder/\u00FCber.mgi");
+        state.baseline.texts[std::size_t(Field::Price)] = QStringLiteral("1500");
+        state.baseline.choices[std::size_t(Field::Quality)] = 2;
+        state.baseline.record = recordFromBytes(patternBytes(400, 6));
+        QCOMPARE(keptStateFrom(keptStateBytes(state)), state);
+        state.fingerprint = RecordFingerprint::of(patternBytes(400, 6), LastLink::Followed);
         QCOMPARE(keptStateFrom(keptStateBytes(state)), state);
     }
 };

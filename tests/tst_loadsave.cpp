@@ -346,8 +346,11 @@ private slots:
         edit("Edit2")->setText(QStringLiteral("7"));
 
         FaultyFileSystem calls;
+        // The first close is of the look, under the folder's lock, at
+        // whether another program changed the file: the one that fails
+        // here is the written file's.
         if (errorNumber)
-            calls.failCall(failingCall, errorNumber);
+            calls.failCall(failingCall, errorNumber, failingCall == Call::Close ? 2 : 1);
         calls.limitWrittenBytes(writtenBytesLimit);
         m_form->setFileSystemCalls(calls);
         ErrorBoxSeen error;

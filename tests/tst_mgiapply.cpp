@@ -235,7 +235,7 @@ private slots:
         write("x.mgi", record(1));
         write("in/t.csv", strengthTable({"../x.mgi", "../new.mgi"}, 9));
         const MgiRun run = mgi({"apply", "in/t.csv", "--outside"});
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, QByteArray("mgi: in/t.csv: the new record of line 3 takes Strength; every other field is 0.\n"));
         QCOMPARE(run.status, 0);
         QCOMPARE(contentsOf(path("x.mgi")), withStrength(record(1), 9));
         QCOMPARE(contentsOf(path("new.mgi")), withStrength(QByteArray(400, '\0'), 9));
@@ -284,8 +284,9 @@ private slots:
 
         write("c.mgi", record(7));
         const MgiRun stale = mgi({"apply", "t.csv"});
-        QCOMPARE(stale.err, QByteArray("mgi: t.csv:4: Bytes: c.mgi has changed since the table was made "
-                                       "(--force writes it anyway).\n"));
+        QCOMPARE(stale.err, QByteArray("mgi: t.csv:4: Bytes: c.mgi has changed since the table was made.\n"
+                                       "mgi: t.csv: 1 row changed since the table was made: make a new table of it, "
+                                       "or --force to undo that change.\n"));
         QCOMPARE(stale.status, 2);
     }
 

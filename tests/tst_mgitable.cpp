@@ -402,8 +402,11 @@ private slots:
         applyQuietly("strength;FILE;graphic\r\n9;a.mgi;0A Scimitar\r\n");
         QCOMPARE(contentsOf(path("a.mgi")), with(namedRecord(), 380, "\x09"));
 
-        // With no Bytes a new file starts from zeros.
-        applyQuietly("File,Strength\nnew.mgi,9\n");
+        // With no Bytes a new file starts from zeros, and says so.
+        write("t.csv", "File,Strength\nnew.mgi,9\n");
+        const MgiRun run = mgi({"apply", "t.csv"});
+        QCOMPARE(run.err, QByteArray("mgi: t.csv: the new record of line 2 takes Strength; every other field is 0.\n"));
+        QCOMPARE(run.status, 0);
         QCOMPARE(contentsOf(path("new.mgi")), with(QByteArray(400, '\0'), 380, "\x09"));
     }
 
@@ -436,8 +439,9 @@ private slots:
 
         const MgiRun refused = mgi({"apply", "t.csv"});
         QCOMPARE(refused.status, 2);
-        QCOMPARE(refused.err,
-                 QByteArray("mgi: t.csv:3: Bytes: b.mgi has changed since the table was made (--force writes it anyway).\n"));
+        QCOMPARE(refused.err, QByteArray("mgi: t.csv:3: Bytes: b.mgi has changed since the table was made.\n"
+                                         "mgi: t.csv: 1 row changed since the table was made: make a new table of it, "
+                                         "or --force to undo that change.\n"));
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
         QCOMPARE(contentsOf(path("b.mgi")), changed);
 
@@ -485,21 +489,23 @@ private slots:
             return TableEdit([=](Table &table) { setCell(table, 2, key, value); });
         };
         QTest::newRow("unknown column") << TableEdit([](Table &table) { table[0][3] = "Sharpness"; })
-                                        << QByteArray("mgi: t.csv:1: Sharpness: no such column (see: mgi fields).\n");
+                                        << QByteArray("mgi: t.csv:1: Sharpness: no such column (see: mgi fields); begin its header with # "
+                                                      "to keep it as notes.\n");
         QTest::newRow("a column twice") << TableEdit([](Table &table) { table[0][3] = "price"; })
                                         << QByteArray("mgi: t.csv:1: Price: the column is there twice.\n");
         QTest::newRow("no File column") << TableEdit([](Table &table) { table[0][0] = "Name"; })
-                                        << QByteArray("mgi: t.csv:1: Name: no such column (see: mgi fields).\n"
+                                        << QByteArray("mgi: t.csv:1: Name: no such column (see: mgi fields); begin its header with # to "
+                                                      "keep it as notes.\n"
                                                       "mgi: t.csv:1: no File column.\n");
         QTest::newRow("too few cells") << TableEdit([](Table &table) { table[2].removeLast(); })
                                        << QStringLiteral("mgi: t.csv:3: %1 cells, the header has %2.\n")
                                               .arg(tableColumns - 1)
                                               .arg(tableColumns)
                                               .toUtf8();
-        QTest::newRow("too many cells") << TableEdit([](Table &table) { table[2] += "x"; })
-                                        << QStringLiteral("mgi: t.csv:3: column %1: more cells than the header's %2.\n")
+        QTest::newRow("a cell past the header's") << TableEdit([](Table &table) { table[2] += "x"; })
+                                        << QStringLiteral("mgi: t.csv:3: column %1: a cell in a column with no header: "
+                                                          "give the column a header (# for notes) or empty the cell.\n")
                                                .arg(tableColumns + 1)
-                                               .arg(tableColumns)
                                                .toUtf8();
         QTest::newRow("no file named") << cell("File", "") << QByteArray("mgi: t.csv:3: File: no file named.\n");
         QTest::newRow("a number past its field's range")
@@ -594,10 +600,11 @@ private slots:
             << "mgi: t.csv:1: column 3: a cell longer than 65536 bytes: \"" + QByteArray(24, 'h') + "...\".\n";
         QTest::newRow("an unknown column, quoted short")
             << "File,Strength," + QByteArray(60000, 'c') + "\na.mgi,9,\n"
-            << "mgi: t.csv:1: " + QByteArray(24, 'c') + "...: no such column (see: mgi fields).\n";
+            << "mgi: t.csv:1: " + QByteArray(24, 'c') + "...: no such column (see: mgi fields); begin its header with # to keep "
+                                                      "it as notes.\n";
         QTest::newRow("a row of a million commas")
             << "File,Strength\na.mgi,9" + QByteArray(1 << 20, ',') + "\n"
-            << QByteArray("mgi: t.csv:2: column 3: more cells than the header's 2.\n");
+            << QByteArray("mgi: t.csv:2: column 1025: more than 1024 cells in a row.\n");
         QTest::newRow("a file that cannot be read") << QByteArray("File,Strength\nshort.mgi,9\n")
                                                     << QByteArray("mgi: t.csv:2: File: short.mgi: Read beyond end of file.\n");
     }
@@ -776,7 +783,7 @@ private slots:
         QList<QByteArray> lines = linesOf(table);
         QCOMPARE(lines.size(), 1 + records.size()); // a line a row: no cell holds a line break
         write("t.csv", table);
-        const MgiRun run = mgi({"apply", "t.csv"});
+        const MgiRun run = mgi({"apply", "t.csv", "--all-errors"});
 
         static const QRegularExpression refusal(QStringLiteral(
             "^mgi: t\\.csv:(\\d+): ((UnidName|ItemName): a spreadsheet may have read '.*' as something else, so "

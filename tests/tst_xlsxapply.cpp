@@ -121,6 +121,39 @@ private slots:
                                                  QByteArray("Blade\0", 6)));
     }
 
+    // A workbook's notes (#) are passed over whatever their cells hold, an
+    // error value or a formula never worked out too; a cell beside the
+    // header's last is refused, as in a CSV.
+    void aWorkbooksNotesArePassedOver_data()
+    {
+        QTest::addColumn<QByteArray>("cells"); // of row 2, after File a.mgi and Strength 9
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("an error value in the notes")
+            << QByteArray("<c r=\"C2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>") << QByteArray();
+        QTest::newRow("a formula with no value in the notes") << QByteArray("<c r=\"C2\"><f>A1</f></c>") << QByteArray();
+        QTest::newRow("a cell past the header")
+            << QByteArray("<c r=\"D2\" t=\"inlineStr\"><is><t>stray</t></is></c>")
+            << QByteArray("mgi: t.xlsx:2: column 4: a cell in a column with no header: give the column a header "
+                          "(# for notes) or empty the cell.\n");
+    }
+
+    void aWorkbooksNotesArePassedOver()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QByteArray, message);
+        write("a.mgi", namedRecord());
+        const auto text = [](const char *reference, const char *text) {
+            return "<c r=\"" + QByteArray(reference) + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        };
+        write("t.xlsx", workbookOf("<row r=\"1\">" + text("A1", "File") + text("B1", "Strength") + text("C1", "#why")
+                                   + "</row><row r=\"2\">" + text("A2", "a.mgi") + "<c r=\"B2\"><v>9</v></c>" + cells
+                                   + "</row>"));
+        const MgiRun run = mgi({"apply", "t.xlsx"});
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.status, message.isEmpty() ? 0 : 2);
+        QCOMPARE(contentsOf(path("a.mgi")), message.isEmpty() ? with(namedRecord(), 380, "\x09") : namedRecord());
+    }
+
     // What is no workbook, or one apply must not take, is refused naming
     // the file, and the row where there is one; nothing is written.
     void badWorkbooksAreRefused_data()

@@ -2,13 +2,11 @@
 
 #include "base/HexDigits.h"
 #include "record/CharacterSet.h"
-#include "ui/ChangeMarks.h"
-#include "ui/EditHistory.h"
+#include "session/EditSession.h"
 
-#include <QApplication>
 #include <QBrush>
-#include <QComboBox>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPalette>
 
 namespace {
@@ -35,11 +33,11 @@ QColor mixed(const QColor &a, const QColor &b, int shareOfB)
 
 } // namespace
 
-BytesModel::BytesModel(const FieldControls &controls, EditHistory &history, QObject *parent)
+BytesModel::BytesModel(const EditSession &session, ChangeRecord changeRecord, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_controls(controls)
-    , m_history(history)
-    , m_save(history.session().shown(), history.session().record())
+    , m_session(session)
+    , m_changeRecord(std::move(changeRecord))
+    , m_save(session.shown(), session.record())
 {
 }
 
@@ -63,34 +61,31 @@ int BytesModel::offsetOf(const QModelIndex &index)
 
 void BytesModel::refresh()
 {
-    const EditSession &session = m_history.session();
-    m_save = SaveBytes(session.shown(), session.record());
+    m_save = SaveBytes(m_session.shown(), m_session.record());
     if (rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
 }
 
-void BytesModel::compareWith(const QByteArray &other, const QByteArray &otherAsSaved)
+void BytesModel::compareWith(Comparison comparison)
 {
-    m_other = other.left(itemRecordSize);
-    m_otherAsSaved = otherAsSaved.left(itemRecordSize);
+    m_other = std::move(comparison);
     emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
 }
 
 void BytesModel::closeComparison()
 {
-    m_other.clear();
-    m_otherAsSaved.clear();
+    m_other.reset();
     emit dataChanged(index(0, 0), index(rows - 1, bytesPerRow));
 }
 
 bool BytesModel::differs(int offset) const
 {
-    return isComparing() && m_other.at(offset) != bytes().at(offset);
+    return isComparing() && m_other->differs(offset, bytes());
 }
 
 bool BytesModel::differsOnlyAsSaved(int offset) const
 {
-    return differs(offset) && m_otherAsSaved.at(offset) == bytes().at(offset);
+    return isComparing() && m_other->differsOnlyAsSaved(offset, bytes());
 }
 
 QString BytesModel::describe(int offset) const
@@ -100,17 +95,14 @@ QString BytesModel::describe(int offset) const
     const RecordField *field = fieldAt(offset);
     const Part part = partAt(offset);
     if (field) {
-        const QWidget *control = m_controls.control(*field);
         lines << QStringLiteral("%1 \u201C%2\u201D, offset %3, %4 %5")
-                     .arg(field->name(), control->accessibleName())
+                     .arg(field->name(), QLatin1StringView(field->label))
                      .arg(field->offset)
                      .arg(field->width())
                      .arg(field->width() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
-        lines << QStringLiteral("Shown: %1").arg(SaveBytes::shownValue(*field, m_history.session().shown()));
-        if (const QComboBox *list = m_controls.list(*field))
-            if (const QString noEntry = ChangeMarks::notAnEntry(*list, *field, m_history.session().record());
-                !noEntry.isEmpty())
-                lines << noEntry;
+        lines << QStringLiteral("Shown: %1").arg(SaveBytes::shownValue(*field, m_session.shown()));
+        if (const QString noEntry = m_session.notAnEntry(*field); !noEntry.isEmpty())
+            lines << noEntry;
         if (const auto message = notStorable(*field))
             lines << QStringLiteral("Not storable: %1").arg(*message);
     }
@@ -120,11 +112,11 @@ QString BytesModel::describe(int offset) const
         lines << QStringLiteral("Carried: after the name's closing zero; a Save writes it as held.");
     else if (part == Part::Carried)
         lines << QStringLiteral("Carried: no field shows this byte; a Save writes it as held.");
-    if (part == Part::Carried && m_history.isByteChanged(offset))
+    if (part == Part::Carried && m_session.isByteChanged(offset))
         lines << QStringLiteral("Changed since the last Load or Save");
     if (differs(offset))
         lines << QStringLiteral("Compared: %1%2")
-                     .arg(hex(uchar(m_other.at(offset)), 2),
+                     .arg(hex(uchar(m_other->bytes().at(offset)), 2),
                           differsOnlyAsSaved(offset) ? QStringLiteral(", which every Save writes as here") : QString());
     return lines.join(u'\n');
 }
@@ -147,7 +139,7 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
     const RecordField *field = fieldAt(offset);
     const bool bad = field && notStorable(*field) && offset < field->offset + field->width();
     const Part part = partAt(offset);
-    const QPalette palette = QApplication::palette();
+    const QPalette palette = QGuiApplication::palette();
     switch (role) {
     case Qt::DisplayRole:
         return bad ? QStringLiteral("--") : hex(uchar(bytes().at(offset)), 2);
@@ -175,7 +167,7 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
             return {};
         QFont font;
         font.setItalic(true);
-        if (part == Part::Carried && m_history.isByteChanged(offset)) {
+        if (part == Part::Carried && m_session.isByteChanged(offset)) {
             font.setBold(true);
             font.setUnderline(true);
         }
@@ -220,8 +212,8 @@ bool BytesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); }))
         return false;
     const int byte = text.toInt(nullptr, 16);
-    ItemRecord record = m_history.session().record();
+    ItemRecord record = m_session.record();
     record[std::size_t(offset)] = byte;
-    m_history.changeRecord(record);
+    m_changeRecord(record);
     return true;
 }

@@ -2,22 +2,24 @@
 
 #include "record/ItemRecord.h"
 #include "record/RecordFields.h"
+#include "session/Comparison.h"
 #include "session/SaveBytes.h"
-#include "ui/FieldBindings.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
-class EditHistory;
+class EditSession;
 
 // The 400 bytes a Save would write now, as the editing session works them
 // out, 16 a row with their text in the record's character set in a last
-// column. Only the carried bytes can be edited here; an edit is a step of the
-// window's history.
+// column, and the file they are compared with, if any. Only the carried bytes
+// can be edited here; an edit is handed to changeRecord, a step of the front
+// end's history. Reads the session alone, no widget.
 class BytesModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,7 +30,8 @@ public:
 
     using Part = SaveBytes::Part;
 
-    BytesModel(const FieldControls &controls, EditHistory &history, QObject *parent = nullptr);
+    using ChangeRecord = std::function<void(const ItemRecord &)>;
+    BytesModel(const EditSession &session, ChangeRecord changeRecord, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -52,11 +55,13 @@ public:
     std::optional<QString> notStorable(const RecordField &field) const { return m_save.notStorable(field); }
     bool isEditable(int offset) const { return partAt(offset) == Part::Carried; }
 
+    const SaveBytes &saveBytes() const { return m_save; }
+
     // A file to mark the differing bytes against, or none.
-    // otherAsSaved: what a Load and Save of the other file would write.
-    void compareWith(const QByteArray &other, const QByteArray &otherAsSaved);
+    void compareWith(Comparison comparison);
     void closeComparison();
-    bool isComparing() const { return !m_other.isEmpty(); }
+    bool isComparing() const { return m_other.has_value(); }
+    const Comparison *comparison() const { return m_other ? &*m_other : nullptr; }
     bool differs(int offset) const;
     // A byte that differs only as every Save changes it: a Save of the other
     // file would write it as a Save writes it here.
@@ -66,9 +71,8 @@ public:
     QString describe(int offset) const;
 
 private:
-    const FieldControls &m_controls;
-    EditHistory &m_history;
+    const EditSession &m_session;
+    ChangeRecord m_changeRecord;
     SaveBytes m_save;
-    QByteArray m_other;
-    QByteArray m_otherAsSaved;
+    std::optional<Comparison> m_other;
 };

@@ -1,10 +1,7 @@
 #include "ui/BytesWindow.h"
 
-#include "base/EditorError.h"
-#include "lists/CodedLists.h"
-#include "lists/LoadSaveRoundTrip.h"
 #include "session/ItemSession.h"
-#include "session/RecordFiles.h"
+#include "session/Comparison.h"
 #include "ui/BytesModel.h"
 #include "ui/EditHistory.h"
 #include "ui/FieldBindings.h"
@@ -87,23 +84,13 @@ protected:
     }
 };
 
-// The entry of a coded list that shows the code, or the code alone.
-QString codeLine(const FieldControls &controls, const RecordField &field, const QString &code)
-{
-    QString line = code;
-    if (QComboBox *list = controls.list(field))
-        for (int i = 0; i < list->count(); ++i)
-            if (list->itemText(i).startsWith(code))
-                line = list->itemText(i);
-    return line;
-}
-
 } // namespace
 
 BytesWindow::BytesWindow(const BytesWindowParts &parts)
     : QWidget(&parts.main, Qt::Window)
     , m_parts(parts)
-    , m_model(new BytesModel(parts.fields, parts.history, this))
+    , m_model(new BytesModel(parts.history.session(),
+                             [&history = parts.history](const ItemRecord &record) { history.changeRecord(record); }, this))
     , m_view(new BytesView(this))
     , m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this))
     , m_close(new QPushButton(QStringLiteral("Close comparison"), this))
@@ -234,18 +221,7 @@ void BytesWindow::chooseComparison()
 
 void BytesWindow::compareWith(const QString &path)
 {
-    const ItemRecord other = readItemFile(path);
-    std::optional<ShownLines> lines;
-    try {
-        lines.emplace(m_parts.session.nameList());
-    } catch (const EditorError &) {
-        // A list a Load cannot use leaves every code as it is.
-    }
-    m_otherBytes = fileBytesOf(other);
-    m_otherAsSaved = fileBytesOf(afterLoadAndSave(other, lines ? &*lines : nullptr));
-    m_otherName = QFileInfo(path).fileName();
-    m_otherPath = QFileInfo(path).absoluteFilePath();
-    m_model->compareWith(m_otherBytes, m_otherAsSaved);
+    m_model->compareWith(Comparison(path, m_parts.session.nameList()));
     m_close->setEnabled(true);
     updateControlMarks();
     emit comparingChanged(true);
@@ -254,8 +230,8 @@ void BytesWindow::compareWith(const QString &path)
 void BytesWindow::savedAs(const QString &path)
 {
     // The compared file now holds what the window wrote: the marks follow it.
-    if (isComparing() && QFileInfo(path) == QFileInfo(m_otherPath))
-        ErrorDisplay::guard([this] { compareWith(m_otherPath); });
+    if (const Comparison *other = m_model->comparison(); other && QFileInfo(path) == QFileInfo(other->path()))
+        ErrorDisplay::guard([this, again = other->path()] { compareWith(again); });
 }
 
 QString BytesWindow::comparisonSummary() const
@@ -306,10 +282,6 @@ bool BytesWindow::isComparing() const
 void BytesWindow::closeComparison()
 {
     const bool was = isComparing();
-    m_otherBytes.clear();
-    m_otherAsSaved.clear();
-    m_otherName.clear();
-    m_otherPath.clear();
     m_model->closeComparison();
     m_close->setEnabled(false);
     updateControlMarks();
@@ -325,36 +297,18 @@ void BytesWindow::updateControlMarks()
         m_status->clear();
         return;
     }
-    const ItemRecord shown = recordFromBytes(m_model->bytes());
-    const ItemRecord other = recordFromBytes(m_otherBytes);
-    int bytes = 0;
-    int asSaved = 0;
-    for (int offset = 0; offset < itemRecordSize; ++offset) {
-        bytes += m_model->differs(offset) ? 1 : 0;
-        asSaved += m_model->differsOnlyAsSaved(offset) ? 1 : 0;
-    }
-    int fields = 0;
+    const Comparison &other = *m_model->comparison();
+    const Comparison::Summary summary = other.against(m_model->saveBytes(), m_parts.history.session());
     for (const RecordField &field : recordFields()) {
-        const QString theirs = SaveBytes::valueIn(field, other);
-        if (m_model->notStorable(field) || SaveBytes::valueIn(field, shown) != theirs) {
-            ++fields;
-            markControl(field, field.isCoded() ? codeLine(m_parts.fields, field, theirs) : theirs);
-        } else {
+        if (const auto &theirs = summary.theirs[std::size_t(field.id)])
+            markControl(field, QStringLiteral("In %1: %2").arg(other.name(), *theirs));
+        else
             unmarkControl(field);
-        }
     }
-    const auto counted = [](int n, const char *one, const char *more) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : more));
-    };
-    QString summary = QStringLiteral("Compared with %1: %2 and %3 differ")
-                          .arg(m_otherName, counted(bytes, "byte", "bytes"), counted(fields, "field", "fields"));
-    if (asSaved > 0)
-        summary += QStringLiteral("; %1 only as every Save writes %2 (fraction bits, absorbed form, Identified byte)")
-                       .arg(counted(asSaved, "byte", "bytes"), asSaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    m_status->setText(summary);
+    m_status->setText(summary.inWords);
 }
 
-void BytesWindow::markControl(const RecordField &field, const QString &otherValue)
+void BytesWindow::markControl(const RecordField &field, const QString &line)
 {
     const auto at = std::size_t(field.id);
     QWidget *control = m_parts.fields.control(field);
@@ -362,7 +316,6 @@ void BytesWindow::markControl(const RecordField &field, const QString &otherValu
         m_tips[at] = control->toolTip();
         m_marks[at] = new DiffersMark(control);
     }
-    const QString line = QStringLiteral("In %1: %2").arg(m_otherName, otherValue);
     control->setToolTip(m_tips[at].isEmpty() ? line : m_tips[at] + u'\n' + line);
 }
 

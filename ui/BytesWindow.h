@@ -81,7 +81,8 @@ private:
     void selectField(const RecordField &field);
     void byteClicked(int offset);
     void updateControlMarks();
-    void markControl(const RecordField &field, const QString &otherValue);
+    // line: what the compared file holds, for the control's tooltip.
+    void markControl(const RecordField &field, const QString &line);
     void unmarkControl(const RecordField &field);
 
     const BytesWindowParts m_parts;
@@ -91,12 +92,6 @@ private:
     QPushButton *m_close;
     QLabel *m_status;
     ItemFileDialog *m_dialog = nullptr;
-    QString m_otherName;
-    QString m_otherPath;
-    QByteArray m_otherBytes;
-    // The other file as a Save of it would write it: where it agrees with
-    // what a Save writes now, the byte differs only by what every Save does.
-    QByteArray m_otherAsSaved;
     std::array<QWidget *, fieldCount> m_marks{};
     std::array<QString, fieldCount> m_tips;
 };

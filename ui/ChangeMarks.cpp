@@ -1,7 +1,5 @@
 #include "ui/ChangeMarks.h"
 
-#include "lists/ListCodes.h"
-#include "session/ItemSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,28 +93,16 @@ protected:
 
 } // namespace
 
-ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session)
+ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history)
     : QObject(&history)
     , m_controls(controls)
     , m_history(history)
-    , m_session(session)
 {
     connect(&history, &EditHistory::contentChanged, this, &ChangeMarks::update);
     for (const RecordField &field : recordFields())
         if (QComboBox *list = m_controls.list(field))
             list->installEventFilter(this);
     update();
-}
-
-QString ChangeMarks::notAnEntry(const QComboBox &list, const RecordField &field, const ItemRecord &held)
-{
-    const QString text = list.currentText();
-    if (list.count() == 0 || list.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-        return QString();
-    if (const auto code = HexToCode(text))
-        return QStringLiteral("not an entry of this list: a Save stores %1").arg(CodeToHex(*code));
-    return QStringLiteral("not an entry of this list: a Save keeps %1")
-        .arg(CodeToHex(fileByteOf(held[std::size_t(field.offset)])));
 }
 
 bool ChangeMarks::eventFilter(QObject *watched, QEvent *event)
@@ -152,7 +138,7 @@ void ChangeMarks::update()
         QWidget *&entryMark = m_entryMarks[std::size_t(field.id)];
         const bool wasNoEntry = !entryLine.isEmpty();
         if (QComboBox *list = m_controls.list(field)) {
-            entryLine = notAnEntry(*list, field, m_session.itemData());
+            entryLine = m_history.session().notAnEntry(field);
             if (!entryLine.isEmpty() && !entryMark)
                 entryMark = new NotAnEntryMark(list);
             if (entryMark) {

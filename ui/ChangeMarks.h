@@ -7,7 +7,6 @@
 
 #include <array>
 
-class ItemSession;
 class QComboBox;
 class QWidget;
 
@@ -18,13 +17,14 @@ class QWidget;
 //
 // A coded list whose text is none of its entries is marked too, with a
 // jagged line under its text, and a line in its tooltip and its accessible
-// description that says what a Save does with that text.
+// description that says what a Save does with that text, as the session
+// says it.
 class ChangeMarks : public QObject
 {
     Q_OBJECT
 
 public:
-    ChangeMarks(const FieldControls &controls, EditHistory &history, const ItemSession &session);
+    ChangeMarks(const FieldControls &controls, EditHistory &history);
 
     // Whether the field's control shows its mark.
     bool isMarked(const RecordField &field) const;
@@ -32,10 +32,6 @@ public:
     QString notAnEntryLine(const RecordField &field) const { return m_entryLines[std::size_t(field.id)]; }
 
     static QString changedDescription() { return QStringLiteral("Changed since the last Load or Save"); }
-    // What a Save does with a list's text that is no entry of it: stores
-    // the code the text begins with, or keeps the code the record holds.
-    // Empty for an entry, and for a list with no entries at all.
-    static QString notAnEntry(const QComboBox &list, const RecordField &field, const ItemRecord &held);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +41,6 @@ private:
 
     const FieldControls &m_controls;
     EditHistory &m_history;
-    const ItemSession &m_session;
     std::array<QWidget *, fieldCount> m_marks{};
     std::array<QWidget *, fieldCount> m_entryMarks{};
     std::array<QString, fieldCount> m_entryLines;

@@ -1,9 +1,6 @@
 #include "ui/EditHistory.h"
 
-#include "record/KindDescriptors.h"
 #include "session/ItemSession.h"
-#include "ui/WindowCodedListView.h"
-#include "ui/WindowFieldView.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -11,25 +8,9 @@
 #include <QLineEdit>
 #include <QUndoCommand>
 
-namespace {
+#include <type_traits>
 
-// Every control's text or choice.
-WindowState shownBy(const FieldControls &controls)
-{
-    WindowState state;
-    const WindowFieldView fields(controls);
-    const WindowCodedListView lists(controls);
-    for (const RecordField &field : recordFields()) {
-        const auto at = std::size_t(field.id);
-        if (kindOf(field).takesChoice())
-            state.choices[at] = fields.choice(field);
-        else if (controls.list(field))
-            state.texts[at] = lists.text(field);
-        else
-            state.texts[at] = fields.text(field);
-    }
-    return state;
-}
+namespace {
 
 // The keys of the window's history, which no box may take for its own.
 bool isHistoryKey(const QKeyEvent *key)
@@ -42,14 +23,13 @@ bool isHistoryKey(const QKeyEvent *key)
 } // namespace
 
 // One step of the session's history on the undo stack, which moves the
-// session and shows where it went. Pushed once the session has taken it: its
-// first redo only shows what the session took itself.
+// session. Pushed once the session has taken it (and shown it): its first
+// redo does nothing.
 class SessionStep : public QUndoCommand
 {
 public:
-    SessionStep(EditHistory &history, bool shown)
+    explicit SessionStep(EditHistory &history)
         : m_history(history)
-        , m_showOnPush(shown)
     {
     }
 
@@ -58,8 +38,6 @@ public:
     {
         if (m_pushed) {
             m_pushed = false;
-            if (m_showOnPush)
-                m_history.apply(m_history.m_edits.entered());
             return;
         }
         m_history.redoStep();
@@ -76,14 +54,15 @@ public:
 
 private:
     EditHistory &m_history;
-    bool m_showOnPush;
     bool m_pushed = true;
 };
 
 EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSession &session)
     : QObject(window)
     , m_controls(controls)
-    , m_edits(session, shownBy(controls))
+    , m_fieldView(controls)
+    , m_listView(controls)
+    , m_edits(session, m_fieldView, m_listView)
     , m_undo(new QAction(QStringLiteral("Undo"), window))
     , m_redo(new QAction(QStringLiteral("Redo"), window))
 {
@@ -100,11 +79,11 @@ EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSes
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
     connect(m_undo, &QAction::triggered, this, [this] {
-        closeTyping();
+        m_edits.closeTyping();
         m_stack.undo();
     });
     connect(m_redo, &QAction::triggered, this, [this] {
-        closeTyping();
+        m_edits.closeTyping();
         m_stack.redo();
     });
     connect(&m_stack, &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
@@ -142,86 +121,57 @@ void EditHistory::watch(const RecordField &field)
     }
 }
 
-WindowState EditHistory::state(bool withItem) const
-{
-    WindowState state = shownBy(m_controls);
-    if (withItem) {
-        for (const RecordField &field : recordFields())
-            if (QComboBox *list = m_controls.list(field))
-                for (int i = 0; i < list->count(); ++i)
-                    state.entries[std::size_t(field.id)] += list->itemText(i);
-        state.record = m_edits.item().itemData();
-        state.path = m_edits.item().path();
-        state.withItem = true;
-    }
-    return state;
-}
-
-void EditHistory::apply(const WindowState &state)
+template <typename Step>
+auto EditHistory::shown(Step &&step)
 {
     m_applying = true;
-    WindowFieldView fields(m_controls);
-    WindowCodedListView lists(m_controls);
-    for (const RecordField &field : recordFields()) {
-        const auto at = std::size_t(field.id);
-        if (m_controls.isShownByButtons(field) && state.choices[at] < 0) {
-            // No button checked: a group lets none go but by leaving it.
-            for (QRadioButton *button : m_controls.choices()) {
-                button->setAutoExclusive(false);
-                button->setChecked(false);
-                button->setAutoExclusive(true);
-            }
-        } else if (kindOf(field).takesChoice()) {
-            fields.setChoice(field, state.choices[at]);
-        } else if (m_controls.list(field)) {
-            if (state.withItem)
-                lists.setEntries(field, state.entries[at]);
-            lists.setText(field, state.texts[at]);
-        } else if (fields.text(field) != state.texts[at]) {
-            fields.setText(field, state.texts[at]);
+    // A Load that fails part-way has still changed what the controls show.
+    const auto done = [this] {
+        m_applying = false;
+        emit contentChanged();
+    };
+    try {
+        if constexpr (std::is_void_v<decltype(step())>) {
+            step();
+            done();
+        } else {
+            auto result = step();
+            done();
+            return result;
         }
+    } catch (...) {
+        done();
+        throw;
     }
-    // The session has put back the record and the baseline: the controls
-    // may still make their own of a text.
-    m_edits.showing(this->state(false));
-    m_applying = false;
-    emit contentChanged();
 }
 
-void EditHistory::follow(EditSession::Step step, bool shown)
+void EditHistory::follow(EditSession::Step step)
 {
     if (step == EditSession::Step::None)
         return;
     m_merge = step;
-    m_stack.push(new SessionStep(*this, shown && step == EditSession::Step::New));
+    m_stack.push(new SessionStep(*this));
     m_merge = EditSession::Step::New;
 }
 
 void EditHistory::undoStep()
 {
-    if (m_edits.undo())
-        apply(m_edits.entered());
+    shown([this] { return m_edits.undo(); });
 }
 
 void EditHistory::redoStep()
 {
-    if (m_edits.redo())
-        apply(m_edits.entered());
-}
-
-void EditHistory::closeTyping()
-{
-    m_edits.closeTyping();
+    shown([this] { return m_edits.redo(); });
 }
 
 void EditHistory::typed(const RecordField &field)
 {
     if (m_applying)
         return;
-    const EditSession::Step step = m_edits.typed(field, state(false));
+    const EditSession::Step step = m_edits.typed(field);
     if (step == EditSession::Step::None)
         return;
-    follow(step, false);
+    follow(step);
     emit contentChanged();
 }
 
@@ -229,66 +179,62 @@ void EditHistory::pushChange()
 {
     if (m_applying)
         return;
-    const EditSession::Step step = m_edits.changed(state(false));
+    const EditSession::Step step = m_edits.changed();
     if (step == EditSession::Step::None)
         return;
-    follow(step, false);
+    follow(step);
     emit contentChanged();
 }
 
-void EditHistory::loaded(const WindowState &before)
+void EditHistory::load(const QString &path, const std::function<void()> &read)
 {
-    m_edits.loaded(before, state(true));
-    follow(EditSession::Step::New, false);
-    emit contentChanged();
+    const int steps = m_edits.stepsDone();
+    shown([&] { m_edits.load(path, read); });
+    if (m_edits.stepsDone() > steps)
+        follow(EditSession::Step::New);
 }
 
-void EditHistory::failed()
+void EditHistory::loadAgain()
 {
-    m_edits.failed(state(false));
-    emit contentChanged();
+    const int steps = m_edits.stepsDone();
+    shown([&] { m_edits.loadAgain(); });
+    if (m_edits.stepsDone() > steps)
+        follow(EditSession::Step::New);
 }
 
-void EditHistory::saved()
+SaveOutcome EditHistory::save(const QString &path)
 {
-    m_edits.saved(state(false));
-    emit contentChanged();
+    return shown([&] { return m_edits.save(path); });
 }
 
-bool EditHistory::isChanged(const RecordField &field) const
+SaveOutcome EditHistory::overwrite(const QString &path, const DiskChange &seen)
 {
-    return m_edits.isChanged(field);
+    return shown([&] { return m_edits.overwrite(path, seen); });
+}
+
+BringBackOutcome EditHistory::bringBack(const KeptState &kept)
+{
+    const BringBackOutcome outcome = shown([&] { return m_edits.bringBack(kept); });
+    if (outcome.loadedFirst)
+        follow(EditSession::Step::New);
+    follow(EditSession::Step::New);
+    return outcome;
 }
 
 void EditHistory::changeRecord(const ItemRecord &record)
 {
     if (!m_applying)
-        follow(m_edits.changeRecord(record), true);
-}
-
-bool EditHistory::isByteChanged(int offset) const
-{
-    return m_edits.isByteChanged(offset);
+        follow(shown([&] { return m_edits.changeRecord(record); }));
 }
 
 void EditHistory::revert(const RecordField &field)
 {
-    follow(m_edits.revert(field), true);
+    follow(shown([&] { return m_edits.revert(field); }));
 }
 
 void EditHistory::revertAll()
 {
-    follow(m_edits.revertAll(), true);
-}
-
-bool EditHistory::holdsUnsaved() const
-{
-    return m_edits.holdsUnsaved();
-}
-
-void EditHistory::bringBack(const WindowState &after)
-{
-    follow(m_edits.bringBack(state(true), after), true);
+    follow(shown([&] { return m_edits.revertAll(); }));
 }
 
 const RecordField *EditHistory::fieldOf(const QWidget *widget) const
@@ -316,7 +262,7 @@ bool EditHistory::eventFilter(QObject *watched, QEvent *event)
         // A list's search opens under it as its text is typed: the focus
         // only seems to go, and the typing goes on in the same step.
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            closeTyping();
+            m_edits.closeTyping();
         break;
     default:
         break;

@@ -4,9 +4,13 @@
 #include "record/RecordFields.h"
 #include "session/EditSession.h"
 #include "ui/FieldBindings.h"
+#include "ui/WindowCodedListView.h"
+#include "ui/WindowFieldView.h"
 
 #include <QObject>
 #include <QUndoStack>
+
+#include <functional>
 
 class ItemSession;
 class QAction;
@@ -19,10 +23,11 @@ using WindowState = SessionState;
 // in a box (one step a box until the focus leaves it or another control
 // changes), an entry taken in a list, a quality button, the check box, a
 // Load, a revert. A Save is no step: the history goes on across it. The
-// steps, what the last Load or Save left and what is changed are the
-// session's; this is the window's side of them: it tells the session what
-// the controls hold, shows the state a step moves to, and keeps the undo
-// stack and its actions in step with the session's history.
+// commands, the steps, what the last Load or Save left and what is changed
+// are the session's, which reads and shows the controls through the
+// window's views; this is the window's side of them: it tells the session
+// when a control changed, and keeps the undo stack and its actions in step
+// with the session's history.
 class EditHistory : public QObject
 {
     Q_OBJECT
@@ -38,28 +43,25 @@ public:
     QAction *redoAction() const { return m_redo; }
 
     // The window as it stands, with the item when asked.
-    WindowState state(bool withItem) const;
+    WindowState state(bool withItem) const { return m_edits.capture(withItem); }
 
-    // A Load that succeeded, from the state before it: a step of its own,
-    // and what it left is what the marks compare with.
-    void loaded(const WindowState &before);
-    // A Load that failed part-way: no step, but the history goes on from
-    // the controls as the failure left them.
-    void failed();
-    // A Save that succeeded: the controls as they are are what the marks
-    // compare with.
-    void saved();
+    // The session's commands, mirrored on the undo stack (see EditSession).
+    void load(const QString &path, const std::function<void()> &read);
+    void loadAgain();
+    SaveOutcome save(const QString &path);
+    SaveOutcome overwrite(const QString &path, const DiskChange &seen);
+    BringBackOutcome bringBack(const KeptState &kept);
 
     // Whether the field's control holds other than what the last Load or
     // Save left in it.
-    bool isChanged(const RecordField &field) const;
+    bool isChanged(const RecordField &field) const { return m_edits.isChanged(field); }
 
     // A step that replaces the record held for the next Save, controls
     // unchanged: an edit of the bytes that no control shows.
     void changeRecord(const ItemRecord &record);
     // Whether the record's byte at the offset differs from what the last
     // Load or Save left in it.
-    bool isByteChanged(int offset) const;
+    bool isByteChanged(int offset) const { return m_edits.isByteChanged(offset); }
 
     // Steps that set one control, or every control, back to what the last
     // Load or Save left; every control also brings back the record's bytes.
@@ -68,10 +70,7 @@ public:
 
     // Whether any control or byte holds other than the last Load or Save
     // left: what a Save would still have to write.
-    bool holdsUnsaved() const;
-    // A step to the state, as if the user had made it: edits kept from an
-    // earlier run brought back.
-    void bringBack(const WindowState &after);
+    bool holdsUnsaved() const { return m_edits.holdsUnsaved(); }
 
     // The field whose control this widget is or is inside of, or null.
     const RecordField *fieldOf(const QWidget *widget) const;
@@ -85,13 +84,14 @@ protected:
 
 private:
     friend class SessionStep;
-    void apply(const WindowState &state);
+    // Runs a step of the session that shows itself through the controls:
+    // their signals are no change of the user's.
+    template <typename Step>
+    auto shown(Step &&step);
     // A change of the session's history, mirrored on the undo stack.
-    // shown: the session took the step itself, and the controls follow it.
-    void follow(EditSession::Step step, bool shown);
+    void follow(EditSession::Step step);
     void undoStep();
     void redoStep();
-    void closeTyping();
     void typed(const RecordField &field);
     // A step of its own for a change that is no typing: the window as it
     // is now, when it differs from what the last step left.
@@ -99,6 +99,8 @@ private:
     void watch(const RecordField &field);
 
     const FieldControls &m_controls;
+    WindowFieldView m_fieldView;
+    WindowCodedListView m_listView;
     EditSession m_edits;
     QUndoStack m_stack;
     QAction *m_undo;

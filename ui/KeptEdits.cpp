@@ -1,77 +1,31 @@
 #include "ui/KeptEdits.h"
 
-#include "base/EditorError.h"
-#include "lists/CodedLists.h"
-#include "lists/NameListLayout.h"
-#include "session/ItemSession.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorDisplay.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
-KeptEdits::KeptEdits(const QString &folder, EditHistory &history, const FieldControls &controls,
-                     const ItemSession &session)
+KeptEdits::KeptEdits(const QString &folder, EditHistory &history)
     : QObject(&history)
     , m_history(history)
-    , m_controls(controls)
-    , m_session(session)
     , m_file(folder)
 {
     connect(&history, &EditHistory::contentChanged, this, &KeptEdits::update);
 }
 
-KeptState KeptEdits::keptState(const EditHistory &history, const FieldControls &controls, const ItemSession &session)
-{
-    const SessionState &shown = history.session().shown();
-    KeptState state;
-    state.texts = shown.texts;
-    state.choices = shown.choices;
-    for (const RecordField &field : recordFields())
-        if (QComboBox *list = controls.list(field); list && list->count() > 0)
-            state.listsFilled = true;
-    state.record = session.itemData();
-    state.path = session.path();
-    return state;
-}
-
 void KeptEdits::update()
 {
     if (m_history.holdsUnsaved())
-        m_file.keep(keptState(m_history, m_controls, m_session));
+        m_file.keep(m_history.session().keptState());
     else
         m_file.discard();
 }
 
-namespace {
-
-// The lists' entries as a Load fills them, taken down rather than shown.
-class EntriesTaken : public CodedListView
-{
-public:
-    explicit EntriesTaken(WindowState &state)
-        : m_state(state)
-    {
-    }
-    void setEntries(const RecordField &field, const QStringList &lines) override
-    {
-        m_state.entries[std::size_t(field.id)] = lines;
-    }
-    QString text(const RecordField &field) const override { return m_state.texts[std::size_t(field.id)]; }
-    void setText(const RecordField &, const QString &) override {}
-
-private:
-    WindowState &m_state;
-};
-
-} // namespace
-
-void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history,
-                    const LineList &nameList)
+void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history)
 {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto setAside = [](const QString &path, const QString &asideAs, const QString &why) {
@@ -103,26 +57,8 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
     box.exec();
 
     if (box.clickedButton() == bringBack) {
-        WindowState after = history().state(true);
-        after.texts = kept.texts;
-        after.choices = kept.choices;
-        after.record = kept.record;
-        after.path = kept.path;
-        for (QStringList &entries : after.entries)
-            entries.clear();
-        if (kept.listsFilled) {
-            // Filled from the list read at this start, as a Load fills them.
-            try {
-                NameListMarkers markers;
-                scanMarkers(nameList, markers);
-                EntriesTaken taken(after);
-                fillCodedLists(nameList, markers, taken);
-            } catch (const EditorError &) {
-                // A list that a Load cannot use leaves them as far as filled.
-            }
-        }
         // Kept anew by this window before the old file goes.
-        history().bringBack(after);
+        history().bringBack(kept);
     }
     left->remove();
     window->activateWindow();

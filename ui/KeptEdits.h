@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class ItemSession;
-class LineList;
 class QWidget;
 
 // Keeps what the window holds that no Save has written, at every step of its
@@ -19,17 +17,12 @@ class KeptEdits : public QObject
     Q_OBJECT
 
 public:
-    KeptEdits(const QString &folder, EditHistory &history, const FieldControls &controls, const ItemSession &session);
-
-    // The window's state as the file keeps it.
-    static KeptState keptState(const EditHistory &history, const FieldControls &controls, const ItemSession &session);
+    KeptEdits(const QString &folder, EditHistory &history);
 
 private:
     void update();
 
     EditHistory &m_history;
-    const FieldControls &m_controls;
-    const ItemSession &m_session;
     KeptStateFile m_file;
 };
 
@@ -38,5 +31,4 @@ private:
 // any file that cannot be trusted, with a message. Brought back, they are a
 // step of the history, which is made only then. The focus is where it was
 // before.
-void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history,
-                    const LineList &nameList);
+void offerLeftEdits(QWidget *window, const QString &folder, const std::function<EditHistory &()> &history);

@@ -1,15 +1,11 @@
 #include "ui/Unit1.h"
 
-#include "base/EditorError.h"
-#include "record/KindDescriptors.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/HistoryMenus.h"
-#include "ui/WindowCodedListView.h"
 #include "ui/ControlDescriptions.h"
-#include "ui/WindowFieldView.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
 #include "ui/KeptEdits.h"
@@ -142,21 +138,10 @@ void TForm1::loadItem(const QString &path)
     // A file named by other means counts as picked: a failed load leaves its
     // name in the dialog for the next Load, a good one resets it.
     openDialog()->setFileName(path);
-    // What an undo of this Load brings back.
-    makeHistory();
-    const WindowState before = history().state(true);
-    m_session.readItem(path);
-    m_lastFolder = QFileInfo(path).absolutePath();
-    OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
-    WindowFieldView fields(m_fields);
-    WindowCodedListView codedLists(m_fields);
-    try {
-        m_session.showItem(fields, codedLists);
-    } catch (...) {
-        history().failed();
-        throw;
-    }
-    history().loaded(before);
+    history().load(path, [this, &path] {
+        m_lastFolder = QFileInfo(path).absolutePath();
+        OpenDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
+    });
 }
 
 void TForm1::BitBtn2Click(QObject *)
@@ -164,40 +149,32 @@ void TForm1::BitBtn2Click(QObject *)
     saveDialog()->setStartFolder(m_lastFolder);
     if (!SaveDialog1->execute())
         return;
-    // Every field is stored before any file is touched, so a bad box ends
-    // the command with the disk as it was.
-    try {
-        m_session.storeItem(WindowFieldView(m_fields), WindowCodedListView(m_fields));
-    } catch (const EditorError &) {
+    const QString path = SaveDialog1->fileName();
+    SaveOutcome outcome = history().save(path);
+    // Over a file another program changed since, the window writes as it
+    // always has until it asks first.
+    for (int tries = 0; outcome.result == SaveOutcome::Result::ChangedOnDisk && tries < 3; ++tries)
+        outcome = history().overwrite(path, outcome.change);
+    if (outcome.result == SaveOutcome::Result::NotStorable) {
         // The message names the text, not which of the boxes holds it: once
         // the message is read, the box shows itself.
-        ErrorDisplay::showCurrentException();
-        focusFirstUnstorableBox();
+        ErrorDisplay::show(outcome.message);
+        focusBox(outcome.field);
         return;
     }
-    m_session.writeItem(SaveDialog1->fileName());
-    m_lastFolder = QFileInfo(SaveDialog1->fileName()).absolutePath();
-    makeHistory();
-    history().saved();
-    emit saved(SaveDialog1->fileName());
+    if (outcome.result != SaveOutcome::Result::Saved)
+        return;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    emit saved(path);
     SaveDialog1->setFileName(QString::fromLatin1(ItemFileDialog::initialFileName));
 }
 
-void TForm1::focusFirstUnstorableBox()
+void TForm1::focusBox(const RecordField *field)
 {
-    const WindowFieldView fields(m_fields);
-    ItemRecord scratch = itemData();
-    for (const RecordField *field : fieldsInShowOrder()) {
-        try {
-            StoreField(fields, *field, scratch);
-        } catch (const EditorError &) {
-            if (QLineEdit *box = m_fields.box(*field)) {
-                activateWindow();
-                box->setFocus(Qt::OtherFocusReason);
-                box->selectAll();
-            }
-            return;
-        }
+    if (QLineEdit *box = field ? m_fields.box(*field) : nullptr) {
+        activateWindow();
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
     }
 }
 
@@ -252,16 +229,21 @@ void TForm1::makeHistory()
     m_closeComparisonAction = closeComparison;
     m_backgroundActions = {bytes, compare, closeComparison};
 
-    m_marks = new ChangeMarks(m_fields, *m_history, m_session);
+    m_marks = new ChangeMarks(m_fields, *m_history);
     if (!m_keptFolder.isEmpty())
-        new KeptEdits(m_keptFolder, *m_history, m_fields, m_session);
+        new KeptEdits(m_keptFolder, *m_history);
     m_revertAllAction = addHistoryMenus(this, m_controls.surface(), m_fields, *m_history, m_backgroundActions);
 }
 
 void TForm1::offerKeptEdits()
 {
-    if (!m_keptFolder.isEmpty())
-        offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); }, nameList());
+    if (m_keptFolder.isEmpty())
+        return;
+    offerLeftEdits(this, m_keptFolder, [this]() -> EditHistory & { return history(); });
+    // Edits brought back are of their own file: both dialogs open beside it,
+    // as after its Load.
+    if (m_history && !m_history->session().filePath().isEmpty())
+        m_lastFolder = QFileInfo(m_history->session().filePath()).absolutePath();
 }
 
 const ChangeMarks &TForm1::changeMarks()

@@ -104,7 +104,7 @@ private:
     void makeHistory();
     void bindClick(QAbstractButton *button, void (TForm1::*handler)(QObject *));
     // The box a Save stopped at, with its text selected.
-    void focusFirstUnstorableBox();
+    void focusBox(const RecordField *field);
 
     ControlSet m_controls;
     MainControls m_ui;

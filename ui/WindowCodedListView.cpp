@@ -13,6 +13,16 @@ void WindowCodedListView::setEntries(const RecordField &field, const QStringList
     combo->clearEditText();
 }
 
+QStringList WindowCodedListView::entries(const RecordField &field) const
+{
+    const QComboBox *combo = m_controls.list(field);
+    QStringList lines;
+    lines.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        lines += combo->itemText(i);
+    return lines;
+}
+
 QString WindowCodedListView::text(const RecordField &field) const
 {
     return m_controls.list(field)->currentText();

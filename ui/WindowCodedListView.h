@@ -13,6 +13,7 @@ public:
     }
 
     void setEntries(const RecordField &field, const QStringList &lines) override;
+    QStringList entries(const RecordField &field) const override;
     QString text(const RecordField &field) const override;
     void setText(const RecordField &field, const QString &text) override;
 

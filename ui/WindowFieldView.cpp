@@ -29,6 +29,14 @@ void WindowFieldView::setChoice(const RecordField &field, int choice)
     }
     // The buttons are one group: checking one clears the others.
     const auto buttons = m_controls.choices();
-    if (choice >= 0 && std::size_t(choice) < buttons.size())
+    if (choice >= 0 && std::size_t(choice) < buttons.size()) {
         buttons[std::size_t(choice)]->setChecked(true);
+    } else if (choice < 0) {
+        // No button checked: a group lets none go but by leaving it.
+        for (QRadioButton *button : buttons) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    }
 }

@@ -3,7 +3,8 @@
 #include "record/RecordFields.h"
 #include "ui/FieldBindings.h"
 
-// The record's fields as the main window's controls hold them.
+// The record's fields as the main window's controls hold them. A choice of
+// -1 for Quality checks none of its buttons.
 class WindowFieldView : public FieldView
 {
 public:

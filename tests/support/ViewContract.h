@@ -47,11 +47,18 @@ inline void checkCodedListViewContract(CodedListView &view)
     for (const CodedList &list : codedLists())
         QCOMPARE(view.text(list.recordField()), QStringLiteral("typed into ") + list.recordField().name());
 
-    // Filling a list empties its text and no other list's.
+    // Filling a list empties its text and no other list's, and it offers
+    // what it was given, in order; a list not filled offers nothing.
     const RecordField &graphic = recordField(Field::Graphic);
-    view.setEntries(graphic, {QStringLiteral("0A Scimitar"), QStringLiteral("0B Club")});
+    const QStringList lines{QStringLiteral("0B Club"), QStringLiteral("0A Scimitar"), QStringLiteral("0B Club")};
+    QCOMPARE(view.entries(graphic), QStringList());
+    view.setEntries(graphic, lines);
     QCOMPARE(view.text(graphic), QString());
+    QCOMPARE(view.entries(graphic), lines);
     QCOMPARE(view.text(recordField(Field::Spell)), QStringLiteral("typed into Spell"));
+    QCOMPARE(view.entries(recordField(Field::Spell)), QStringList());
+    view.setEntries(graphic, {QStringLiteral("0A Scimitar"), QStringLiteral("0B Club")});
+    QCOMPARE(view.entries(graphic), (QStringList{"0A Scimitar", "0B Club"}));
 
     // An entry's text and a text no entry has are both held as given.
     view.setText(graphic, QStringLiteral("0B Club"));
