@@ -568,7 +568,8 @@ protected:
                 if (apply.problems().any())
                     return exitTrouble;
                 if (apply.needsNames()) {
-                    names = readNames(parser, baseGiven);
+                    // Beside the table, where table read it, whatever --base says.
+                    names = readNames(parser, table == u"-" ? QString() : QFileInfo(table).path());
                     apply.setNames(names.get());
                 }
                 // A workbook's text cells are what was typed: no guard to take

@@ -58,7 +58,7 @@ private:
     {
         LineList lines;
         try {
-            lines.loadFromFile(fileName);
+            lines.loadFromFile(fileName, nameListLimit);
         } catch (const EditorError &error) {
             reportError(fileName, error.message());
             return exitTrouble;

@@ -28,7 +28,11 @@ FieldChange codeChange(const RecordField &key, const QString &value, const Names
     qint32 code = 0;
     for (qint64 i = std::max<qint64>(range.first, 0); i <= std::min<qint64>(range.last, lines.count() - 1); ++i) {
         const QString &line = lines.line(i);
-        const auto lineCode = HexToCode(line);
+        // A line stands for the code the list shows it for (a decimal line
+        // "13" for 3), else for what its first two characters read as.
+        auto lineCode = names->shown.codeOf(*codedListOf(key), &line);
+        if (!lineCode)
+            lineCode = HexToCode(line);
         if (!lineCode)
             continue;
         const QString name = nameOfLine(line);
@@ -52,6 +56,11 @@ FieldChange codeChange(const RecordField &key, const QString &value, const Names
                    .arg(candidates.size() - candidatesSaid);
     else if (!candidates.isEmpty())
         why += QStringLiteral("; candidates: ") + candidates.join(QStringLiteral(", "));
+    // A byte typed in decimal, as a decimal list's lines might suggest.
+    bool isNumber = false;
+    const uint number = value.toUInt(&isNumber);
+    if (isNumber && number <= 255 && candidates.isEmpty())
+        why += QStringLiteral("; a code is two hexadecimal digits: %1 for %2").arg(CodeToHex(int(number))).arg(number);
     refuse(key, why);
 }
 

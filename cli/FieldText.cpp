@@ -14,7 +14,7 @@ QString kindText(const RecordField &field)
 QString valuesTaken(const RecordField &field)
 {
     if (const CodedList *list = codedListOf(field))
-        return QStringLiteral("a code as its lines begin (%1) or a name from %2 of Data.txt")
+        return QStringLiteral("a code, 00 to FF in hexadecimal (its lines: %1), or a name from %2 of Data.txt")
             .arg(list->codesInWords(), list->linesInWords());
     return kindOf(field).valuesTaken();
 }

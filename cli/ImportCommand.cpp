@@ -8,7 +8,25 @@
 #include "io/WholeFile.h"
 #include "session/RecordFiles.h"
 
+#include <QFile>
+
 namespace {
+
+// A record's JSON form is a few KiB; more than this, even of blanks, is no
+// such form, and a file or pipe without end is refused at once.
+constexpr qsizetype jsonLimit = qsizetype(4) << 20;
+
+// The text of the JSON file, up to its first zero byte as every text.
+QByteArray readJson(const QString &in)
+{
+    QByteArray json = readFileUpTo(QFile::encodeName(in), jsonLimit + 1, LastLink::Followed);
+    if (const qsizetype zero = json.indexOf('\0'); zero >= 0)
+        json.truncate(zero);
+    else if (json.size() > jsonLimit)
+        throw EditorError(QStringLiteral("longer than %1 MiB, more than the JSON form of a record holds")
+                              .arg(jsonLimit >> 20));
+    return json;
+}
 
 class ImportCommand : public Command
 {
@@ -31,7 +49,7 @@ protected:
         const QString &file = files[1];
         ItemRecord record;
         try {
-            record = recordFromJson(readWholeFile(in));
+            record = recordFromJson(readJson(in));
         } catch (const EditorError &error) {
             reportError(in, error.message());
             return exitTrouble;

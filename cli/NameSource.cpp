@@ -21,12 +21,14 @@ std::unique_ptr<const Names> readNames(const QCommandLineParser &parser, const Q
 {
     const QString option = parser.value(namesOption());
     const QString defaultFile = QString::fromLatin1(ItemSession::defaultNameListFile);
+    // The list a command looks for by itself is named by its whole path, so
+    // that a warning says which folder it was looked for in.
     const QString fileName = !option.isEmpty() ? option
-                             : folder.isEmpty() || folder == u"." ? defaultFile
-                                                : QDir(folder).filePath(defaultFile);
+                                               : QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                                     .absoluteFilePath(defaultFile);
     try {
         LineList lines;
-        lines.loadFromFile(fileName);
+        lines.loadFromFile(fileName, nameListLimit);
         // Whether a list can be filled and matched depends on its lines
         // alone, so this tells for every record.
         return std::make_unique<const Names>(std::move(lines));

@@ -28,9 +28,15 @@ struct Names
 // the working folder, where the window reads it.
 QCommandLineOption namesOption();
 
-// Reads that list. A list that cannot be read, or whose lines the coded
-// lists cannot be filled and matched from, gives one warning line and null:
-// the codes are then shown without names. Never an error.
+// The most of a name list mgi reads: far more than any list of the game's
+// holds, little enough that a file or pipe without end is refused at once.
+inline constexpr qsizetype nameListLimit = qsizetype(8) << 20;
+
+// Reads that list. A list that cannot be read, is longer than
+// nameListLimit, or whose lines the coded lists cannot be filled and matched
+// from, gives one warning line, naming the path looked at, and null: the
+// codes are then shown without names. Never an error.
 std::unique_ptr<const Names> readNames(const QCommandLineParser &parser);
-// The same, with "Data.txt" looked for in that folder when --names is not given.
+// The same, with "Data.txt" looked for in that folder when --names is not
+// given: a table's, for table and apply, which read it beside the table.
 std::unique_ptr<const Names> readNames(const QCommandLineParser &parser, const QString &folder);

@@ -7,12 +7,34 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The error of the first write to the standard output that failed, or 0.
 // The stream buffers: a write fails when the buffer is passed on, which may
 // be in a later call or in a flush before an error line.
 int outputError = 0;
+
+// The standard output was closed when mgi started: the first write to it
+// is the error.
+bool outputWasClosed = false;
+
+bool isClosed(int fd)
+{
+    return fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
+
+// Holds the closed descriptor on /dev/null.
+void hold(int fd)
+{
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0 && null != fd) {
+        dup2(null, fd);
+        close(null);
+    }
+}
 
 void noteOutputError()
 {
@@ -22,6 +44,8 @@ void noteOutputError()
 
 void writeOut(const char *bytes, size_t size)
 {
+    if (outputWasClosed && outputError == 0)
+        outputError = EBADF;
     if (outputError != 0)
         throw OutputFailure(outputError);
     errno = 0;
@@ -32,6 +56,23 @@ void writeOut(const char *bytes, size_t size)
 }
 
 } // namespace
+
+void holdClosedOutputs()
+{
+    // The lowest free number is the one open() takes: standard input, when
+    // it is closed too, is held for that moment and given up again.
+    const bool inputClosed = isClosed(STDIN_FILENO);
+    if (inputClosed)
+        hold(STDIN_FILENO);
+    if (isClosed(STDOUT_FILENO)) {
+        outputWasClosed = true;
+        hold(STDOUT_FILENO);
+    }
+    if (isClosed(STDERR_FILENO))
+        hold(STDERR_FILENO);
+    if (inputClosed)
+        close(STDIN_FILENO);
+}
 
 void printOut(const QString &text)
 {
@@ -57,7 +98,8 @@ int finishOutput(int status)
         return status;
     if (outputError == EPIPE)
         return exitOutputClosed;
-    reportError(QStringLiteral("standard output"), fileErrorMessage(outputError));
+    reportError(QStringLiteral("standard output"),
+                outputWasClosed && outputError == EBADF ? QStringLiteral("closed") : fileErrorMessage(outputError));
     return exitTrouble;
 }
 

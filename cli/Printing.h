@@ -18,6 +18,12 @@ private:
     int m_errorNumber;
 };
 
+// Called first thing in main(): a standard output or error that was closed
+// (`>&-`) is held open on /dev/null, so that no file mgi opens takes its
+// number and its text, and the first write to a closed output fails with
+// "standard output: closed".
+void holdClosedOutputs();
+
 // All throw OutputFailure when the output takes the text no more.
 void printOut(const QString &text);
 void printOut(const QByteArray &utf8);
@@ -25,7 +31,8 @@ void printOut(QByteArrayView utf8);
 
 // Flushes the standard output and gives the status to end with: `status`
 // when all of it was written, else exitTrouble after "mgi: standard output:
-// message", or exitOutputClosed without a word for a reader gone away.
+// message" ("closed" for one closed before mgi started), or exitOutputClosed
+// without a word for a reader gone away.
 int finishOutput(int status);
 
 // One line on stderr, "mgi: WHERE: message." The editor's messages come

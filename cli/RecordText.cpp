@@ -2,14 +2,17 @@
 
 #include "cli/Escaping.h"
 #include "lists/CodedLists.h"
+#include "lists/ListCodes.h"
 
 #include <QJsonObject>
 
 QString valueText(const RecordField &key, const QJsonValue &value)
 {
-    if (const CodedList *list = codedListOf(key)) {
+    if (codedListOf(key)) {
         const QJsonObject code = value.toObject();
-        QString text = list->codeText(code.value("code").toInt());
+        // In the one form every list reads back, also a decimal list's code
+        // that no line has (16 as "10", as set and the window's Save read it).
+        QString text = CodeToHex(code.value("code").toInt());
         if (code.value("name").isString())
             text += u' ' + quoted(code.value("name").toString());
         return text;

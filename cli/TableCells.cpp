@@ -45,9 +45,11 @@ struct CsvCellForm : CellForm
 
 } // namespace
 
-QString codeCell(const CodedList &list, quint8 code, const QString *line)
+QString codeCell(const CodedList &, quint8 code, const QString *line)
 {
-    return line ? escaped(*line) : list.codeText(code);
+    // A bare code in the form apply reads for every list: a decimal list's
+    // code no line has in hexadecimal too.
+    return line ? escaped(*line) : CodeToHex(code);
 }
 
 QString tableCell(const RecordField &field, const ItemRecord &record, const Names *names)
@@ -242,6 +244,22 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
                 QStringLiteral("empty only where the bytes hold no %1 0 to %2").arg(kind.name()).arg(kind.largest()));
         break;
     case ValueForm::Code:
+        // Tables made before bare codes were written in hexadecimal in every
+        // list hold a decimal list's code no line has in decimal ("16"): the
+        // code of the row's own bytes so written is that code, unchanged.
+        if (codedListOf(field)->form == CodeForm::Decimal && cell == QString::number(fileByteOf(record[field.offset])))
+            return std::nullopt;
+        // A line the list shows for a code is that code, whatever its first
+        // two characters read as: a decimal list shows "13 ..." for 3.
+        if (names) {
+            const CodedList &list = *codedListOf(field);
+            for (int code = 0; code < 256; ++code) {
+                const QString *line = names->shown.line(list, quint8(code));
+                if (line && escaped(*line) == cell)
+                    return code == fileByteOf(record[field.offset]) ? std::nullopt
+                                                                     : std::optional(FieldChange{&field, {}, code});
+            }
+        }
         if (const auto code = leadingCode(cell)) {
             if (*code == fileByteOf(record[field.offset]))
                 return std::nullopt;

@@ -98,15 +98,19 @@ protected:
         const bool workbook = parser.isSet(xlsxOption) || out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
         if (workbook && parser.isSet(tsvOption))
             return usageError(QStringLiteral("--tsv is for a CSV table, not a workbook"));
-        const auto names = readNames(parser);
         std::optional<OutputTarget> target;
         // The library writes a workbook to a file of its own naming: it is
         // made in the temporary folder and copied to the target, which
         // takes the old file's place as a CSV table does.
         std::optional<QTemporaryFile> bookFile;
         std::optional<XlsxTableWriter> book;
+        std::unique_ptr<const Names> names;
         try {
             target.emplace(out);
+            // Data.txt is read beside the table, where apply reads it, once
+            // there is a place for the table.
+            const bool toFile = !out.isEmpty() && out != u"-";
+            names = readNames(parser, toFile ? QFileInfo(out).path() : QString());
             if (workbook) {
                 bookFile.emplace(QDir::tempPath() + QStringLiteral("/mgi-table-XXXXXX.xlsx"));
                 if (!bookFile->open())

@@ -2,6 +2,7 @@
 
 #include "base/EditorError.h"
 #include "base/HexDigits.h"
+#include "cli/Appending.h"
 #include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
 #include "cli/TableCells.h"
@@ -25,6 +26,9 @@ const char *const listsSheet = "Lists";
 constexpr int narrowest = 6;
 constexpr int widest = 40;
 constexpr int bytesWidth = 24; // 800 digits are for apply, not for reading
+
+// The rows are deflated in pieces of about this many bytes of XML.
+constexpr qsizetype piece = qsizetype(1) << 20;
 
 QByteArray columnLetters(int column)
 {
@@ -59,9 +63,11 @@ QString libraryMessage(int error)
 
 XlsxTableWriter::XlsxTableWriter(const QString &path, const Names *names)
     : m_names(names)
+    , m_path(path)
+    , m_frame(QDir::tempPath() + QStringLiteral("/mgi-book-XXXXXX.xlsx"))
 {
     try {
-        begin(path);
+        begin();
     } catch (const EditorError &) {
         if (m_workbook)
             lxw_workbook_free(std::exchange(m_workbook, nullptr));
@@ -69,9 +75,12 @@ XlsxTableWriter::XlsxTableWriter(const QString &path, const Names *names)
     }
 }
 
-void XlsxTableWriter::begin(const QString &path)
+void XlsxTableWriter::begin()
 {
-    const QByteArray file = QFile::encodeName(path);
+    if (!m_frame.open())
+        throw EditorError(fileErrorMessage(errno ? errno : EIO));
+    m_rows = std::make_unique<DeflatedPieces>();
+    const QByteArray file = QFile::encodeName(m_frame.fileName());
     QByteArray folder = QFile::encodeName(QDir::tempPath());
     errno = 0;
     lxw_workbook_options options{};
@@ -107,6 +116,9 @@ void XlsxTableWriter::begin(const QString &path)
     }
     worksheet_freeze_panes(m_table, 1, 0);
     writeLists();
+    m_textStyle = QByteArray::number(lxw_format_get_xf_index(m_text));
+    for (int column = 0; column < header.size(); ++column)
+        m_columnLetters.push_back(columnLetters(column));
 }
 
 XlsxTableWriter::~XlsxTableWriter()
@@ -157,10 +169,62 @@ void XlsxTableWriter::writeLists()
         worksheet_set_column(lists, lxw_col_t(i), lxw_col_t(i), widest, m_text);
 }
 
+void XlsxTableWriter::beginCell(int column)
+{
+    m_piece += "<c r=\"";
+    m_piece += m_columnLetters[std::size_t(column)];
+    m_piece += m_rowNumber;
+    m_piece += '"';
+}
+
+// A text cell as the library writes one: an empty one blank in its format,
+// the others inline, control characters as "_xHHHH_" and the blanks at
+// either end kept.
 void XlsxTableWriter::writeText(int column, QByteArray utf8)
 {
     keepLiteralEscapes(utf8);
-    check(worksheet_write_string(m_table, m_row, lxw_col_t(column), utf8.constData(), m_text));
+    beginCell(column);
+    m_piece += " s=\"";
+    m_piece += m_textStyle;
+    if (utf8.isEmpty()) {
+        m_piece += "\"/>";
+        return;
+    }
+    m_piece += "\" t=\"inlineStr\"><is><t";
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (isBlank(utf8.front()) || isBlank(utf8.back()))
+        m_piece += " xml:space=\"preserve\"";
+    m_piece += '>';
+    // Runs of plain bytes go in whole: the sheet is most of the work.
+    const auto isSpecial = [](char c) {
+        return c == '&' || c == '<' || c == '>' || (uchar(c) < 0x20 && c != '\t' && c != '\n');
+    };
+    const char *at = utf8.constData();
+    const char *const end = at + utf8.size();
+    while (at < end) {
+        const char *run = std::find_if(at, end, isSpecial);
+        m_piece.append(at, run - at);
+        if (run == end)
+            break;
+        switch (*run) {
+        case '&':
+            m_piece += "&amp;";
+            break;
+        case '<':
+            m_piece += "&lt;";
+            break;
+        case '>':
+            m_piece += "&gt;";
+            break;
+        default: {
+            static const char digits[] = "0123456789ABCDEF";
+            const char escape[] = {'_', 'x', '0', '0', digits[uchar(*run) >> 4], digits[uchar(*run) & 15], '_'};
+            m_piece.append(escape, sizeof escape);
+        }
+        }
+        at = run + 1;
+    }
+    m_piece += "</t></is></c>";
     int &width = m_widths[std::size_t(column)];
     width = std::max(width, int(std::min<qsizetype>(utf8.size(), widest)));
 }
@@ -173,9 +237,13 @@ struct XlsxTableWriter::RowForm
 
     void number(qint64 value) const
     {
-        writer.check(worksheet_write_number(writer.m_table, writer.m_row, lxw_col_t(column), double(value), nullptr));
+        writer.beginCell(column);
+        writer.m_piece += "><v>";
+        const qsizetype at = writer.m_piece.size();
+        appendDecimal(writer.m_piece, value);
         int &width = writer.m_widths[std::size_t(column)];
-        width = std::max(width, int(QByteArray::number(value).size()));
+        width = std::max(width, int(writer.m_piece.size() - at));
+        writer.m_piece += "</v></c>";
     }
     void text(const QString &text) const
     {
@@ -205,6 +273,10 @@ void XlsxTableWriter::appendRow(const QString &file, const ItemRecord &record)
     if (m_row + 1 >= LXW_ROW_MAX)
         throw EditorError(QStringLiteral("a workbook's sheet holds at most %1 records").arg(LXW_ROW_MAX - 1));
     ++m_row;
+    m_rowNumber = QByteArray::number(m_row + 1);
+    m_piece += "<row r=\"";
+    m_piece += m_rowNumber;
+    m_piece += "\">";
     int column = 0;
     m_scratch = file.toUtf8();
     writeText(column++, m_scratch);
@@ -212,7 +284,12 @@ void XlsxTableWriter::appendRow(const QString &file, const ItemRecord &record)
         visitShown(*field, record, m_names, RowForm{*this, column++});
     m_scratch.truncate(0);
     appendBytesCell(m_scratch, record);
-    check(worksheet_write_string(m_table, m_row, lxw_col_t(column), m_scratch.constData(), m_text));
+    writeText(column, m_scratch);
+    m_piece += "</row>";
+    if (m_piece.size() >= piece) {
+        m_rows->append(std::exchange(m_piece, QByteArray()));
+        m_piece.reserve(piece + (piece >> 3));
+    }
 }
 
 void XlsxTableWriter::finish()
@@ -229,8 +306,10 @@ void XlsxTableWriter::finish()
     }
     check(worksheet_autofilter(m_table, 0, 0, m_row, lxw_col_t(lastColumn)));
 
-    // A bare code or another text is let through without a word: the
-    // drop-down is a suggestion.
+    // A bare code or another text is let through: the drop-down is a
+    // suggestion. Its message is on, as "information" (which takes the
+    // text after a word), since a spreadsheet that reads no validation
+    // with its message off (Gnumeric) would drop every drop-down.
     const auto all = codedLists();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (m_listRows[i] == 0)
@@ -243,7 +322,8 @@ void XlsxTableWriter::finish()
         lxw_data_validation validation{};
         validation.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
         validation.value_formula = formula.data();
-        validation.show_error = LXW_VALIDATION_OFF;
+        validation.show_error = LXW_VALIDATION_ON;
+        validation.error_type = LXW_VALIDATION_ERROR_TYPE_INFORMATION;
         check(worksheet_data_validation_range(m_table, 1, column, LXW_ROW_MAX - 1, column, &validation));
     }
 
@@ -256,4 +336,22 @@ void XlsxTableWriter::finish()
     const lxw_error closed = workbook_close(std::exchange(m_workbook, nullptr));
     if (closed != LXW_NO_ERROR)
         throw EditorError(errno ? fileErrorMessage(errno) : libraryMessage(closed));
+
+    // The library's sheet holds the header row alone: the rows go in after
+    // it, and its extent becomes theirs.
+    if (!m_piece.isEmpty())
+        m_rows->append(std::exchange(m_piece, QByteArray()));
+    const QByteArray last = m_columnLetters.back();
+    const QByteArray extent = "<dimension ref=\"A1:" + last + QByteArray::number(m_row + 1) + "\"/>";
+    const JoinedMember sheet{"xl/worksheets/sheet1.xml", [&](const QByteArray &text) {
+                                 QByteArray head = text;
+                                 head.replace("<dimension ref=\"A1:" + last + "1\"/>", extent);
+                                 const qsizetype end = head.lastIndexOf("</sheetData>");
+                                 if (end < 0)
+                                     throw EditorError(fileErrorMessage(EIO));
+                                 QByteArray tail = head.mid(end);
+                                 head.truncate(end);
+                                 return std::pair(head, tail);
+                             }};
+    writeJoinedZip(m_frame.fileName(), m_path, sheet, *m_rows);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cli/NameSource.h"
+#include "cli/WorkbookZip.h"
 #include "lists/CodedLists.h"
 #include "record/ItemRecord.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <vector>
@@ -23,9 +25,13 @@ struct lxw_format;
 // drop-down, a list validation over the hidden sheet "Lists", which lets any
 // other text through: apply judges it. No cell gets the CSV's leading "'".
 //
-// Written as it goes, in memory that does not grow with the rows (each row
-// goes to a temporary file of the library's, in the system's temporary
-// folder), into the file named; the caller puts it where it belongs.
+// Written as it goes, in memory that does not grow with the rows, into the
+// file named; the caller puts it where it belongs. The library writes the
+// workbook around the rows; the rows themselves, most of its bytes, are
+// written here and deflated a piece at a time on several threads into a
+// temporary file (in the system's temporary folder), which the workbook's
+// sheet is joined from: the library deflates all on one thread, at a level
+// it fixes, which took three times as long as the CSV table.
 class XlsxTableWriter
 {
 public:
@@ -42,12 +48,20 @@ public:
 private:
     struct RowForm;
 
-    void begin(const QString &path);
+    void begin();
     void writeText(int column, QByteArray utf8);
+    void beginCell(int column);
     void writeLists();
     void check(int error) const;
 
     const Names *m_names;
+    QString m_path;
+    QTemporaryFile m_frame; // the library's workbook, all but the rows
+    std::unique_ptr<DeflatedPieces> m_rows;
+    QByteArray m_piece;     // rows not yet handed to m_rows
+    QByteArray m_rowNumber; // of the row being written, as the sheet counts
+    QByteArray m_textStyle; // the text format's number in the workbook
+    std::vector<QByteArray> m_columnLetters;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_table = nullptr;
     lxw_format *m_text = nullptr;

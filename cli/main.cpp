@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     // command ends through its own code (a file half written is removed)
     // and not at whichever write the signal hits.
     std::signal(SIGPIPE, SIG_IGN);
+    holdClosedOutputs();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mgi"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProjectInfo::version));

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 
-bool readText(int fd, QByteArray &text, FileSystemCalls &calls)
+bool readText(int fd, QByteArray &text, FileSystemCalls &calls, qsizetype limit)
 {
-    constexpr qsizetype chunk = 64 * 1024;
     for (;;) {
         const qsizetype start = text.size();
+        if (start > limit)
+            return true;
+        const qsizetype chunk = std::min<qsizetype>(64 * 1024, limit + 1 - start);
         text.resize(start + chunk);
         const ssize_t n = calls.read(fd, text.data() + start, size_t(chunk));
         if (n < 0 && errno == EINTR) {

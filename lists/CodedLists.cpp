@@ -281,3 +281,11 @@ const QString *ShownLines::line(const CodedList &list, quint8 code) const
 {
     return m_lines(list, code);
 }
+
+std::optional<quint8> ShownLines::codeOf(const CodedList &list, const QString *line) const
+{
+    for (int code = 0; code < 256; ++code)
+        if (line && m_lines(list, quint8(code)) == line)
+            return quint8(code);
+    return std::nullopt;
+}

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 // How an entry line's leading code is read when a record is matched. On
@@ -134,6 +135,9 @@ public:
     // The line the field's list shows for the code, or null when no line of
     // its range has it.
     const QString *line(const CodedList &list, quint8 code) const;
+    // The code for which the list shows this line of the name list, or none
+    // when it shows it for no code. A decimal line "13" is shown for 3.
+    std::optional<quint8> codeOf(const CodedList &list, const QString *line) const;
 
 private:
     NameListMarkers m_markers;

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 LineList::LineList(QStringList lines)
     : m_lines(std::move(lines))
 {
@@ -21,16 +23,23 @@ const QString &LineList::line(qsizetype index) const
 
 void LineList::loadFromFile(const QString &fileName, FileSystemCalls &calls)
 {
+    loadFromFile(fileName, std::numeric_limits<qsizetype>::max() - 1, calls);
+}
+
+void LineList::loadFromFile(const QString &fileName, qsizetype limit, FileSystemCalls &calls)
+{
     const EditorError cannotOpen(QStringLiteral("Cannot open file %1").arg(fileName));
     const int fd = openForReading(QFile::encodeName(fileName).constData(), calls);
     if (fd < 0)
         throw cannotOpen;
     QByteArray text;
-    const bool read = readText(fd, text, calls);
+    const bool read = readText(fd, text, calls, limit);
     // Every byte wanted has arrived: what the close says changes nothing.
     calls.close(fd);
     if (!read)
         throw cannotOpen;
+    if (text.size() > limit && text.indexOf('\0') < 0)
+        throw EditorError(QStringLiteral("longer than %1 MiB").arg(limit >> 20));
     m_lines = splitIntoLines(text);
 }
 

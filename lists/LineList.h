@@ -24,6 +24,10 @@ public:
     // opened or read, throws "Cannot open file <name>" and keeps the lines.
     // A pipe without a writer is not waited for: it reads as an empty file.
     void loadFromFile(const QString &fileName, FileSystemCalls &calls = FileSystemCalls::system());
+    // The same for a reader that bounds what it holds: a text longer than
+    // `limit` bytes (before a zero byte) throws "longer than N MiB" and
+    // keeps the lines.
+    void loadFromFile(const QString &fileName, qsizetype limit, FileSystemCalls &calls = FileSystemCalls::system());
 
 private:
     QStringList m_lines;

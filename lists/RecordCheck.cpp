@@ -1,5 +1,6 @@
 #include "lists/RecordCheck.h"
 
+#include "lists/ListCodes.h"
 #include "lists/LoadSaveRoundTrip.h"
 #include "record/KindDescriptors.h"
 
@@ -58,7 +59,7 @@ std::vector<RecordFinding> checkRecord(const ItemRecord &record, const ShownLine
             if (lines && !lines->line(*list, code))
                 findings.push_back({field, QStringLiteral("code %1 is on no line of its list: the window shows "
                                                           "nothing for it")
-                                               .arg(list->codeText(code))});
+                                               .arg(CodeToHex(code))});
         }
         // A name's bytes after its zero are never written.
         const int width = kind.endsAtZero() ? 0 : field->width();

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,11 +52,11 @@ QList<QByteArray> linesOf(const QByteArray &text)
 }
 
 // The output a run of mgi writes into.
-enum class Output { DevFull, ClosedPipe };
+enum class Output { DevFull, ClosedPipe, Closed };
 
-// mgi run with its standard output on /dev/full, or on a pipe whose reading
+// mgi run with its standard output on /dev/full, on a pipe whose reading
 // end is closed before it starts, as `| head` leaves it once it has read
-// what it wanted (made so here, not raced for).
+// what it wanted (made so here, not raced for), or closed (`>&-`).
 MgiRun runInto(Output output, const QStringList &arguments, const QString &folder)
 {
     QProcess process;
@@ -63,6 +64,8 @@ MgiRun runInto(Output output, const QStringList &arguments, const QString &folde
     int pipeEnds[2] = {-1, -1};
     if (output == Output::DevFull) {
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    } else if (output == Output::Closed) {
+        process.setChildProcessModifier([] { close(STDOUT_FILENO); });
     } else {
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
             qFatal("no pipe");
@@ -149,6 +152,12 @@ private slots:
         const MgiRun closed = runInto(Output::ClosedPipe, arguments, m_dir->path());
         QCOMPARE(closed.err, QByteArray());
         QCOMPARE(closed.status, 141);
+        QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
+
+        // Closed before mgi started: no file it opens takes its place.
+        const MgiRun none = runInto(Output::Closed, arguments, m_dir->path());
+        QCOMPARE(none.err, QByteArray("mgi: standard output: closed.\n"));
+        QCOMPARE(none.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
     }
 
@@ -341,7 +350,8 @@ private slots:
         write("a.mgi", namedRecord());
         const MgiRun run = mgi({"show", "--json", "a.mgi", "a.mgi"});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"));
+        const QByteArray looked = QDir(m_dir->path()).absoluteFilePath("Data.txt").toUtf8();
+        QCOMPARE(run.err, "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n");
         const QJsonObject object = jsonOf(linesOf(run.out).value(0));
         QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", QJsonValue::Null}}));
         QCOMPARE(object.value("fields")["ItemName"].toString(), QString("Dagger of Dawn"));
@@ -669,14 +679,64 @@ private slots:
         QCOMPARE(contentsOf(path("old.mgi")), namedRecord());
     }
 
+    // A JSON form or a name list past its bound is refused as soon as the
+    // bound is passed, also from a pipe without end; the name list as any
+    // unusable list, the JSON as trouble that writes nothing.
+    void inputsPastTheirBoundAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray json = ": longer than 4 MiB, more than the JSON form of a record holds.\n";
+        const QByteArray names = ": longer than 8 MiB; codes are shown without names.\n";
+        QTest::newRow("import of blanks before a record") << "\"$0\" import long.json new.mgi" << 2 << "long.json" + json;
+        QTest::newRow("import of a pipe") << "\"$0\" import <(yes) new.mgi" << 2 << "/dev/fd/63" + json;
+        QTest::newRow("show --names of a long list") << "\"$0\" show --names long.txt a.mgi" << 0 << "long.txt" + names;
+        QTest::newRow("show --names of a pipe") << "\"$0\" show --names <(yes) a.mgi" << 0 << "/dev/fd/63" + names;
+        QTest::newRow("check --names of a pipe")
+            << "\"$0\" check --names <(yes)" << 2 << QByteArray("/dev/fd/63: longer than 8 MiB.\n");
+    }
+
+    void inputsPastTheirBoundAreRefusedAtOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        write("a.mgi", namedRecord());
+        const QByteArray record = mgi({"export", "--names", defaultNameListPath(), "a.mgi"}).out;
+        write("long.json", QByteArray(4 << 20, ' ') + record);
+        // The default list, then notes to 8 MiB and past them.
+        write("long.txt", contentsOf(defaultNameListPath()) + QByteArray(8 << 20, '-'));
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start("bash", {"-c", command, QStringLiteral(MGI_BINARY)});
+        // A reader that held all it was given would never end with `yes`.
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.readAllStandardError(), "mgi: " + message);
+        QCOMPARE(process.exitCode(), status);
+        QVERIFY(!QFile::exists(path("new.mgi")));
+        if (status == 0)
+            QVERIFY(process.readAllStandardOutput().contains("\nGraphic       0A\n"));
+
+        // Just within its bound, each is read.
+        write("long.json", QByteArray((4 << 20) - record.size(), ' ') + record);
+        QCOMPARE(mgi({"import", "long.json", "new.mgi"}).status, 0);
+        QCOMPARE(contentsOf(path("new.mgi")), namedRecord());
+        const QByteArray list = contentsOf(defaultNameListPath());
+        write("long.txt", list + QByteArray((8 << 20) - list.size(), '-'));
+        QCOMPARE(mgi({"show", "--names", "long.txt", "a.mgi"}).err, QByteArray());
+    }
+
     void importOfAMissingFile()
     {
         const MgiRun run = mgi({"import", "none.json", "a.mgi"});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err, QByteArray("mgi: none.json: File not found.\n"));
         QVERIFY(!QFile::exists(path("a.mgi")));
-        QCOMPARE(mgi({"export", "none.mgi"}).err, QByteArray("mgi: Data.txt: Cannot open file Data.txt; codes are shown without names.\n"
-                                                             "mgi: none.mgi: File not found.\n"));
+        const QByteArray looked = QDir(m_dir->path()).absoluteFilePath("Data.txt").toUtf8();
+        QCOMPARE(mgi({"export", "none.mgi"}).err, "mgi: " + looked + ": Cannot open file " + looked
+                                                      + "; codes are shown without names.\n"
+                                                        "mgi: none.mgi: File not found.\n");
     }
 };
 

@@ -1,6 +1,7 @@
 // mgi table, apply and check run as users run them, over records made here:
 // a table goes out, is edited as spreadsheets edit it, and comes back.
 
+#include "tests/support/CodedListLayout.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiFolder.h"
 #include "tests/support/MgiRecords.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -154,6 +157,33 @@ const CellEdit calcEdits[] = {
     {"EquipPlace", "05", 217, "\x05"},
     {"Identified", "false", 84, QByteArray(1, '\0')},
 };
+
+// The default name list with lines whose first two characters read as
+// another code than the one their list shows them for: a decimal line is
+// matched by its second digit alone ("11 Hand" by 1, though "11" is 17 in
+// hexadecimal), and a hexadecimal line in lower case is never matched.
+QByteArray namesOfOtherForms()
+{
+    QList<QByteArray> lines = contentsOf(defaultNameListPath()).split('\n');
+    lines[3] = "11 Hand";     // EquipPlace
+    lines[10] = "90 Common";  // ItemClass
+    lines[31] = "A3 Poison";  // AdditDamage
+    lines[41] = "0a Scimitar"; // Graphic
+    return lines.join('\n');
+}
+
+// 256 records, the nth with every code byte n and every other byte 0.
+QList<QByteArray> recordsOfEveryCode()
+{
+    QList<QByteArray> records;
+    for (int code = 0; code < 256; ++code) {
+        QByteArray bytes(400, '\0');
+        for (const CodedListLayout &list : codedListLayout)
+            bytes[list.offset] = char(code);
+        records += bytes;
+    }
+    return records;
+}
 
 } // namespace
 
@@ -351,6 +381,149 @@ private slots:
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
     }
 
+    // What show and the table write for a code, given back to set and
+    // apply, is that code, in every list, for every byte and whatever the
+    // name list's lines look like; the JSON gives the byte itself.
+    void aShownCodeIsTheCodeSetReads()
+    {
+        write("Data.txt", namesOfOtherForms());
+        QStringList files;
+        const QList<QByteArray> records = recordsOfEveryCode();
+        for (int code = 0; code < 256; ++code) {
+            files += QStringLiteral("c%1.mgi").arg(code);
+            write(files.constLast(), records[code]);
+        }
+        const MgiRun text = mgi(QStringList{"show"} + files);
+        QCOMPARE(text.status, 0);
+        const MgiRun json = mgi(QStringList{"show", "--json"} + files);
+        QCOMPARE(json.status, 0);
+        const QList<QByteArray> shown = text.out.split('\n');
+        const QList<QByteArray> objects = linesOf(json.out);
+        QCOMPARE(objects.size(), 256);
+        qsizetype at = 0;
+        for (int code = 0; code < 256; ++code) {
+            QCOMPARE(shown.value(at++), (files[code] + u':').toUtf8());
+            QStringList values;
+            QByteArray fresh(400, '\0');
+            const QJsonObject codes = QJsonDocument::fromJson(objects[code]).object().value("codes").toObject();
+            for (; at < shown.size() && !shown[at].isEmpty(); ++at) {
+                const QList<QByteArray> words = shown[at].simplified().split(' ');
+                for (const CodedListLayout &list : codedListLayout)
+                    if (words.value(0) == list.field) {
+                        values += QStringLiteral("%1=%2").arg(list.field, QString::fromLatin1(words.value(1)));
+                        QVERIFY2(codes.value(list.field)["code"] == QJsonValue(code),
+                                 qPrintable(QStringLiteral("%1 %2").arg(list.field).arg(code)));
+                    }
+            }
+            ++at; // the blank line between records
+            QCOMPARE(values.size(), std::size(codedListLayout));
+            write("fresh.mgi", fresh);
+            const MgiRun set = mgi(QStringList{"set", "fresh.mgi"} + values);
+            QVERIFY2(set.status == 0, set.err.constData());
+            const QByteArray stored = contentsOf(path("fresh.mgi"));
+            for (const CodedListLayout &list : codedListLayout)
+                QVERIFY2(quint8(stored[list.offset]) == code,
+                         qPrintable(QStringLiteral("%1 shown as %2 for %3").arg(list.field, values.join(u' ')).arg(code)));
+        }
+
+        // A name stands for the code its line is shown for, not for what
+        // the line's first two characters read as.
+        write("fresh.mgi", QByteArray(400, '\0'));
+        QCOMPARE(mgi({"set", "fresh.mgi", "EquipPlace=hand", "ItemClass=Common", "AdditDamage=poison"}).status, 0);
+        QCOMPARE(contentsOf(path("fresh.mgi")),
+                 with(with(with(QByteArray(400, '\0'), 217, "\x01"), 218, QByteArray(1, '\0')), 320, "\x03"));
+    }
+
+    void aTableCodeIsTheCodeApplyReads_data()
+    {
+        QTest::addColumn<QByteArray>("names");
+        QTest::newRow("the default name list") << contentsOf(defaultNameListPath());
+        QTest::newRow("no name list") << QByteArray();
+        QTest::newRow("lines whose first characters read as another code") << namesOfOtherForms();
+    }
+
+    // Each row's code cells go onto a record of zeros, so that apply reads
+    // every one of them rather than find it unchanged.
+    void aTableCodeIsTheCodeApplyReads()
+    {
+        QFETCH(QByteArray, names);
+        if (!names.isEmpty())
+            write("Data.txt", names);
+        QStringList files;
+        QStringList zeros;
+        const QList<QByteArray> records = recordsOfEveryCode();
+        for (int code = 0; code < 256; ++code) {
+            files += QStringLiteral("c%1.mgi").arg(code);
+            write(files.constLast(), records[code]);
+            zeros += QStringLiteral("z%1.mgi").arg(code);
+            write(zeros.constLast(), QByteArray(400, '\0'));
+        }
+        const Table table = cellsOf(tableOf(files));
+        QCOMPARE(table.size(), 257);
+        Table codes{{"File"}};
+        for (const CodedListLayout &list : codedListLayout)
+            codes[0] += list.field;
+        for (int code = 0; code < 256; ++code) {
+            QStringList row{zeros[code]};
+            for (const CodedListLayout &list : codedListLayout)
+                row += table[code + 1][columnOf(table, list.field)];
+            codes += row;
+        }
+        write("t.csv", csvOf(codes));
+        const MgiRun run = mgi({"apply", "t.csv"});
+        QCOMPARE(run.status, 0);
+        if (!names.isEmpty())
+            QCOMPARE(run.err, QByteArray());
+        for (int code = 0; code < 256; ++code) {
+            const QByteArray stored = contentsOf(path(zeros[code]));
+            for (const CodedListLayout &list : codedListLayout)
+                QVERIFY2(quint8(stored[list.offset]) == code,
+                         qPrintable(QStringLiteral("%1 written as '%2' for %3")
+                                        .arg(list.field, codes[code + 1][columnOf(codes, list.field)])
+                                        .arg(code)));
+        }
+    }
+
+    // table and apply read Data.txt in one place, beside the table, wherever
+    // mgi runs; a warning names the path it looked at.
+    void theNameListIsReadBesideTheTable()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("recs"));
+        write("recs/a.mgi", namedRecord());
+        write("recs/Data.txt", contentsOf(defaultNameListPath()));
+        const MgiRun table = mgi({"table", "-o", "recs/t.csv", "recs/a.mgi"});
+        QCOMPARE(table.err, QByteArray());
+        Table cells = cellsOf(contentsOf(path("recs/t.csv")));
+        QCOMPARE(cells[1][columnOf(cells, "Graphic")], QStringLiteral("0A Scimitar"));
+        setCell(cells, 1, "Graphic", "Dagger");
+        write("recs/t.csv", csvOf(cells));
+        const MgiRun apply = mgi({"apply", "recs/t.csv"});
+        QCOMPARE(apply.err, QByteArray());
+        QCOMPARE(apply.status, 0);
+        QCOMPARE(contentsOf(path("recs/a.mgi")), with(namedRecord(), 220, "\x01"));
+
+        // A list in the working folder is not the table's.
+        QVERIFY(QFile::rename(path("recs/Data.txt"), path("Data.txt")));
+        const QByteArray looked = QDir(path("recs")).absoluteFilePath("Data.txt").toUtf8();
+        const QByteArray warning = "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n";
+        const MgiRun bare = mgi({"table", "-o", "recs/t.csv", "recs/a.mgi"});
+        QCOMPARE(bare.err, warning);
+        cells = cellsOf(contentsOf(path("recs/t.csv")));
+        QCOMPARE(cells[1][columnOf(cells, "Graphic")], QStringLiteral("01"));
+        setCell(cells, 1, "Graphic", "Scimitar");
+        write("recs/t.csv", csvOf(cells));
+        const MgiRun refused = mgi({"apply", "recs/t.csv"});
+        QVERIFY2(refused.err.startsWith(warning), refused.err.constData());
+        QCOMPARE(refused.status, 2);
+        // --base names the records' folder, not the list's.
+        QVERIFY(mgi({"apply", "recs/t.csv", "--base", "."}).err.startsWith(warning));
+
+        // A table on the output is beside the working folder.
+        const MgiRun out = mgi({"table", "recs/a.mgi"});
+        QCOMPARE(out.err, QByteArray());
+        QVERIFY(out.out.contains(",01 Dagger,"));
+    }
+
     void aChangedCellChangesOnlyItsField_data()
     {
         QTest::addColumn<QString>("key");
@@ -536,8 +709,11 @@ private slots:
         QTest::newRow("a bad name of a code")
             << cell("Graphic", "dag")
             << QByteArray("mgi: t.csv:3: Graphic: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
-        QTest::newRow("a code too big") << cell("Graphic", "100")
-                                        << QByteArray("mgi: t.csv:3: Graphic: no line is named '100'.\n");
+        QTest::newRow("a code in decimal") << cell("EquipPlace", "100")
+                                           << QByteArray("mgi: t.csv:3: EquipPlace: no line is named '100'; a code is two "
+                                                         "hexadecimal digits: 64 for 100.\n");
+        QTest::newRow("a code too big") << cell("Graphic", "300")
+                                        << QByteArray("mgi: t.csv:3: Graphic: no line is named '300'.\n");
         QTest::newRow("short Bytes") << cell("Bytes", "00FF") << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
         QTest::newRow("Bytes not hexadecimal") << cell("Bytes", QString(800, u'g'))
                                                << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");

@@ -436,6 +436,56 @@ class MgiXlsxTest : public QObject, private MgiFolder
         }
     }
 
+    // How far down a drop-down reaches: mgi's own to the sheet's last row, a
+    // spreadsheet's as it saved it (Calc to the rows it holds).
+    enum class Reach { WholeColumn, AsSaved };
+
+    // The drop-downs: each coded column offers its list's lines from the
+    // hidden sheet, and lets any other text through.
+    void checkDropDowns(const Workbook &book, Reach reach) const
+    {
+        QCOMPARE(book.sheets.size(), 2);
+        const Sheet &sheet = book.sheets.first();
+        const Sheet &lists = book.sheets[1];
+        QCOMPARE(lists.name, QStringLiteral("Lists"));
+        if (reach == Reach::WholeColumn)
+            QCOMPARE(lists.state, QStringLiteral("hidden"));
+        QCOMPARE(sheet.validations.size(), 10);
+        struct Offered
+        {
+            const char *key;
+            int first, last; // lines of the default list
+        };
+        for (const Offered &offered : {Offered{"EquipPlace", 2, 8}, Offered{"ItemClass", 10, 13},
+                                       Offered{"Graphic", 40, 265}, Offered{"Spell", 267, 318}}) {
+            const int column = sheet.columnOf(offered.key);
+            // Columns AJ to AS: two letters.
+            const QString letters = QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26);
+            const auto validation = std::find_if(sheet.validations.begin(), sheet.validations.end(),
+                                                 [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
+            QVERIFY2(validation != sheet.validations.end(), offered.key);
+            QCOMPARE(validation->type, QStringLiteral("list"));
+            if (reach == Reach::WholeColumn)
+                QCOMPARE(validation->ranges, letters + "2:" + letters + "1048576");
+            else
+                QVERIFY2(validation->ranges.startsWith(letters + "2:" + letters), qPrintable(validation->ranges));
+            // A message of style "information" takes any text after it, and
+            // only with its message on does every spreadsheet keep it.
+            QVERIFY2(validation->showError == u"1" || validation->showError == u"true", offered.key);
+            QCOMPARE(validation->errorStyle, QStringLiteral("information"));
+            const QRegularExpression range(QStringLiteral("^Lists!\\$([A-Z]+)\\$2:\\$\\1\\$(\\d+)$"));
+            const auto match = range.match(validation->formula);
+            QVERIFY2(match.hasMatch(), qPrintable(validation->formula));
+            const int listColumn = cellAt(match.captured(1) + "1").second;
+            QCOMPARE(lists.cell(0, listColumn)->value, QString(offered.key));
+            QStringList offeredLines;
+            for (int row = 1; row < match.captured(2).toInt(); ++row)
+                offeredLines += lists.cell(row, listColumn)->value;
+            QCOMPARE(offeredLines, defaultLines(offered.first, offered.last));
+            QVERIFY(!lists.cell(match.captured(2).toInt(), listColumn));
+        }
+    }
+
 private slots:
     void init() { makeFolder(); }
 
@@ -469,42 +519,7 @@ private slots:
         const Column *price = sheet.column(sheet.columnOf("Price"));
         QVERIFY(!book.isText(price->style));
 
-        // The drop-downs: each coded column offers its list's lines from
-        // the hidden sheet, and lets any other text through.
-        QCOMPARE(book.sheets.size(), 2);
-        const Sheet &lists = book.sheets[1];
-        QCOMPARE(lists.name, QStringLiteral("Lists"));
-        QCOMPARE(lists.state, QStringLiteral("hidden"));
-        QCOMPARE(sheet.validations.size(), 10);
-        struct Offered
-        {
-            const char *key;
-            int first, last; // lines of the default list
-        };
-        for (const Offered &offered : {Offered{"EquipPlace", 2, 8}, Offered{"ItemClass", 10, 13},
-                                       Offered{"Graphic", 40, 265}, Offered{"Spell", 267, 318}}) {
-            const int column = sheet.columnOf(offered.key);
-            // Columns AJ to AS: two letters.
-            const QString letters = QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26);
-            const auto validation = std::find_if(sheet.validations.begin(), sheet.validations.end(),
-                                                 [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
-            QVERIFY2(validation != sheet.validations.end(), offered.key);
-            QCOMPARE(validation->type, QStringLiteral("list"));
-            QCOMPARE(validation->ranges, letters + "2:" + letters + "1048576");
-            QVERIFY2(validation->showError != u"1" || validation->errorStyle == u"information"
-                         || validation->errorStyle == u"warning",
-                     offered.key);
-            const QRegularExpression range(QStringLiteral("^Lists!\\$([A-Z]+)\\$2:\\$\\1\\$(\\d+)$"));
-            const auto match = range.match(validation->formula);
-            QVERIFY2(match.hasMatch(), qPrintable(validation->formula));
-            const int listColumn = cellAt(match.captured(1) + "1").second;
-            QCOMPARE(lists.cell(0, listColumn)->value, QString(offered.key));
-            QStringList offeredLines;
-            for (int row = 1; row < match.captured(2).toInt(); ++row)
-                offeredLines += lists.cell(row, listColumn)->value;
-            QCOMPARE(offeredLines, defaultLines(offered.first, offered.last));
-            QVERIFY(!lists.cell(match.captured(2).toInt(), listColumn));
-        }
+        checkDropDowns(book, Reach::WholeColumn);
     }
 
     // Without a name list the codes are bare and nothing is offered.
@@ -522,7 +537,8 @@ private slots:
 
     // LibreOffice and Gnumeric opened the workbook and saved it again
     // (tests/data/make-xlsx-tables): every name is still the text it was,
-    // every number the number, the Bytes their 800 digits.
+    // every number the number, the Bytes their 800 digits, every drop-down
+    // there.
     void aSpreadsheetSavesItBackUnchanged_data()
     {
         QTest::addColumn<QString>("saved");
@@ -538,6 +554,41 @@ private slots:
         const QStringList files = writeRecords(records, Age::New, paddedFileNameOf);
         const Workbook book = workbookOf(QStringLiteral(MGIXLSX_DATA "/") + saved);
         checkCells(book, files, records, Columns::ThoseSaved);
+        // And the drop-downs with it, though Gnumeric shows the sheet of
+        // their lists.
+        checkDropDowns(book, Reach::AsSaved);
+    }
+
+    // A sheet of many rows is deflated in pieces, on several threads: it
+    // reads back whole, each row in its place, past libzip's check of its
+    // sum and through mgi's own reader, which finds nothing changed.
+    void aLongSheetReadsBackWhole()
+    {
+        withDefaultNames();
+        QStringList files;
+        for (int i = 0; i < 1500; ++i) {
+            files += paddedFileNameOf(i);
+            write(files.constLast(), patternBytes(400, quint32(5000 + i)));
+        }
+        const MgiRun run = mgi(QStringList{"table", "-o", "t.xlsx"} + files);
+        QCOMPARE(run.err, QByteArray());
+        const Sheet sheet = workbookOf(path("t.xlsx")).sheets.value(0);
+        QCOMPARE(sheet.rows, 1 + files.size());
+        const int bytes = sheet.columnOf("Bytes");
+        for (int i = 0; i < files.size(); ++i) {
+            const Cell *file = sheet.cell(i + 1, 0);
+            const Cell *record = sheet.cell(i + 1, bytes);
+            QVERIFY2(file && file->value == files[i], qPrintable(files[i]));
+            QVERIFY2(record && record->value == patternBytes(400, quint32(5000 + i)).toHex().toUpper(),
+                     qPrintable(files[i]));
+        }
+        for (const QString &file : files)
+            makeOld(path(file));
+        const MgiRun apply = mgi({"apply", "t.xlsx"});
+        QCOMPARE(apply.err, QByteArray());
+        QCOMPARE(apply.status, 0);
+        for (const QString &file : files)
+            QVERIFY2(QFileInfo(path(file)).lastModified() == oldTime, qPrintable(file));
     }
 
     // -o OUT.xlsx puts the workbook in the old file's place only whole, as a

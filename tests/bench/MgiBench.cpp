@@ -461,9 +461,11 @@ int main(int argc, char *argv[])
         std::printf("  apply of a workbook, %d records, against apply of its CSV: x%.2f  (target <= x%.0f)   %s\n",
                     applyCounts[1], workbookApplyRatio, workbookApplyTarget, verdict(workbookApplyRatio <= workbookApplyTarget));
         judgeMemory("table", tables);
-        const double workbookRatio = medianOf(workbooks[1].command) / medianOf(workbooks[1].floor);
-        std::printf("  table -o x.xlsx, %d records, against table -o x.csv: x%.2f  (target <= x%.0f)   %s\n", counts[1],
-                    workbookRatio, workbookTarget, verdict(workbookRatio <= workbookTarget));
+        for (int c = 0; c < 2; ++c) {
+            const double workbookRatio = medianOf(workbooks[c].command) / medianOf(workbooks[c].floor);
+            std::printf("  table -o x.xlsx, %d records, against table -o x.csv: x%.2f  (target <= x%.0f)   %s\n",
+                        counts[c], workbookRatio, workbookTarget, verdict(workbookRatio <= workbookTarget));
+        }
         const double workbookGrowth = workbooks[1].peakMiB - workbooks[0].peakMiB;
         const double csvGrowth = tables[1].peakMiB - tables[0].peakMiB;
         std::printf("  table -o x.xlsx peak memory grows %.1f MiB, the CSV table's %.1f MiB  (target: no more than "
