@@ -14,8 +14,8 @@
 #include "cli/TableReader.h"
 #include "cli/TableRefusals.h"
 #include "cli/TableRows.h"
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
-#include "io/FileTransaction.h"
 #include "io/FolderLock.h"
 #include "io/WholeFile.h"
 #include "session/RecordFiles.h"
@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +44,8 @@ const QCommandLineOption forceOption(QStringLiteral("force"),
 const QCommandLineOption baseOption(QStringLiteral("base"),
                                     QStringLiteral("Reads File against this folder, not the table's."),
                                     QStringLiteral("DIR"));
+const QCommandLineOption createOption(QStringLiteral("create"),
+                                      QStringLiteral("Makes the file of a row that holds a record's bytes where there is none."));
 const QCommandLineOption outsideOption(QStringLiteral("outside"),
                                        QStringLiteral("Writes rows whose file lies outside that folder too."));
 const QCommandLineOption wrapOption(QStringLiteral("wrap"),
@@ -73,60 +74,15 @@ struct Target
     struct stat info = {};
 };
 
-// The signal that asked the program to end, or 0. The work looks at it
-// between its steps, removes its new files and then ends by the signal.
-volatile std::sig_atomic_t endingSignal = 0;
-
-extern "C" void askToEnd(int signal)
-{
-    endingSignal = signal;
-}
-
-class EndingSignals
-{
-public:
-    EndingSignals()
-    {
-        struct sigaction action = {};
-        action.sa_handler = askToEnd;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            sigaction(endingSignals[i], &action, &m_old[i]);
-    }
-    ~EndingSignals()
-    {
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            sigaction(endingSignals[i], &m_old[i], nullptr);
-    }
-    // Ends the program by the signal that asked, as it would have ended
-    // without the handler, once the new files are gone.
-    static void endIfAsked()
-    {
-        const int signal = endingSignal;
-        if (signal == 0)
-            return;
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-
-private:
-    static constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_old[std::size(endingSignals)];
-};
-
-struct Interrupted
-{
-};
-
 // One run of apply over one table: every row planned (and, unless it is a
 // dry run, its new file written), then every file checked again under the
 // folders' locks and renamed.
 class ApplyRun
 {
 public:
-    ApplyRun(const QString &table, QByteArray base, bool force, bool dryRun, bool outside)
+    ApplyRun(const QString &table, QByteArray base, bool force, bool dryRun, bool outside, bool create)
         : m_table(table), m_base(std::move(base)), m_force(force), m_dryRun(dryRun),
-          m_outside(outside), m_problems(table)
+          m_outside(outside), m_create(create), m_problems(table)
     {
     }
 
@@ -156,7 +112,6 @@ private:
     struct Planned
     {
         qint64 line;
-        RecordFingerprint started; // of what the file held when it was planned
     };
     // For a dry run's diff only.
     struct Shown
@@ -168,14 +123,9 @@ private:
     };
 
     std::optional<Target> targetOf(qint64 line, const QString &file);
-    bool folderTakesNewFiles(const QByteArray &folder);
+    void reportUnfinished(qint64 line, const QString &rest);
     int printDiffs() const;
     int writeAll();
-    void checkInterruption() const
-    {
-        if (endingSignal != 0)
-            throw Interrupted();
-    }
 
     const QString m_table;
     const QByteArray m_base;
@@ -184,6 +134,7 @@ private:
     const bool m_force;
     const bool m_dryRun;
     const bool m_outside;
+    const bool m_create;
     TableRefusals m_problems;
     TableColumns m_columns;
     RowReading m_rows;
@@ -191,11 +142,10 @@ private:
 
     QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
     std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
-    std::map<QByteArray, bool> m_folders;                     // each folder written to, and whether it takes new files
     QHash<QByteArray, QByteArray> m_resolvedFolders;          // folders as rows name them, and without links
     std::vector<Planned> m_planned;
     std::vector<Shown> m_shown;
-    FileTransaction m_files;
+    RecordTransaction m_files;
 };
 
 std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
@@ -267,24 +217,9 @@ std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
     return target;
 }
 
-// A folder that takes no new file would have to have its records
-// overwritten in place, which cannot be undone: such a row is refused.
-// Leftovers of an apply that was killed are removed when it is first seen.
-bool ApplyRun::folderTakesNewFiles(const QByteArray &folder)
-{
-    const auto known = m_folders.find(folder);
-    if (known != m_folders.end())
-        return known->second;
-    const bool takes = FileSystemCalls::system().canWrite(folder.constData()) == 0;
-    if (takes && !m_dryRun)
-        FileTransaction::removeLeftovers(folder);
-    m_folders.emplace(folder, takes);
-    return takes;
-}
-
 void ApplyRun::planRow(const CsvRow &row)
 {
-    checkInterruption();
+    throwIfEnding();
     if (row.cells.size() < m_columns.cellsNeeded) {
         m_problems.add(row.line, QString(),
                        QStringLiteral("%1 cells, the header has %2").arg(row.cells.size()).arg(m_columns.headerCells));
@@ -332,6 +267,15 @@ void ApplyRun::planRow(const CsvRow &row)
         }
         start = *bytes;
         stale = target->exists && start != before;
+        // The bytes of a record that is not there: deleted or renamed since
+        // the table was made, or the table applied in another folder.
+        if (!target->exists && !m_create) {
+            m_problems.add(row.line, QStringLiteral("File"),
+                           withoutControls(file)
+                               + QStringLiteral(" does not exist; its row holds a record's bytes: --create makes it, "
+                                                "or empty its Bytes cell"));
+            return;
+        }
     }
 
     // Every cell is read against the start, before any is stored.
@@ -364,11 +308,12 @@ void ApplyRun::planRow(const CsvRow &row)
                        withoutControls(file) + QStringLiteral(" has changed since the table was made"), changedSince);
         return;
     }
-    const QByteArray folder = folderOfPath(target->path);
-    if (!folderTakesNewFiles(folder)) {
-        m_problems.add(row.line, QStringLiteral("File"),
-                       withoutControls(file) + QStringLiteral(": %1: the folder takes no new file")
-                                                   .arg(withoutControls(QFile::decodeName(folder))));
+    // What would stop the rename is found now, before anything is written.
+    if (const auto obstacle = m_files.obstacle(target->path, target->exists ? &target->info : nullptr)) {
+        QString where = withoutControls(file);
+        if (obstacle->where != target->path)
+            where += QStringLiteral(": ") + withoutControls(QFile::decodeName(obstacle->where));
+        m_problems.add(row.line, QStringLiteral("File"), where + QStringLiteral(": ") + obstacle->why);
         return;
     }
     if (m_dryRun) {
@@ -382,13 +327,14 @@ void ApplyRun::planRow(const CsvRow &row)
     if (m_problems.any())
         return;
     try {
-        m_files.write(target->path, bytes, target->exists ? &target->info : nullptr);
+        m_files.add(target->path, bytes, target->exists ? &target->info : nullptr,
+                    held ? held->fingerprint() : RecordFingerprint::absent());
     } catch (const EditorError &error) {
         m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
         m_files.removeNewFiles();
         return;
     }
-    m_planned.push_back({row.line, held ? held->fingerprint() : RecordFingerprint::absent()});
+    m_planned.push_back({row.line});
 }
 
 int ApplyRun::finish()
@@ -418,93 +364,79 @@ int ApplyRun::writeAll()
 {
     if (m_planned.empty())
         return exitSame;
-    FileSystemCalls &calls = FileSystemCalls::system();
+    const auto lineOf = [&](qsizetype index) { return m_planned[std::size_t(index)].line; };
+    const auto shownTarget = [&](qsizetype index) { return withoutControls(QFile::decodeName(m_files.target(index))); };
 
-    // Every folder is locked, in the order of its device and inode, so that
-    // two applies over the same folders never wait for each other in turn.
-    std::vector<std::pair<std::pair<dev_t, ino_t>, QByteArray>> folders;
-    for (const auto &[folder, takes] : m_folders) {
-        struct stat info;
-        if (takes && calls.stat(folder.constData(), &info) == 0)
-            folders.push_back({{info.st_dev, info.st_ino}, folder});
-    }
-    std::sort(folders.begin(), folders.end());
-    std::vector<std::unique_ptr<FolderLock>> locks;
-    const auto deadline = std::chrono::steady_clock::now() + FolderLock::wait;
-    for (const auto &[key, folder] : folders) {
-        try {
-            // Waited for in short turns, so that a signal meanwhile is heeded.
-            for (;;) {
-                checkInterruption();
-                const auto turn = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
-                try {
-                    locks.push_back(std::make_unique<FolderLock>(folder, turn, calls));
-                    break;
-                } catch (const FolderBusyError &) {
-                    if (turn == deadline)
-                        throw;
-                }
-            }
-        } catch (const FolderBusyError &) {
-            reportError(QFile::decodeName(folder), folderBusyMessage());
-            reportError(m_table, QStringLiteral("nothing was written"));
-            return exitTrouble;
-        } catch (const EditorError &error) {
-            reportError(QFile::decodeName(folder), error.message());
-            reportError(m_table, QStringLiteral("nothing was written"));
-            return exitTrouble;
-        }
+    try {
+        m_files.lockFolders();
+    } catch (const FolderBusyError &error) {
+        reportError(QString(), error.message());
+        reportError(m_table, QStringLiteral("nothing was written"));
+        return exitTrouble;
+    } catch (const EditorError &error) {
+        reportError(QFile::decodeName(m_files.lockedFolder()), error.message());
+        reportError(m_table, QStringLiteral("nothing was written"));
+        return exitTrouble;
     }
 
-    // Under the locks no writer that takes them changes a file: what the plan
-    // started from is what is there, or the whole table is refused.
-    for (qsizetype i = 0; i < m_files.size(); ++i) {
-        const Planned &planned = m_planned[std::size_t(i)];
-        const QByteArray &path = m_files.target(i);
-        if (!holdsAsRead(path, planned.started, calls))
-            m_problems.add(planned.line, QStringLiteral("File"),
-                           withoutControls(QFile::decodeName(path))
-                               + QStringLiteral(" was changed by another program while the table was applied"));
-    }
+    // Under the locks no writer that takes them changes a file: one that
+    // changed since the plan started from it refuses the whole table.
+    for (const qsizetype changed : m_files.changedSinceRead())
+        m_problems.add(lineOf(changed), QStringLiteral("File"),
+                       shownTarget(changed) + QStringLiteral(" was changed by another program while the table was applied"));
     m_problems.sumUp();
     if (m_problems.any()) {
         reportError(m_table, QStringLiteral("nothing was written"));
         return exitTrouble;
     }
 
+    // Each file is read again just before its rename: a program that takes
+    // no lock and writes meanwhile stops the renames at its file.
     int status = exitSame;
     try {
-        while (m_files.renamed() < m_files.size()) {
-            checkInterruption();
-            m_files.renameNext(m_planned[std::size_t(m_files.renamed())].started.exists());
+        while (m_files.replaced() < m_files.size()) {
+            throwIfEnding();
+            const qsizetype next = m_files.replaced();
+            if (!m_files.replaceNext()) {
+                m_problems.add(lineOf(next), QStringLiteral("File"),
+                               shownTarget(next) + QStringLiteral(" was changed by another program while the table was applied"));
+                reportUnfinished(lineOf(next), QStringLiteral("the table run again finishes the rows after it, and refuses "
+                                                              "line %1 as changed since the table was made")
+                                                   .arg(lineOf(next)));
+                status = exitTrouble;
+                break;
+            }
         }
     } catch (const EditorError &error) {
-        const Planned &failed = m_planned[std::size_t(m_files.renamed())];
-        m_problems.add(failed.line, QStringLiteral("File"),
-                       withoutControls(QFile::decodeName(m_files.target(m_files.renamed()))) + QStringLiteral(": ")
-                           + error.message());
+        const qsizetype failed = m_files.replaced();
+        m_problems.add(lineOf(failed), QStringLiteral("File"), shownTarget(failed) + QStringLiteral(": ") + error.message());
+        reportUnfinished(lineOf(failed), QStringLiteral("the table run again finishes it once that file can be replaced"));
         status = exitTrouble;
     } catch (const Interrupted &) {
+        reportUnfinished(lineOf(m_files.replaced()), QStringLiteral("the table run again finishes it"));
         status = exitTrouble;
     }
-    if (m_files.renamed() < m_files.size()) {
-        const qint64 line = m_planned[std::size_t(m_files.renamed())].line;
-        reportError(m_table, m_files.renamed() == 0
-                                 ? QStringLiteral("nothing was written")
-                                 : QStringLiteral("the files of the rows before line %1 were replaced, that of line %1 "
-                                                  "and those after it not (the table run again finishes it)")
-                                       .arg(line));
-    }
     m_files.removeNewFiles();
-    for (const auto &lock : locks) {
-        try {
-            lock->sync();
-        } catch (const EditorError &error) {
-            reportError(m_table, error.message());
-            status = exitTrouble;
-        }
+    try {
+        m_files.syncFolders();
+    } catch (const EditorError &error) {
+        reportError(m_table, error.message());
+        status = exitTrouble;
     }
     return status;
+}
+
+// What a table stopped part-way has done, by the line it stopped at.
+void ApplyRun::reportUnfinished(qint64 line, const QString &rest)
+{
+    if (m_files.replaced() == 0) {
+        reportError(m_table, QStringLiteral("nothing was written"));
+        return;
+    }
+    reportError(m_table, QStringLiteral("the files of the rows before line %1 were replaced, that of line %1 "
+                                        "and those after it not (%2)")
+                             .arg(line)
+                             .arg(rest));
 }
 
 class ApplyCommand : public Command
@@ -512,9 +444,10 @@ class ApplyCommand : public Command
 public:
     ApplyCommand()
         : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx [--dry-run] [--force] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
+                  QStringLiteral("IN.csv|IN.xlsx|IN.ods [--dry-run] [--force] [--create] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
                   QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
-                                 "A table whose name ends in .xlsx is read as a workbook, its first sheet.\n"
+                                 "A workbook (.xlsx or .ods) is read by its sheet named Table, else its\n"
+                                 "first; a cell that shows a date or a time is refused.\n"
                                  "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
                                  "stores them; a row of a new file without Bytes needs only the cells it\n"
                                  "sets, and a column whose header begins with # is notes. File is read\n"
@@ -525,8 +458,8 @@ public:
                                  "if one changed meanwhile nothing is written, else all take their names.\n"
                                  "A file that holds what its row asks for already is done, so a table run\n"
                                  "again after a failure finishes it."),
-                  {dryRunOption, forceOption, baseOption, outsideOption, wrapOption, namesAsGivenOption, allErrorsOption,
-                   namesOption()})
+                  {dryRunOption, forceOption, createOption, baseOption, outsideOption, wrapOption, namesAsGivenOption,
+                   allErrorsOption, namesOption()})
     {
     }
 
@@ -546,22 +479,32 @@ protected:
             return exitTrouble;
         }
         const bool dryRun = parser.isSet(dryRunOption);
-        std::optional<EndingSignals> handlers;
+        std::optional<SignalWatch> watch;
         int status = exitTrouble;
+        // Rows are read one at a time: only what is to be written is kept.
+        std::unique_ptr<TableReader> reader;
+        try {
+            // Within the watch below, a signal ends the read between its pieces.
+            reader = openTable(table, throwIfEnding);
+        } catch (const EditorError &error) {
+            reportError(table, error.message());
+            return exitTrouble;
+        }
+        // A sheet other than the one named Table is named in every message.
+        const QString shown = tableShownAs(table, *reader);
         {
-            ApplyRun apply(table, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption));
+            ApplyRun apply(shown, QByteArray(base), parser.isSet(forceOption), dryRun, parser.isSet(outsideOption),
+                           parser.isSet(createOption));
             if (parser.isSet(allErrorsOption))
                 apply.problems().sayAll();
             std::unique_ptr<const Names> names;
             try {
-                // Rows are read one at a time: only what is to be written is kept.
-                const std::unique_ptr<TableReader> reader = openTable(table);
                 // From here on a signal lets the new files be removed first.
                 if (!dryRun)
-                    handlers.emplace();
+                    watch.emplace();
                 CsvRow header;
                 if (!reader->readRow(header)) {
-                    reportError(table, QStringLiteral("no header line"));
+                    reportError(shown, QStringLiteral("no header line"));
                     return exitTrouble;
                 }
                 apply.setHeader(header);
@@ -584,18 +527,17 @@ protected:
                 status = apply.finish();
             } catch (const CsvSyntaxError &error) {
                 apply.problems().sumUp();
-                reportError(QStringLiteral("%1:%2").arg(table).arg(error.line()),
+                reportError(QStringLiteral("%1:%2").arg(shown).arg(error.line()),
                             error.column() > 0 ? QStringLiteral("column %1: %2").arg(error.column()).arg(error.reason())
                                                : error.reason());
             } catch (const EditorError &error) {
                 apply.problems().sumUp();
-                reportError(table, error.message());
+                reportError(shown, error.message());
             } catch (const Interrupted &) {
                 apply.problems().sumUp();
-                reportError(table, QStringLiteral("interrupted; nothing was written"));
+                reportError(shown, QStringLiteral("interrupted; nothing was written"));
             }
-        } // the new files that took no name are removed here
-        EndingSignals::endIfAsked();
+        } // the new files that took no name are removed here, then a signal ends the program
         return status;
     }
 };

@@ -3,8 +3,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/Printing.h"
 
-#include <QCoreApplication>
-
 Command::Command(QString name, QString arguments, QString description, QList<QCommandLineOption> options)
     : name(std::move(name)), arguments(std::move(arguments)), description(std::move(description)),
       m_options(std::move(options))
@@ -18,7 +16,7 @@ int Command::execute(const QStringList &arguments)
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
     parser.addOption(help);
     parser.addOptions(m_options);
-    if (!parser.parse(QStringList{QCoreApplication::applicationName()} + arguments))
+    if (!parser.parse(QStringList{QStringLiteral("mgi")} + arguments))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
         printOut(helpText());

@@ -1,6 +1,7 @@
 #include "cli/Csv.h"
 
 #include "cli/Appending.h"
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 #include "io/OpenWithoutWaiting.h"
 
@@ -181,26 +182,35 @@ private:
 class FileInput : public CsvInput
 {
 public:
-    FileInput(const QString &path, FileSystemCalls &calls)
-        : m_calls(calls)
+    // The file open as `fd`, which it takes, after the bytes of it already
+    // read (`start`).
+    FileInput(int fd, QByteArray start, FileSystemCalls &calls, Interruption interruption)
+        : m_calls(calls), m_fd(fd), m_start(std::move(start)), m_interruption(std::move(interruption))
     {
-        m_fd = openForReading(QFile::encodeName(path).constData(), m_calls);
-        if (m_fd < 0) {
-            // The system says the same of a missing file and a missing folder.
-            const int error = errno;
-            const bool folderThere = QFileInfo(QFileInfo(path).absolutePath()).isDir();
-            throw EditorError(fileErrorMessage(error, folderThere ? MissingEntry::File : MissingEntry::Folder));
-        }
     }
     ~FileInput() override { m_calls.close(m_fd); }
 
     bool next(QByteArray &piece) override
     {
+        if (m_interruption)
+            m_interruption();
+        if (!m_start.isEmpty()) {
+            piece = std::move(m_start);
+            m_start.clear();
+            return true;
+        }
         piece.resize(pieceSize);
         for (;;) {
+            // A terminal or an idle pipe is waited on in short turns, so that
+            // a signal ends a watched run at once.
+            waitToRead(m_fd);
             const ssize_t n = m_calls.read(m_fd, piece.data(), size_t(piece.size()));
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR) {
+                // A signal, while a pipe or a terminal had nothing to give.
+                if (m_interruption)
+                    m_interruption();
                 continue;
+            }
             if (n < 0)
                 throw EditorError(fileErrorMessage(errno));
             piece.truncate(n);
@@ -211,6 +221,8 @@ public:
 private:
     FileSystemCalls &m_calls;
     int m_fd = -1;
+    QByteArray m_start;
+    Interruption m_interruption;
 };
 
 QString nulReason()
@@ -264,9 +276,27 @@ QString tooLong(QByteArrayView sofar, QByteArrayView rest)
 
 } // namespace
 
+int openTableFile(const QString &path, FileSystemCalls &calls)
+{
+    const int fd = openForReading(QFile::encodeName(path).constData(), calls);
+    if (fd < 0) {
+        // The system says the same of a missing file and a missing folder.
+        const int error = errno;
+        const bool folderThere = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        throw EditorError(fileErrorMessage(error, folderThere ? MissingEntry::File : MissingEntry::Folder));
+    }
+    return fd;
+}
+
 std::unique_ptr<CsvInput> csvFileInput(const QString &path, FileSystemCalls &calls)
 {
-    return std::make_unique<FileInput>(path, calls);
+    return std::make_unique<FileInput>(openTableFile(path, calls), QByteArray(), calls, Interruption());
+}
+
+std::unique_ptr<CsvInput> csvDescriptorInput(int fd, QByteArray start, FileSystemCalls &calls,
+                                             Interruption interruption)
+{
+    return std::make_unique<FileInput>(fd, std::move(start), calls, std::move(interruption));
 }
 
 CsvReader::CsvReader(QByteArray text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/EditorError.h"
+#include "cli/Interruption.h"
 #include "io/FileSystemCalls.h"
 
 #include <QByteArray>
@@ -59,6 +60,16 @@ public:
 // The bytes of a file, opened for reading only and without waiting for a
 // pipe's writer, read 64 KiB at a time. Throws the editor's file messages.
 std::unique_ptr<CsvInput> csvFileInput(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
+
+// The file opened so, as a descriptor; throws the editor's file messages.
+int openTableFile(const QString &path, FileSystemCalls &calls);
+
+// The bytes of the file open as `fd`, which it takes, from `start`, the
+// first of them read already, then 64 KiB at a time. The interruption is
+// asked before each piece and whenever a read that waits on a pipe or a
+// terminal is interrupted by a signal.
+std::unique_ptr<CsvInput> csvDescriptorInput(int fd, QByteArray start, FileSystemCalls &calls,
+                                             Interruption interruption);
 
 // The cell, or its start and "..." when it is long, for a message that names
 // it: a table may hold a cell as long as a file.

@@ -2,6 +2,7 @@
 
 #include "cli/Escaping.h"
 #include "cli/ExitStatus.h"
+#include "cli/RunMgi.h"
 #include "io/FileErrors.h"
 
 #include <cerrno>
@@ -12,14 +13,9 @@
 
 namespace {
 
-// The error of the first write to the standard output that failed, or 0.
-// The stream buffers: a write fails when the buffer is passed on, which may
-// be in a later call or in a flush before an error line.
-int outputError = 0;
-
-// The standard output was closed when mgi started: the first write to it
-// is the error.
-bool outputWasClosed = false;
+// The program's own, where no run gave others.
+StreamsInUse::State standardStreams{STDIN_FILENO, stdout, stderr, false};
+StreamsInUse::State *current = &standardStreams;
 
 bool isClosed(int fd)
 {
@@ -38,40 +34,56 @@ void hold(int fd)
 
 void noteOutputError()
 {
-    if (outputError == 0)
-        outputError = errno != 0 ? errno : EIO;
+    if (current->outputError == 0)
+        current->outputError = errno != 0 ? errno : EIO;
 }
 
 void writeOut(const char *bytes, size_t size)
 {
-    if (outputWasClosed && outputError == 0)
-        outputError = EBADF;
-    if (outputError != 0)
-        throw OutputFailure(outputError);
+    if (current->outputClosed && current->outputError == 0)
+        current->outputError = EBADF;
+    if (current->outputError != 0)
+        throw OutputFailure(current->outputError);
     errno = 0;
-    if (std::fwrite(bytes, 1, size, stdout) != size) {
+    if (std::fwrite(bytes, 1, size, current->output) != size) {
         noteOutputError();
-        throw OutputFailure(outputError);
+        throw OutputFailure(current->outputError);
     }
 }
 
 } // namespace
 
-void holdClosedOutputs()
+StreamsInUse::StreamsInUse(const MgiStreams &streams)
+    : m_state{streams.input, streams.output, streams.errors, streams.outputClosed}, m_before(current)
+{
+    current = &m_state;
+}
+
+StreamsInUse::~StreamsInUse()
+{
+    current = m_before;
+}
+
+QString standardInputPath()
+{
+    return QStringLiteral("/dev/fd/%1").arg(current->input);
+}
+
+bool holdClosedOutputs()
 {
     // The lowest free number is the one open() takes: standard input, when
     // it is closed too, is held for that moment and given up again.
     const bool inputClosed = isClosed(STDIN_FILENO);
     if (inputClosed)
         hold(STDIN_FILENO);
-    if (isClosed(STDOUT_FILENO)) {
-        outputWasClosed = true;
+    const bool outputClosed = isClosed(STDOUT_FILENO);
+    if (outputClosed)
         hold(STDOUT_FILENO);
-    }
     if (isClosed(STDERR_FILENO))
         hold(STDERR_FILENO);
     if (inputClosed)
         close(STDIN_FILENO);
+    return outputClosed;
 }
 
 void printOut(const QString &text)
@@ -92,14 +104,15 @@ void printOut(QByteArrayView utf8)
 int finishOutput(int status)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (std::fflush(current->output) != 0 || std::ferror(current->output))
         noteOutputError();
-    if (outputError == 0)
+    if (current->outputError == 0)
         return status;
-    if (outputError == EPIPE)
+    if (current->outputError == EPIPE)
         return exitOutputClosed;
-    reportError(QStringLiteral("standard output"),
-                outputWasClosed && outputError == EBADF ? QStringLiteral("closed") : fileErrorMessage(outputError));
+    reportError(QStringLiteral("standard output"), current->outputClosed && current->outputError == EBADF
+                                                       ? QStringLiteral("closed")
+                                                       : fileErrorMessage(current->outputError));
     return exitTrouble;
 }
 
@@ -126,7 +139,7 @@ void reportError(const QString &where, const QString &message)
     const QByteArray bytes = (line + u'\n').toUtf8();
     // What came before the error comes before it on a terminal too.
     errno = 0;
-    if (outputError == 0 && std::fflush(stdout) != 0)
+    if (current->outputError == 0 && std::fflush(current->output) != 0)
         noteOutputError();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), current->errors);
 }

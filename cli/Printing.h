@@ -4,10 +4,48 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Everything mgi prints goes through here, as UTF-8.
+#include <cstdio>
+
+// Everything mgi prints goes through here, as UTF-8, to the streams of the
+// run (runMgi): the program's own standard output and error unless a run
+// gives others.
+
+struct MgiStreams;
+
+// The streams every print goes to, and the failure of their output, while
+// it lives; the ones before are given back after it. The output starts with
+// no failure, whatever an earlier run met.
+class StreamsInUse
+{
+public:
+    explicit StreamsInUse(const MgiStreams &streams);
+    ~StreamsInUse();
+    StreamsInUse(const StreamsInUse &) = delete;
+    StreamsInUse &operator=(const StreamsInUse &) = delete;
+
+    struct State
+    {
+        int input;
+        std::FILE *output;
+        std::FILE *errors;
+        bool outputClosed;
+        // The error of the first write to the output that failed, or 0. The
+        // stream buffers: a write fails when the buffer is passed on, which
+        // may be in a later call or in a flush before an error line.
+        int outputError = 0;
+    };
+
+private:
+    State m_state;
+    State *m_before;
+};
+
+// The name under which a command opens the standard input of the run, which
+// it is given as "-", as a file.
+QString standardInputPath();
 
 // A write to the standard output that failed. It ends the command, whatever
-// it was doing, and main() reports it: there is no use in going on.
+// it was doing, and runMgi reports it: there is no use in going on.
 class OutputFailure
 {
 public:
@@ -21,8 +59,9 @@ private:
 // Called first thing in main(): a standard output or error that was closed
 // (`>&-`) is held open on /dev/null, so that no file mgi opens takes its
 // number and its text, and the first write to a closed output fails with
-// "standard output: closed".
-void holdClosedOutputs();
+// "standard output: closed". Returns whether the standard output was
+// closed, for the run's streams (MgiStreams::outputClosed).
+bool holdClosedOutputs();
 
 // All throw OutputFailure when the output takes the text no more.
 void printOut(const QString &text);

@@ -252,16 +252,9 @@ QStringList RecordFilesCommand::recordFilesOf(const QStringList &arguments, bool
 
 void reportFileFailure(const QString &file, const EditorError &error)
 {
-    if (const auto *busy = dynamic_cast<const FolderBusyError *>(&error)) {
-        reportError(QFile::decodeName(busy->folder()),
-                    folderBusyMessage() + QStringLiteral("; %1 was not written").arg(withoutControls(file)));
+    if (dynamic_cast<const FolderBusyError *>(&error)) {
+        reportError(QString(), error.message() + QStringLiteral("; %1 was not written").arg(withoutControls(file)));
         return;
     }
     reportError(file, error.message());
-}
-
-QString folderBusyMessage()
-{
-    return QStringLiteral("another program is writing in this folder and held its lock for %1 seconds")
-        .arg(FolderLock::wait.count() / 1000);
 }

@@ -57,8 +57,5 @@ protected:
 };
 
 // Reports a failure of a file's step as "mgi: FILE: message", or, when
-// another program held the lock of its folder, names the folder.
+// another program held the lock of its folder, says the folder is busy.
 void reportFileFailure(const QString &file, const EditorError &error);
-
-// What mgi says of a folder whose lock another program held all the wait.
-QString folderBusyMessage();

@@ -3,137 +3,17 @@
 #include "base/EditorError.h"
 #include "base/HexDigits.h"
 #include "cli/Escaping.h"
-#include "cli/ZipArchive.h"
-#include "io/FileErrors.h"
-#include "io/FileSystemCalls.h"
-#include "io/OpenWithoutWaiting.h"
+#include "cli/SerialDates.h"
+#include "cli/WorkbookParts.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
-#include <cerrno>
 #include <cmath>
+#include <map>
 #include <new>
 #include <vector>
 
 namespace {
-
-// The largest sheet a spreadsheet keeps: Excel's, which the others share.
-constexpr qint64 lastRow = 1048576;
-constexpr int lastColumn = 16384; // XFD
-
-QString outOfMemory()
-{
-    return QStringLiteral("there is not memory enough to read the workbook");
-}
-
-// One XML part of the workbook, read as it is unpacked. Every token goes
-// through next(), which holds the depth and refuses a document type
-// declaration: no part of a workbook has one, and entities are where XML
-// hides its expansions.
-class XmlPart
-{
-public:
-    XmlPart(ZipArchive &archive, qint64 member, QString name, int depthLimit)
-        : m_device(archive.open(member, name))
-        , m_name(std::move(name))
-        , m_depthLimit(depthLimit)
-    {
-        m_xml.setDevice(m_device.get());
-    }
-
-    const QString &name() const { return m_name; }
-
-    QXmlStreamReader::TokenType next()
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            switch (token) {
-            case QXmlStreamReader::Invalid: {
-                if (!m_device->failure().isEmpty())
-                    throw EditorError(m_device->failure());
-                QString reason = m_xml.errorString();
-                if (reason.endsWith(u'.'))
-                    reason.chop(1);
-                fail(reason);
-            }
-            case QXmlStreamReader::DTD:
-                fail(QStringLiteral("a document type declaration, which no workbook holds"));
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("an entity no workbook declares"));
-            case QXmlStreamReader::StartElement:
-                if (++m_depth > m_depthLimit)
-                    fail(QStringLiteral("elements nested deeper than %1").arg(m_depthLimit));
-                return token;
-            case QXmlStreamReader::EndElement:
-                --m_depth;
-                return token;
-            case QXmlStreamReader::EndDocument: {
-                // The archive checks a member once it is read to its end.
-                char rest[4096];
-                while (m_device->read(rest, sizeof rest) > 0) {
-                }
-                if (!m_device->failure().isEmpty())
-                    throw EditorError(m_device->failure());
-                return token;
-            }
-            case QXmlStreamReader::Characters:
-                return token;
-            default:
-                continue;
-            }
-        }
-    }
-
-    QStringView elementName() const { return m_xml.name(); }
-    QString attribute(const QString &name) const { return m_xml.attributes().value(name).toString(); }
-    const QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
-    QStringView characters() const { return m_xml.text(); }
-    int depth() const { return m_depth; }
-
-    // Passes over the rest of the element just begun.
-    void skipElement()
-    {
-        const int depth = m_depth;
-        while (m_depth >= depth)
-            if (next() == QXmlStreamReader::EndDocument)
-                fail(QStringLiteral("the part ends inside an element"));
-    }
-
-    // Appends the text of the element just begun, up to its end; an element
-    // inside it is no text. False, with the element not read to its end, as
-    // soon as `text` would hold more than `limit` characters: a text too
-    // long is not read further.
-    bool readText(QString &text, qsizetype limit)
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::EndElement)
-                return true;
-            if (token != QXmlStreamReader::Characters)
-                fail(QStringLiteral("an element inside a text"));
-            const QStringView piece = characters();
-            if (piece.size() > limit - text.size())
-                return false;
-            text += piece;
-        }
-    }
-
-    [[noreturn]] void fail(const QString &reason) const
-    {
-        throw EditorError(QStringLiteral("the workbook is damaged: %1, line %2: %3")
-                              .arg(m_name)
-                              .arg(m_xml.lineNumber())
-                              .arg(reason));
-    }
-
-private:
-    std::unique_ptr<ZipMember> m_device;
-    QXmlStreamReader m_xml;
-    QString m_name;
-    int m_depthLimit;
-    int m_depth = 0;
-};
 
 // A part's name from a relationship's target: relative to the folder of the
 // part the relationship belongs to, or absolute from the archive's root.
@@ -204,20 +84,6 @@ QString unescapedXstring(QString text)
     return out;
 }
 
-// A number's value as a cell apply reads: an integer in decimal, whatever
-// form the workbook stores it in, else the text as stored, which no number
-// field takes.
-QString numberCell(const QString &stored)
-{
-    bool ok = false;
-    const double value = stored.toDouble(&ok);
-    // Beyond 2^53 a double no longer holds every integer: the digits would
-    // be made up.
-    if (ok && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9007199254740992.0)
-        return QString::number(qint64(value));
-    return stored;
-}
-
 // A cell's column from its reference ("AB12" is 28), or 0.
 int columnOfReference(QStringView reference)
 {
@@ -225,7 +91,7 @@ int columnOfReference(QStringView reference)
     qsizetype i = 0;
     for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i) {
         column = column * 26 + (reference[i].unicode() - u'A' + 1);
-        if (column > lastColumn)
+        if (column > lastSheetColumn)
             return 0;
     }
     if (i == 0 || i == reference.size())
@@ -236,28 +102,22 @@ int columnOfReference(QStringView reference)
     return column;
 }
 
-QString referenceOf(int column, qint64 row)
-{
-    QString letters;
-    for (; column > 0; column = (column - 1) / 26)
-        letters.prepend(QChar(u'A' + (column - 1) % 26));
-    return letters + QString::number(row);
-}
-
 } // namespace
 
 class XlsxReader::Sheet
 {
 public:
-    Sheet(QByteArray file, const WorkbookLimits &limits)
+    Sheet(std::unique_ptr<ZipArchive> archive, const WorkbookLimits &limits)
         : m_limits(limits)
-        , m_archive(std::move(file), limits.parts, limits.unpackedBytes)
+        , m_archive(std::move(archive))
     {
         const QString workbook = workbookPart();
-        const auto [sheet, strings] = firstSheetAndStrings(workbook);
-        if (!strings.isEmpty() && m_archive.find(strings) >= 0)
-            readStrings(strings);
-        m_part = openPart(sheet);
+        const Parts parts = partsOf(workbook);
+        if (!parts.strings.isEmpty() && m_archive->find(parts.strings) >= 0)
+            readStrings(parts.strings);
+        if (!parts.styles.isEmpty() && m_archive->find(parts.styles) >= 0)
+            readStyles(parts.styles);
+        m_part = openPart(parts.sheet);
         while (!m_inData) {
             const auto token = m_part->next();
             if (token == QXmlStreamReader::EndDocument)
@@ -270,6 +130,8 @@ public:
             }
         }
     }
+
+    const QString &otherSheet() const { return m_otherSheet; }
 
     bool readRow(CsvRow &row)
     {
@@ -312,17 +174,17 @@ public:
 private:
     std::unique_ptr<XmlPart> openPart(const QString &name)
     {
-        const qint64 member = m_archive.find(name);
+        const qint64 member = m_archive->find(name);
         if (member < 0)
             throw EditorError(QStringLiteral("not a workbook: it has no part %1").arg(withoutControls(name)));
-        return std::make_unique<XmlPart>(m_archive, member, withoutControls(name), m_limits.depth);
+        return std::make_unique<XmlPart>(*m_archive, member, withoutControls(name), m_limits);
     }
 
     // Where the workbook's part is, as the package's relationships say.
     QString workbookPart()
     {
         const QString fallback = QStringLiteral("xl/workbook.xml");
-        if (m_archive.find(QStringLiteral("_rels/.rels")) < 0)
+        if (m_archive->find(QStringLiteral("_rels/.rels")) < 0)
             return fallback;
         const auto part = openPart(QStringLiteral("_rels/.rels"));
         for (auto token = part->next(); token != QXmlStreamReader::EndDocument; token = part->next())
@@ -332,47 +194,104 @@ private:
         return fallback;
     }
 
-    // The first sheet's part and the shared strings' part (or none).
-    std::pair<QString, QString> firstSheetAndStrings(const QString &workbook)
+    struct Parts
     {
-        QString sheetId;
+        QString sheet, strings, styles;
+    };
+
+    // The part of the sheet named "Table", else of the first the workbook
+    // lists; those of the shared strings and the styles (or none).
+    Parts partsOf(const QString &workbook)
+    {
+        QString sheetId, firstId, firstName;
         {
             const auto part = openPart(workbook);
             for (auto token = part->next(); token != QXmlStreamReader::EndDocument && sheetId.isEmpty();
                  token = part->next()) {
-                if (token != QXmlStreamReader::StartElement || part->elementName() != u"sheet")
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (part->elementName() == u"workbookPr") {
+                    const QString system = part->attribute(QStringLiteral("date1904"));
+                    m_from1904 = system == u"1" || system == u"true";
+                    continue;
+                }
+                if (part->elementName() != u"sheet")
                     continue;
                 // The relationship's id is the one attribute "id" of a
                 // namespace; the sheet's own number is "sheetId".
+                QString id;
                 for (const QXmlStreamAttribute &attribute : part->attributes())
                     if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
-                        sheetId = attribute.value().toString();
-                if (sheetId.isEmpty())
+                        id = attribute.value().toString();
+                if (id.isEmpty())
                     part->fail(QStringLiteral("a sheet with no relationship"));
+                const QString name = part->attribute(QStringLiteral("name"));
+                if (isTableSheet(name))
+                    sheetId = id;
+                else if (firstId.isEmpty()) {
+                    firstId = id;
+                    firstName = name;
+                }
             }
         }
-        if (sheetId.isEmpty())
+        if (sheetId.isEmpty() && firstId.isEmpty())
             throw EditorError(QStringLiteral("the workbook has no sheet"));
+        if (sheetId.isEmpty()) {
+            sheetId = firstId;
+            m_otherSheet = withoutControls(firstName);
+        }
 
-        QString sheet, strings;
+        Parts parts;
         const auto part = openPart(relationshipsOf(workbook));
         for (auto token = part->next(); token != QXmlStreamReader::EndDocument; token = part->next()) {
             if (token != QXmlStreamReader::StartElement || part->elementName() != u"Relationship"
                 || part->attribute(QStringLiteral("TargetMode")) == u"External")
                 continue;
             const QString target = partName(folderOf(workbook), part->attribute(QStringLiteral("Target")));
-            if (part->attribute(QStringLiteral("Id")) == sheetId && sheet.isEmpty())
-                sheet = target;
-            else if (hasType(part->attribute(QStringLiteral("Type")), u"sharedStrings") && strings.isEmpty())
-                strings = target;
+            const QString type = part->attribute(QStringLiteral("Type"));
+            if (part->attribute(QStringLiteral("Id")) == sheetId && parts.sheet.isEmpty())
+                parts.sheet = target;
+            else if (hasType(type, u"sharedStrings") && parts.strings.isEmpty())
+                parts.strings = target;
+            else if (hasType(type, u"styles") && parts.styles.isEmpty())
+                parts.styles = target;
         }
-        if (sheet.isEmpty())
-            throw EditorError(QStringLiteral("the workbook is damaged: its first sheet has no part"));
-        return {sheet, strings};
+        if (parts.sheet.isEmpty())
+            throw EditorError(QStringLiteral("the workbook is damaged: its sheet has no part"));
+        return parts;
     }
 
-    // The shared strings, one after the other in one text: a table of many
-    // short strings costs little more than their characters.
+    // What each cell format shows a number as: a number format's own
+    // number, by the format's code or, for the built-in ones, its number.
+    void readStyles(const QString &name)
+    {
+        std::map<int, SerialShown> custom;
+        const auto part = openPart(name);
+        bool inCellFormats = false;
+        for (auto token = part->next(); token != QXmlStreamReader::EndDocument; token = part->next()) {
+            if (token == QXmlStreamReader::EndElement && part->elementName() == u"cellXfs")
+                inCellFormats = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (part->elementName() == u"numFmt") {
+                bool ok = false;
+                const int id = part->attribute(QStringLiteral("numFmtId")).toInt(&ok);
+                if (ok && custom.size() < std::size_t(maxFormats))
+                    custom[id] = shownByFormat(part->attribute(QStringLiteral("formatCode")));
+            } else if (part->elementName() == u"cellXfs") {
+                inCellFormats = true;
+            } else if (inCellFormats && part->elementName() == u"xf") {
+                if (m_formats.size() >= std::size_t(maxFormats))
+                    part->fail(QStringLiteral("more than %1 cell formats").arg(maxFormats));
+                const int id = part->attribute(QStringLiteral("numFmtId")).toInt();
+                const auto found = custom.find(id);
+                m_formats.push_back(found != custom.end() ? found->second : shownByBuiltInFormat(id));
+            }
+        }
+    }
+
+    // The shared strings, one after the other in one UTF-8 text: a table of
+    // many short strings costs little more than their bytes.
     void readStrings(const QString &name)
     {
         const auto part = openPart(name);
@@ -385,9 +304,10 @@ private:
             if (!readRichText(*part, text))
                 part->fail(QStringLiteral("a string of more than %1 characters, more than a cell holds")
                                .arg(m_limits.cellChars));
-            if (m_strings.size() + text.size() > m_limits.stringChars)
-                part->fail(QStringLiteral("the shared strings hold more than %1 characters").arg(m_limits.stringChars));
-            m_strings += text;
+            const QByteArray utf8 = text.toUtf8();
+            if (m_strings.size() + utf8.size() > m_limits.stringBytes)
+                part->fail(QStringLiteral("the shared strings hold more than %1 MiB").arg(m_limits.stringBytes >> 20));
+            m_strings += utf8;
             m_stringEnds.push_back(m_strings.size());
         }
     }
@@ -418,7 +338,7 @@ private:
     QString sharedString(qsizetype index) const
     {
         const qsizetype from = index == 0 ? 0 : m_stringEnds[std::size_t(index - 1)];
-        return m_strings.mid(from, m_stringEnds[std::size_t(index)] - from);
+        return QString::fromUtf8(QByteArrayView(m_strings).sliced(from, m_stringEnds[std::size_t(index)] - from));
     }
 
     // What messages call a column: its header, else the cell's reference.
@@ -441,7 +361,7 @@ private:
             if (!ok)
                 m_part->fail(QStringLiteral("a row numbered '%1'").arg(withoutControls(number.left(20))));
         }
-        if (rowNumber <= m_row || rowNumber > lastRow)
+        if (rowNumber <= m_row || rowNumber > lastSheetRow)
             m_part->fail(QStringLiteral("row %1 after row %2").arg(rowNumber).arg(m_row));
         m_row = rowNumber;
         m_inRow = true;
@@ -462,7 +382,7 @@ private:
                 m_part->fail(QStringLiteral("a cell named '%1'").arg(withoutControls(reference.left(20))));
             if (next <= column)
                 m_part->fail(QStringLiteral("cell %1 after %2").arg(referenceOf(next, m_row), referenceOf(column, m_row)));
-            if (next > lastColumn)
+            if (next > lastSheetColumn)
                 m_part->fail(QStringLiteral("a cell past the last column"));
             column = next;
             // The user's notes are no part of the table: what a cell holds
@@ -487,6 +407,8 @@ private:
     QString readCell(int column)
     {
         const QString type = m_part->attribute(QStringLiteral("t"));
+        // A cell with no style has the first.
+        const int style = m_part->attribute(QStringLiteral("s")).toInt();
         QString stored, inline_;
         bool hasValue = false, hasFormula = false;
         const auto refused = [&](const QString &what) {
@@ -537,17 +459,29 @@ private:
             throw refused(QStringLiteral("an error value, %1, where the table had a value")
                               .arg(withoutControls(stored.left(20))));
         if (type == u"d")
-            throw refused(QStringLiteral("a date, which no cell of the table holds"));
+            throw refused(serialRefusal(SerialShown::Date, isoDateText(stored.trimmed())));
         if (!type.isEmpty() && type != u"n")
             throw refused(QStringLiteral("a cell of the unknown type '%1'").arg(withoutControls(type.left(20))));
         if (stored.trimmed().isEmpty())
             return QString();
+        if (style >= 0 && std::size_t(style) < m_formats.size() && m_formats[std::size_t(style)] != SerialShown::Number) {
+            bool ok = false;
+            const double serial = stored.trimmed().toDouble(&ok);
+            const SerialShown shown = m_formats[std::size_t(style)];
+            throw refused(serialRefusal(shown, ok ? serialText(serial, shown, m_from1904)
+                                                : withoutControls(stored.trimmed().left(20))));
+        }
         return numberCell(stored.trimmed());
     }
 
+    static constexpr int maxFormats = 1 << 20;
+
     const WorkbookLimits m_limits;
-    ZipArchive m_archive;
-    QString m_strings;
+    std::unique_ptr<ZipArchive> m_archive;
+    QByteArray m_strings;
+    std::vector<SerialShown> m_formats; // by the cell's style, its "s"
+    bool m_from1904 = false;
+    QString m_otherSheet;
     std::vector<qsizetype> m_stringEnds;
     std::unique_ptr<XmlPart> m_part;
     bool m_inData = false;
@@ -557,60 +491,32 @@ private:
     QStringList m_header;
 };
 
-QByteArray readWorkbookFile(const QString &path, qint64 limit)
+XlsxReader::XlsxReader(QByteArray file, const WorkbookLimits &limits)
+    : XlsxReader(std::make_unique<ZipArchive>(std::move(file), limits.parts, limits.unpackedBytes), limits)
 {
-    FileSystemCalls &calls = FileSystemCalls::system();
-    const int fd = openForReading(QFile::encodeName(path).constData(), calls);
-    if (fd < 0)
-        throw EditorError(fileErrorMessage(errno));
-    QByteArray bytes;
-    try {
-        constexpr qsizetype chunk = 1 << 20;
-        for (;;) {
-            const qsizetype at = bytes.size();
-            bytes.resize(at + chunk);
-            const ssize_t n = calls.read(fd, bytes.data() + at, size_t(chunk));
-            const int error = errno;
-            bytes.resize(at + std::max<qsizetype>(n, 0));
-            if (n < 0 && error == EINTR)
-                continue;
-            if (n < 0) {
-                calls.close(fd);
-                throw EditorError(fileErrorMessage(error));
-            }
-            if (n == 0)
-                break;
-            if (bytes.size() > limit) {
-                calls.close(fd);
-                throw EditorError(QStringLiteral("the workbook is larger than %1 MiB, more than any table mgi reads")
-                                      .arg(limit >> 20));
-            }
-        }
-    } catch (const std::bad_alloc &) {
-        calls.close(fd);
-        throw EditorError(outOfMemory());
-    }
-    if (calls.close(fd) != 0)
-        throw EditorError(fileErrorMessage(errno));
-    return bytes;
 }
 
-XlsxReader::XlsxReader(QByteArray file, const WorkbookLimits &limits)
+XlsxReader::XlsxReader(std::unique_ptr<ZipArchive> archive, const WorkbookLimits &limits)
 {
     try {
-        m_sheet = std::make_unique<Sheet>(std::move(file), limits);
+        m_sheet = std::make_unique<Sheet>(std::move(archive), limits);
     } catch (const std::bad_alloc &) {
-        throw EditorError(outOfMemory());
+        throw EditorError(workbookOutOfMemory());
     }
 }
 
 XlsxReader::~XlsxReader() = default;
+
+QString XlsxReader::otherSheet() const
+{
+    return m_sheet->otherSheet();
+}
 
 bool XlsxReader::readRow(CsvRow &row)
 {
     try {
         return m_sheet->readRow(row);
     } catch (const std::bad_alloc &) {
-        throw EditorError(outOfMemory());
+        throw EditorError(workbookOutOfMemory());
     }
 }

@@ -1,10 +1,13 @@
 #include "cli/ZipArchive.h"
 
 #include "base/EditorError.h"
+#include "io/FileErrors.h"
+#include "io/FileSystemCalls.h"
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -27,6 +30,88 @@ QString mebibytes(qint64 bytes)
 
 } // namespace
 
+// A regular file as libzip's source: read at the offsets the archive asks
+// for, through the file layer's calls.
+struct ZipArchive::FileSource
+{
+    FileSystemCalls &calls;
+    int fd;
+    zip_uint64_t size;
+    zip_uint64_t at = 0;
+    zip_error_t error;
+    // The system's reason for a failed read, for the message.
+    int readError = 0;
+
+    FileSource(FileSystemCalls &calls, int fd, zip_uint64_t size) : calls(calls), fd(fd), size(size)
+    {
+        zip_error_init(&error);
+    }
+    ~FileSource()
+    {
+        zip_error_fini(&error);
+        calls.close(fd);
+    }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &source = *static_cast<FileSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source.at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t wanted = std::min(length, source.size - std::min(source.at, source.size));
+            zip_uint64_t done = 0;
+            while (done < wanted) {
+                const ssize_t n = source.calls.pread(source.fd, static_cast<char *>(data) + done,
+                                                     size_t(wanted - done), off_t(source.at + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    source.readError = errno;
+                    zip_error_set(&source.error, ZIP_ER_READ, errno);
+                    return -1;
+                }
+                if (n == 0)
+                    break; // the file shrank under us: the archive's checks say so
+                done += zip_uint64_t(n);
+            }
+            source.at += done;
+            return zip_int64_t(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *info = static_cast<zip_stat_t *>(data);
+            zip_stat_init(info);
+            info->size = source.size;
+            info->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source.error, data, length);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(source.at, source.size, data, length, &source.error);
+            if (to < 0)
+                return -1;
+            source.at = zip_uint64_t(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return zip_int64_t(source.at);
+        case ZIP_SOURCE_FREE:
+            return 0; // the archive's own member frees it
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
 class ZipArchive::Member : public ZipMember
 {
 public:
@@ -40,8 +125,20 @@ public:
 protected:
     qint64 readData(char *data, qint64 size) override
     {
-        if (!m_failure.isEmpty() || m_ended)
+        if (!m_failure.isEmpty() || m_ended || m_interrupted)
             return -1;
+        if (m_archive.m_interruption) {
+            // Not thrown through the XML reader that asked for the bytes:
+            // its caller rethrows it.
+            try {
+                m_archive.m_interruption();
+            } catch (...) {
+                m_interrupted = std::current_exception();
+                return -1;
+            }
+        }
+        // A piece at a time, so that the interruption is asked often.
+        size = std::min<qint64>(size, 64 * 1024);
         const qint64 room = m_archive.m_unpackedLimit - m_archive.m_unpacked;
         // One byte past the limit tells a member that ends there from one
         // that goes on.
@@ -72,9 +169,10 @@ private:
     bool m_ended = false;
 };
 
-ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes)
+ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes, Interruption interruption)
     : m_bytes(std::move(bytes))
     , m_unpackedLimit(unpackedBytes)
+    , m_interruption(std::move(interruption))
 {
     // An empty buffer would open as an archive of no members.
     if (m_bytes.isEmpty())
@@ -87,10 +185,38 @@ ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes)
         zip_error_fini(&error);
         throw EditorError(message);
     }
+    zip_error_fini(&error);
+    openArchive(members);
+}
+
+ZipArchive::ZipArchive(int fd, qint64 size, FileSystemCalls &calls, qint64 members, qint64 unpackedBytes,
+                       Interruption interruption)
+    : m_file(std::make_unique<FileSource>(calls, fd, zip_uint64_t(size)))
+    , m_unpackedLimit(unpackedBytes)
+    , m_interruption(std::move(interruption))
+{
+    if (size == 0)
+        throw EditorError(QStringLiteral("not a workbook: the file is no zip archive"));
+    zip_error_t error;
+    zip_error_init(&error);
+    m_source = zip_source_function_create(&FileSource::callback, m_file.get(), &error);
+    if (!m_source) {
+        const QString message = damaged(&error);
+        zip_error_fini(&error);
+        throw EditorError(message);
+    }
+    zip_error_fini(&error);
+    openArchive(members);
+}
+
+void ZipArchive::openArchive(qint64 members)
+{
+    zip_error_t error;
+    zip_error_init(&error);
     // The central directory is checked against each member's own header.
     m_archive = zip_open_from_source(m_source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!m_archive) {
-        const QString message = damaged(&error);
+        const QString message = m_file && m_file->readError ? fileErrorMessage(m_file->readError) : damaged(&error);
         zip_error_fini(&error);
         zip_source_free(m_source);
         throw EditorError(message);
@@ -100,6 +226,12 @@ ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes)
         zip_discard(m_archive);
         throw EditorError(QStringLiteral("the workbook holds more than %1 parts, more than any spreadsheet writes").arg(members));
     }
+}
+
+bool ZipArchive::isZip(QByteArrayView start)
+{
+    // A local file header, or the end of the directory of an empty archive.
+    return start.startsWith("PK\3\4") || start.startsWith("PK\5\6");
 }
 
 ZipArchive::~ZipArchive()

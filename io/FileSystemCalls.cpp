@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 int FileSystemCalls::open(const char *path, int flags, mode_t mode)
@@ -17,6 +19,11 @@ int FileSystemCalls::open(const char *path, int flags, mode_t mode)
 ssize_t FileSystemCalls::read(int fd, void *buffer, size_t size)
 {
     return ::read(fd, buffer, size);
+}
+
+ssize_t FileSystemCalls::pread(int fd, void *buffer, size_t size, off_t offset)
+{
+    return ::pread(fd, buffer, size, offset);
 }
 
 ssize_t FileSystemCalls::write(int fd, const void *buffer, size_t size)
@@ -103,6 +110,30 @@ char *FileSystemCalls::realpath(const char *path, char *resolved)
 int FileSystemCalls::flock(int fd, int operation)
 {
     return ::flock(fd, operation);
+}
+
+int FileSystemCalls::inodeFlags(const char *path, int *flags)
+{
+    *flags = 0;
+    // Not for writing, so that an immutable file opens; without waiting, so
+    // that a pipe does not hold the look.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int result = ::ioctl(fd, FS_IOC_GETFLAGS, flags);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0 && (error == ENOTTY || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS)) {
+        *flags = 0;
+        result = 0;
+    }
+    errno = error;
+    return result;
+}
+
+uid_t FileSystemCalls::effectiveUser()
+{
+    return ::geteuid();
 }
 
 FileSystemCalls &FileSystemCalls::system()

@@ -13,6 +13,8 @@ public:
 
     virtual int open(const char *path, int flags, mode_t mode = 0);
     virtual ssize_t read(int fd, void *buffer, size_t size);
+    // A read at an offset, which leaves the file's own offset where it is.
+    virtual ssize_t pread(int fd, void *buffer, size_t size, off_t offset);
     virtual ssize_t write(int fd, const void *buffer, size_t size);
     virtual int fsync(int fd);
     // Starts writing the range of the file to the disk and returns without
@@ -43,6 +45,14 @@ public:
     // An advisory lock of the whole file or folder (LOCK_EX, LOCK_UN, with
     // LOCK_NB), held by the open file, not by the process.
     virtual int flock(int fd, int operation);
+
+    // The inode's flags (FS_IOC_GETFLAGS: FS_IMMUTABLE_FL, FS_APPEND_FL, ...)
+    // of the file or folder, a link not followed; 0 where the file system
+    // keeps none.
+    virtual int inodeFlags(const char *path, int *flags);
+    // The user whose rights the process has, and whether it is the system's
+    // administrator, whom permissions do not hold back.
+    virtual uid_t effectiveUser();
 
     // The real calls.
     static FileSystemCalls &system();

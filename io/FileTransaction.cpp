@@ -3,21 +3,11 @@
 #include "base/EditorError.h"
 #include "io/FileErrors.h"
 #include "io/FolderLock.h"
-
-#include <QRegularExpression>
-
-#include <climits>
-#include <cstring>
+#include "io/NewFiles.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
-
-constexpr char newFilePrefix[] = ".mgi-new-";
 
 [[noreturn]] void fail(int errorNumber)
 {
@@ -36,30 +26,19 @@ FileTransaction::~FileTransaction()
     removeNewFiles();
 }
 
-QByteArray FileTransaction::newFileName(qsizetype index) const
-{
-    return folderOfPath(target(index)) + '/' + newFilePrefix + QByteArray::number(qint64(::getpid())) + '-'
-           + QByteArray::number(index);
-}
-
 void FileTransaction::write(const QByteArray &target, QByteArrayView bytes, const struct stat *existing)
 {
+    QByteArray name;
+    const int fd = createNewFile(folderOfPath(target), name, m_calls);
+    if (fd < 0)
+        throw EditorError(fileErrorMessage(errno, MissingEntry::Folder));
     m_targets.push_back(target);
-    const qsizetype index = size() - 1;
-    const QByteArray name = newFileName(index);
-    int fd = m_calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    // Ours by its name, so left by an earlier process that had our number.
-    if (fd < 0 && errno == EEXIST && m_calls.unlink(name.constData()) == 0)
-        fd = m_calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        m_targets.pop_back();
-        throw EditorError(fileErrorMessage(error, MissingEntry::Folder));
-    }
+    m_newFiles.push_back(name);
     const auto giveUp = [&](int error) {
         m_calls.close(fd);
         m_calls.unlink(name.constData());
         m_targets.pop_back();
+        m_newFiles.pop_back();
         fail(error);
     };
     if (existing) {
@@ -75,6 +54,7 @@ void FileTransaction::write(const QByteArray &target, QByteArrayView bytes, cons
         const int error = errno;
         m_calls.unlink(name.constData());
         m_targets.pop_back();
+        m_newFiles.pop_back();
         fail(error);
     }
     m_removed = size();
@@ -82,7 +62,7 @@ void FileTransaction::write(const QByteArray &target, QByteArrayView bytes, cons
 
 void FileTransaction::renameNext(bool replacing)
 {
-    const QByteArray name = newFileName(m_renamed);
+    const QByteArray &name = m_newFiles[std::size_t(m_renamed)];
     const QByteArray &to = target(m_renamed);
     const int result = replacing ? m_calls.rename(name.constData(), to.constData())
                                  : m_calls.renameNoReplace(name.constData(), to.constData());
@@ -94,28 +74,6 @@ void FileTransaction::renameNext(bool replacing)
 void FileTransaction::removeNewFiles()
 {
     for (qsizetype i = m_renamed; i < m_removed; ++i)
-        m_calls.unlink(newFileName(i).constData());
+        m_calls.unlink(m_newFiles[std::size_t(i)].constData());
     m_removed = m_renamed;
-}
-
-void FileTransaction::removeLeftovers(const QByteArray &folder, FileSystemCalls &calls)
-{
-    static const QRegularExpression leftover(QStringLiteral("^\\.mgi-new-([0-9]{1,10})-[0-9]{1,19}$"));
-    DIR *entries = ::opendir(folder.constData());
-    if (!entries)
-        return;
-    const qint64 self = ::getpid();
-    while (const dirent *entry = ::readdir(entries)) {
-        if (std::strncmp(entry->d_name, newFilePrefix, sizeof newFilePrefix - 1) != 0)
-            continue;
-        const auto match = leftover.match(QString::fromLatin1(entry->d_name));
-        if (!match.hasMatch())
-            continue;
-        const qint64 pid = match.captured(1).toLongLong();
-        // A process that still runs may yet rename it; one of ours is ours.
-        if (pid == self || pid > INT_MAX || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        calls.unlink((folder + '/' + entry->d_name).constData());
-    }
-    ::closedir(entries);
 }

@@ -12,10 +12,8 @@
 // take their names, one by one. Until then nothing that was there has
 // changed, and every new file can be taken away again.
 //
-// A new file is named ".mgi-new-PID-N", PID the process that writes it, so
-// that it is hidden from listings and patterns such as *.mgi and can be told
-// from any other file: one that a killed process left behind is found and
-// removed by removeLeftovers().
+// A new file is named by the scheme of io/NewFiles.h, so that one a killed
+// process left behind is removed by the next writer in its folder.
 class FileTransaction
 {
 public:
@@ -44,15 +42,10 @@ public:
     // Removes the new files that have not taken their names.
     void removeNewFiles();
 
-    // Removes the new files in the folder that processes which have ended
-    // left there (killed before they could remove them).
-    static void removeLeftovers(const QByteArray &folder, FileSystemCalls &calls = FileSystemCalls::system());
-
 private:
-    QByteArray newFileName(qsizetype index) const;
-
     FileSystemCalls &m_calls;
     std::vector<QByteArray> m_targets;
+    std::vector<QByteArray> m_newFiles; // by the targets' index
     qsizetype m_renamed = 0;
     qsizetype m_removed = 0; // new files from m_renamed up to here are gone
 };

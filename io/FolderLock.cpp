@@ -1,6 +1,9 @@
 #include "io/FolderLock.h"
 
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <map>
@@ -10,7 +13,7 @@
 #include <sys/file.h>
 
 FolderBusyError::FolderBusyError(QByteArray folder)
-    : EditorError(fileErrorMessage(EACCES))
+    : EditorError(QStringLiteral("%1 is busy: another program is writing records there").arg(QFile::decodeName(folder)))
     , m_folder(std::move(folder))
 {
 }
@@ -95,6 +98,11 @@ FolderLock::FolderLock(const QByteArray &folder, std::chrono::steady_clock::time
             if (error == EWOULDBLOCK)
                 throw FolderBusyError(folder);
             throw EditorError(fileErrorMessage(error));
+        }
+        // Within a watch a signal is heeded while waiting, not after.
+        if (endingAsked()) {
+            calls.close(fd);
+            throw Interrupted();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

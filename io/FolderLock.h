@@ -19,8 +19,8 @@
 // with a FolderBusyError. Within one process the lock of a folder is taken
 // once and shared: a writer that holds it may call a step that takes it again.
 
-// The folder's lock was held by another program for all of the wait. Its
-// message is the window's, "File access denied"; mgi names the folder.
+// The folder's lock was held by another program for all of the wait: "DIR
+// is busy: another program is writing records there", in mgi and the window.
 class FolderBusyError : public EditorError
 {
 public:

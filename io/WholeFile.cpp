@@ -1,14 +1,15 @@
 #include "io/WholeFile.h"
 
 #include "base/EditorError.h"
+#include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 #include "io/FolderLock.h"
+#include "io/NewFiles.h"
 #include "io/OpenWithoutWaiting.h"
 #include "io/ReadText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,34 +64,13 @@ QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
     return path;
 }
 
-// A name for the new file beside the target that no other file has.
-QByteArray siblingName(const QByteArray &target)
-{
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = target + '.';
-    for (int i = 0; i < 6; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-    return name;
-}
-
-// Creates the new file, or returns -1 with errno set.
-int createSibling(const QByteArray &target, QByteArray &name, FileSystemCalls &calls)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = siblingName(target);
-        const int fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability)
+ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability, InPlace inPlace)
     : m_calls(calls)
     , m_target(resolvedTarget(encoded(path), calls))
     , m_durable(durability == Durability::Synced)
+    , m_inPlace(inPlace == InPlace::Allowed)
 {
     struct stat existing;
     if (m_calls.stat(m_target.constData(), &existing) != 0) {
@@ -114,16 +94,23 @@ ReplacingFile::~ReplacingFile()
         m_calls.close(m_fd);
     if (!m_sibling.isEmpty())
         m_calls.unlink(m_sibling.constData());
+    // Last: a signal that came meanwhile ends the program here.
+    m_watch.reset();
 }
 
 void ReplacingFile::createBeside(const struct stat *existing)
 {
     QByteArray name;
-    const int fd = createSibling(m_target, name, m_calls);
+    // From before the new file is there until it has the name or is gone.
+    m_watch.emplace();
+    const int fd = createNewFile(folderOfPath(m_target), name, m_calls);
     if (fd < 0) {
         const int error = errno;
+        m_watch.reset();
         // A folder that takes no new file: the target itself was found
-        // writable, so it is written where it is.
+        // writable, so it is written where it is, where that may be done.
+        if ((error == EACCES || error == EPERM || error == EROFS) && !m_inPlace)
+            throw EditorError(noNewFileMessage());
         if (existing && (error == EACCES || error == EPERM))
             return openInPlace(true);
         // Creating can only miss the folder.
@@ -182,6 +169,7 @@ void ReplacingFile::commit()
     // is reported.
     if (m_durable)
         lock.sync();
+    m_watch.reset();
 }
 
 int ReplacingFile::commitKeepingOpen()
@@ -195,7 +183,9 @@ int ReplacingFile::commitKeepingOpen()
         if (m_durable)
             FolderLock(folderOfPath(m_target), m_calls).sync();
     }
-    return std::exchange(m_fd, -1);
+    const int fd = std::exchange(m_fd, -1);
+    m_watch.reset();
+    return fd;
 }
 
 namespace {
@@ -277,6 +267,11 @@ QByteArray readWholeFile(const QString &path, FileSystemCalls &calls)
     closeChecked(fd, calls);
     const qsizetype zero = text.indexOf('\0');
     return zero < 0 ? text : text.left(zero);
+}
+
+QString noNewFileMessage()
+{
+    return QStringLiteral("the folder takes no new file");
 }
 
 QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls)

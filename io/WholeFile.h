@@ -1,10 +1,13 @@
 #pragma once
 
+#include "io/EndingSignals.h"
 #include "io/FileSystemCalls.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // Reading and writing whole files, for the item records and any other file a
 // front end keeps beside them. All throw an EditorError with the message of
@@ -46,6 +49,10 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCall
 // an EditorError when what the path names cannot be told.
 QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls = FileSystemCalls::system());
 
+// What a file that may not be written in place meets in a folder that takes
+// no new file.
+QString noNewFileMessage();
+
 // The same written in pieces, for a file too long to be held whole: opened
 // (and checked) as writeWholeFile opens it, written piece by piece, and put
 // in place by commit(). One that is given up before its commit, or whose
@@ -60,8 +67,13 @@ public:
     // name are left to the system's own writeback, without a wait.
     enum class Durability { Synced, Unsynced };
 
+    // Where the folder takes no new file: a record (Allowed) is written in
+    // place, as a Save of old did, once found writable; a file that is worth
+    // nothing half written (Refused) throws noNewFileMessage().
+    enum class InPlace { Allowed, Refused };
+
     explicit ReplacingFile(const QString &path, FileSystemCalls &calls = FileSystemCalls::system(),
-                           Durability durability = Durability::Synced);
+                           Durability durability = Durability::Synced, InPlace inPlace = InPlace::Allowed);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -85,6 +97,11 @@ private:
     int m_fd = -1;
     bool m_flush = false; // a regular file is flushed before it counts as written
     bool m_durable = true;
+    bool m_inPlace = true;
+    // While the new file is there, a signal that asks to end waits until it
+    // has its name or is gone (io/EndingSignals.h). Nothing is thrown: the
+    // callers, the window's among them, need not know of signals.
+    std::optional<SignalWatch> m_watch;
     off_t m_written = 0;
     off_t m_writtenBack = 0; // where the last writeback that was started ended
     static constexpr off_t writebackStep = 8 << 20;

@@ -2,6 +2,8 @@
 
 #include "base/EditorError.h"
 #include "base/HexDigits.h"
+#include "io/EndingSignals.h"
+#include "io/FileErrors.h"
 #include "io/WholeFile.h"
 #include "record/KindDescriptors.h"
 
@@ -15,6 +17,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -178,12 +181,12 @@ KeptStateFile::~KeptStateFile()
         m_calls.close(m_lock);
 }
 
-void KeptStateFile::keep(const KeptState &state) noexcept
+QString KeptStateFile::keep(const KeptState &state) noexcept
 {
     try {
         if (m_path.isEmpty()) {
             if (!QDir().mkpath(m_folder))
-                return;
+                return QStringLiteral("the folder cannot be made");
             // One file a window: the process and a random part, so that a
             // copy started again with the same process number takes its own.
             m_path = QDir(m_folder).filePath(
@@ -191,18 +194,26 @@ void KeptStateFile::keep(const KeptState &state) noexcept
                     .arg(QCoreApplication::applicationPid())
                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         }
-        ReplacingFile file(m_path, m_calls, ReplacingFile::Durability::Unsynced);
+        // Never written in place: a state cut short there would be no state.
+        ReplacingFile file(m_path, m_calls, ReplacingFile::Durability::Unsynced, ReplacingFile::InPlace::Refused);
         file.write(keptStateBytes(state));
         // Locked before it takes the name, so that the name never stands
         // for a file that another copy could lock.
         if (m_calls.flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0)
-            return;
+            return fileErrorMessage(errno);
         const int lock = file.commitKeepingOpen();
         if (m_lock >= 0)
             m_calls.close(m_lock);
         m_lock = lock;
-    } catch (...) {
-        // Kept or not, the window works the same.
+        return QString();
+    } catch (const EditorError &error) {
+        return error.message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("out of memory");
+    } catch (const Interrupted &) {
+        // From the wait for the folder's lock: the new file is gone, and the
+        // program has ended by the signal before this is reached.
+        return QString();
     }
 }
 

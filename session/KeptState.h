@@ -57,9 +57,10 @@ public:
     KeptStateFile(const KeptStateFile &) = delete;
     KeptStateFile &operator=(const KeptStateFile &) = delete;
 
-    // A keep that fails leaves what was kept before and says nothing: the
-    // window goes on as if nothing were kept.
-    void keep(const KeptState &state) noexcept;
+    // A keep that fails leaves what was kept before and returns why, in a
+    // folder that takes no new file noNewFileMessage(); empty once kept. The
+    // window goes on either way.
+    QString keep(const KeptState &state) noexcept;
     // Nothing left unsaved: no file.
     void discard() noexcept;
     // The file, once one has been kept.

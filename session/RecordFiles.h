@@ -1,6 +1,8 @@
 #pragma once
 
 #include "io/FileSystemCalls.h"
+#include "io/FileTransaction.h"
+#include "io/FolderLock.h"
 #include "io/WholeFile.h"
 #include "record/ItemRecord.h"
 
@@ -9,8 +11,11 @@
 #include <QString>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // Item records as files: the one road every front end takes to them, the
 // window's Load, Save and comparison and every command of mgi alike, so that
@@ -98,6 +103,103 @@ void writeItemFile(const QString &path, const ItemRecord &record, const RecordFi
                    FileSystemCalls &calls = FileSystemCalls::system());
 
 QString changedSinceReadMessage();
+
+// What would stop a file's replacement in a transaction, found before any
+// new file is written: `where` the file or folder, `why` the cause.
+struct ReplacementObstacle
+{
+    QByteArray where;
+    QString why;
+};
+
+// Record files replaced together, mgi apply's table: every new file written
+// first (io/FileTransaction), then, under the locks of all their folders,
+// each file read again just before its own rename. What would stop a rename
+// for a reason that is there from the start is looked for before anything
+// is written, so that a transaction that cannot be finished is not begun.
+//
+// A record of a transaction is never written in place, since that could not
+// be undone: a folder that takes no new file is an obstacle. Paths are
+// without links: the caller has resolved them.
+class RecordTransaction
+{
+public:
+    explicit RecordTransaction(FileSystemCalls &calls = FileSystemCalls::system());
+    // Removes the new files that have not taken their names, then lets the
+    // locks go.
+    ~RecordTransaction();
+    RecordTransaction(const RecordTransaction &) = delete;
+    RecordTransaction &operator=(const RecordTransaction &) = delete;
+
+    // What would stop the target from being replaced, or made when
+    // `existing` (its status now) is null: a folder that takes no new file or
+    // keeps its entries (append-only), a file that is immutable or
+    // append-only, another user's file in a sticky folder, a file the user
+    // may not write ("File access denied", as a Save says).
+    std::optional<ReplacementObstacle> obstacle(const QByteArray &target, const struct stat *existing);
+
+    // Writes the target's new file. `read` is what the file held when its
+    // bytes were made (absent for none), `existing` its status then. Throws
+    // an EditorError; the new file is then gone.
+    void add(const QByteArray &target, QByteArrayView bytes, const struct stat *existing, const RecordFingerprint &read);
+
+    qsizetype size() const { return m_files.size(); }
+    const QByteArray &target(qsizetype index) const { return m_files.target(index); }
+    // How many files, from the first, have been replaced.
+    qsizetype replaced() const { return m_files.renamed(); }
+
+    // Takes the lock of every folder, in the order of their devices and
+    // inodes, so that two transactions over the same folders never wait for
+    // each other in turn, within FolderLock::wait in all. Throws a
+    // FolderBusyError, or an EditorError whose folder lockedFolder() names.
+    void lockFolders();
+    const QByteArray &lockedFolder() const { return m_lockingFolder; }
+
+    // Under the locks: the files not yet replaced that no longer look as
+    // they were read (a look at their status, not their bytes), so that a
+    // change made before the locks were taken refuses the transaction before
+    // any rename.
+    std::vector<qsizetype> changedSinceRead() const;
+
+    // Reads the next file again and, when it holds what it held, gives its
+    // new file the name: true. False when it was changed meanwhile (by a
+    // program that takes no lock): nothing of it is replaced. Throws an
+    // EditorError when the rename fails, naming the cause when one is found.
+    bool replaceNext();
+
+    // Removes the new files that have not taken their names.
+    void removeNewFiles() { m_files.removeNewFiles(); }
+
+    // Stores the folders' entries on the disk; throws an EditorError.
+    void syncFolders() const;
+
+private:
+    struct FolderFacts;
+    const FolderFacts &factsOf(const QByteArray &folder);
+
+    // What a file's status says of a change, without its bytes.
+    struct Look
+    {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+    };
+    static Look lookOf(const struct stat &info);
+
+    struct Planned
+    {
+        RecordFingerprint read;
+        Look look;
+    };
+
+    FileSystemCalls &m_calls;
+    std::vector<std::unique_ptr<FolderLock>> m_locks; // before the files: held until they are gone
+    FileTransaction m_files;
+    std::vector<Planned> m_planned;
+    std::map<QByteArray, std::unique_ptr<FolderFacts>> m_folders;
+    QByteArray m_lockingFolder;
+};
 
 // Whether the path names a regular file (links followed) of at most
 // RecordFile::longest bytes: one whose fingerprint tells whether another

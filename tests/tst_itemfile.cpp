@@ -2,6 +2,7 @@
 #include "io/FileErrors.h"
 #include "io/FileTransaction.h"
 #include "io/FolderLock.h"
+#include "io/NewFiles.h"
 #include "io/WholeFile.h"
 #include "session/RecordFiles.h"
 #include "tests/support/ErrorMessage.h"
@@ -542,8 +543,8 @@ private slots:
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
     }
 
-    // The new file's name is random; one that is taken is tried again under
-    // another, but not for ever.
+    // The new file's name is the process's and a count; one that is taken
+    // and cannot be removed is tried again under another, but not for ever.
     void aTakenNameForTheNewFileIsTriedAgain_data()
     {
         QTest::addColumn<int>("takenNames");
@@ -639,7 +640,7 @@ private slots:
     }
 
     // Another program's lock is waited for, a bounded time: then the save
-    // gives up with the window's message and the folder it names. Within the
+    // gives up, saying that the folder is busy. Within the
     // process a held lock is taken again at once.
     void aLockHeldElsewhereIsWaitedForABoundedTime()
     {
@@ -652,7 +653,8 @@ private slots:
             writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 33)), calls);
             QFAIL("the save did not give up");
         } catch (const FolderBusyError &error) {
-            QCOMPARE(error.message(), QStringLiteral("File access denied"));
+            QCOMPARE(error.message(), QFile::decodeName(error.folder())
+                                          + QStringLiteral(" is busy: another program is writing records there"));
             QCOMPARE(QFileInfo(QFile::decodeName(error.folder())).canonicalFilePath(), QDir(m_dir->path()).canonicalPath());
         }
         QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
@@ -762,7 +764,7 @@ private slots:
         const QStringList kept{".mgi-new-1-0", QStringLiteral(".mgi-new-%1-3").arg(::getpid()), ".mgi-new-x-1", "a.mgi"};
         for (const QString &name : kept + QStringList{endedName, QStringLiteral(".mgi-new-%1-17").arg(ended)})
             writeFile(path(name), "x");
-        FileTransaction::removeLeftovers(QFile::encodeName(m_dir->path()));
+        removeLeftovers(QFile::encodeName(m_dir->path()));
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(entriesOf(m_dir->path()), expected);

@@ -3,6 +3,7 @@
 // Save, a revert and an Exit leave; files that cannot be trusted are set
 // aside with a message; a running copy's state is never taken by another.
 
+#include "io/WholeFile.h"
 #include "record/ItemRecord.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
@@ -595,24 +596,28 @@ private slots:
     {
         QTest::addColumn<FaultyFileSystem::Call>("call");
         QTest::addColumn<int>("error");
-        QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC;
-        QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC;
-        QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK;
-        QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC << QStringLiteral("Disk full");
+        // Never written in place, truncated first.
+        QTest::newRow("a folder that takes no new file") << FaultyFileSystem::Call::Create << EACCES << noNewFileMessage();
+        QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC << QStringLiteral("Disk full");
+        QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK << QStringLiteral("I/O error 11");
+        QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO << QStringLiteral("I/O error 5");
     }
 
     void failedKeepLeavesTheStateBefore()
     {
         QFETCH(FaultyFileSystem::Call, call);
         QFETCH(int, error);
+        QFETCH(QString, message);
         FaultyFileSystem faulty;
         KeptStateFile file(m_folder, faulty);
-        file.keep(stateSaying(QStringLiteral("first")));
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("first"))), QString());
         const QString kept = file.path();
         QVERIFY(!kept.isEmpty());
 
         faulty.failCall(call, error);
-        file.keep(stateSaying(QStringLiteral("second")));
+        QCOMPARE(file.keep(stateSaying(QStringLiteral("second"))), message);
         QCOMPARE(stateFiles(m_folder, QStringLiteral("*")), QStringList{QFileInfo(kept).fileName()});
         QCOMPARE(minDmgOf(keptStateFrom(::contentsOf(kept))), QStringLiteral("first"));
         // Still this window's: no other copy takes it.

@@ -1,5 +1,6 @@
 // The mgi program run as users run it, over item files made here.
 
+#include "cli/RunMgi.h"
 #include "record/ItemRecord.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiFolder.h"
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <fcntl.h>
@@ -116,6 +120,41 @@ private slots:
         QCOMPARE(mgi({"show", "--bogus", "x"}).status, 2);
     }
 
+    // The tests run the commands in their own process; the program itself
+    // gives the same statuses, outputs and errors, its standard input a
+    // pipe.
+    void theProgramAnswersAsTheCommandsDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("--version") << QStringList{"--version"} << 0;
+        QTest::newRow("help diff") << QStringList{"help", "diff"} << 0;
+        QTest::newRow("the same") << QStringList{"diff", "a.mgi", "a.mgi"} << 0;
+        QTest::newRow("different") << QStringList{"diff", "a.mgi", "b.mgi"} << 1;
+        QTest::newRow("a missing file") << QStringList{"show", "a.mgi", "none.mgi"} << 2;
+        QTest::newRow("a wrong use") << QStringList{"show", "--bogus", "a.mgi"} << 2;
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("help of no command") << QStringList{"help", "frobnicate"} << 2;
+        QTest::newRow("a table from the input") << QStringList{"apply", "-", "--dry-run"} << 0;
+    }
+
+    void theProgramAnswersAsTheCommandsDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        write("b.mgi", with(namedRecord(), 228, "\x05"));
+        const QByteArray input = "File,Price\na.mgi,77\n";
+        const MgiRun inProcess = runMgi(arguments, m_dir->path(), input);
+        QCOMPARE(inProcess.status, status);
+
+        const MgiRun program = runMgiProgram(arguments, m_dir->path(), input);
+        QCOMPARE(program.err, inProcess.err);
+        QCOMPARE(program.out, inProcess.out);
+        QCOMPARE(program.status, status);
+    }
+
     // Every command that prints: a full output is trouble, named as such,
     // and a reader gone away ends it quietly, with the status a shell gives
     // a program that SIGPIPE ends.
@@ -173,6 +212,47 @@ private slots:
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.count("none.mgi") < 20, full.err.constData());
         QVERIFY(full.err.endsWith("mgi: standard output: Disk full.\n"));
+    }
+
+    // A run in the tests' process gives the process back as it found it:
+    // its working folder, and an output whose failure ended it forgotten
+    // by the next run.
+    void aRunLeavesNothingForTheNext()
+    {
+        withDefaultNames();
+        write("a.mgi", namedRecord());
+        const MgiRun shown = mgi({"show", "a.mgi"});
+        QCOMPARE(shown.status, 0);
+        const QString before = QDir::currentPath();
+        cookie_io_functions_t refusing = {};
+        refusing.write = [](void *, const char *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        std::FILE *full = fopencookie(nullptr, "w", refusing);
+        char *errors = nullptr;
+        size_t errorsSize = 0;
+        std::FILE *err = open_memstream(&errors, &errorsSize);
+        QVERIFY(full && err);
+        const int status = runMgi({"show", "a.mgi"}, MgiStreams{STDIN_FILENO, full, err, m_dir->path()});
+        std::fclose(full);
+        std::fclose(err);
+        const QByteArray message(errors, qsizetype(errorsSize));
+        std::free(errors);
+        QCOMPARE(message, QByteArray("mgi: standard output: Disk full.\n"));
+        QCOMPARE(status, 2);
+        QCOMPARE(QDir::currentPath(), before);
+
+        const MgiRun next = mgi({"show", "a.mgi"});
+        QCOMPARE(next.err, QByteArray());
+        QCOMPARE(next.status, 0);
+        QCOMPARE(next.out, shown.out);
+        QCOMPARE(QDir::currentPath(), before);
+
+        const MgiRun nowhere = runMgi({"fields"}, path("none"));
+        QCOMPARE(nowhere.err, QByteArray("mgi: ") + path("none").toUtf8() + ": Invalid filename.\n");
+        QCOMPARE(nowhere.status, 2);
+        QCOMPARE(nowhere.out, QByteArray());
     }
 
     void fieldsListsEveryKeyWithItsPlace()

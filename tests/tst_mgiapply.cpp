@@ -1,6 +1,7 @@
 // mgi apply as one transaction, run as users run it: rows kept inside the
 // table's folder, rivals that write while it runs, a lock another program
-// holds, signals and kills, a rename that fails part-way.
+// holds, signals and kills, files that cannot be replaced from the start or
+// from part-way, records deleted or renamed since the table was made.
 
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiFolder.h"
@@ -17,9 +18,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +73,25 @@ QByteArray strengthTable(const QStringList &files, int strength)
 QByteArray withStrength(const QByteArray &bytes, int strength)
 {
     return with(bytes, 380, QByteArray(1, char(strength)));
+}
+
+// Runs chattr with the flag; false where the file system has no such flags.
+bool setFlag(const QString &path, const char *flag, bool on)
+{
+    return QProcess::execute("chattr", {QString(on ? "+" : "-") + flag, path}) == 0;
+}
+
+// The real program as the user nobody, to whom permissions are real.
+MgiRun mgiAsNobody(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY}
+                                 + arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 } // namespace
@@ -303,8 +325,8 @@ private slots:
         QTest::newRow("apply, released") << apply << true << QByteArray();
         QTest::newRow("set, released") << set << true << QByteArray();
         QTest::newRow("import, released") << QStringList{"import", "a.json", "a.mgi"} << true << QByteArray();
-        QTest::newRow("apply, held") << apply << false << QByteArray("mgi: DIR: " + busy + ".\nmgi: t.csv: nothing was written.\n");
-        QTest::newRow("set, held") << set << false << QByteArray("mgi: DIR: " + busy + "; a.mgi was not written.\n");
+        QTest::newRow("apply, held") << apply << false << QByteArray("mgi: DIR" + busy + ".\nmgi: t.csv: nothing was written.\n");
+        QTest::newRow("set, held") << set << false << QByteArray("mgi: DIR" + busy + "; a.mgi was not written.\n");
     }
 
     void aHeldLockIsWaitedForAndThenGivenUp()
@@ -431,9 +453,91 @@ private slots:
             QCOMPARE(contentsOf(path(files[i])), withStrength(record(quint32(20 + i)), 9));
     }
 
-    // A rename refused part-way (a file made immutable meanwhile) stops
-    // there and says which rows' files were replaced; a folder that takes no
-    // new file is refused while planning.
+    // A file that cannot be replaced for a reason there from the start, in
+    // the middle of a table, refuses the whole table, naming the file and the
+    // cause: nothing is written, no new file is left.
+    void aFileThatCannotBeReplacedRefusesTheWholeTable_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("immutable") << "+i" << QByteArray("recs/b.mgi: immutable (chattr +i)");
+        QTest::newRow("append-only") << "+a" << QByteArray("recs/b.mgi: append-only (chattr +a)");
+        QTest::newRow("write-protected, as a user") << "444" << QByteArray("recs/b.mgi: File access denied");
+        QTest::newRow("another user's file in a sticky folder")
+            << "sticky" << QByteArray("recs/b.mgi: another user's file in a sticky folder (chmod +t)");
+    }
+
+    void aFileThatCannotBeReplacedRefusesTheWholeTable()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, message);
+        QVERIFY(QDir(m_dir->path()).mkdir("recs"));
+        const QStringList files{"recs/a.mgi", "recs/b.mgi", "recs/c.mgi"};
+        for (int i = 0; i < files.size(); ++i)
+            write(files[i], record(quint32(80 + i)));
+        write("t.csv", strengthTable(files, 9));
+        const bool asUser = fault == u"444" || fault == u"sticky";
+        if (asUser) {
+            // Root's folder and files, which nobody may write but, the one
+            // write-protected or in the sticky folder, not replace.
+            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(path("recs")).constData(), fault == u"sticky" ? 01777 : 0777) == 0);
+            for (const QString &file : files)
+                QVERIFY(::chmod(QFile::encodeName(path(file)).constData(), 0666) == 0);
+            if (fault == u"444")
+                QVERIFY(::chmod(QFile::encodeName(path("recs/b.mgi")).constData(), 0444) == 0);
+            // In the sticky folder the other rows' files are nobody's own.
+            if (fault == u"sticky")
+                for (const QString &file : {files[0], files[2]})
+                    QVERIFY(::chown(QFile::encodeName(path(file)).constData(), 65534, 65534) == 0);
+        } else if (!setFlag(path("recs/b.mgi"), fault.mid(1).toLatin1().constData(), true)) {
+            QSKIP("the file system has no such flags");
+        }
+        const MgiRun run = asUser ? mgiAsNobody({"apply", "t.csv"}, m_dir->path()) : mgi({"apply", "t.csv"});
+        if (!asUser)
+            setFlag(path("recs/b.mgi"), fault.mid(1).toLatin1().constData(), false);
+        QCOMPARE(run.err, "mgi: t.csv:3: File: " + message + ".\n");
+        QCOMPARE(run.status, 2);
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(contentsOf(path(files[i])), record(quint32(80 + i)));
+        QCOMPARE(entries("recs"), (QStringList{"a.mgi", "b.mgi", "c.mgi"}));
+    }
+
+    // A folder that keeps its entries (append-only) or takes no new file
+    // refuses each of its rows before anything is written.
+    void aFolderThatCannotTakeTheFilesRefusesItsRows_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QByteArray>("cause");
+        QTest::newRow("append-only") << "a" << QByteArray("append-only (chattr +a)");
+        QTest::newRow("immutable") << "i" << QByteArray("the folder takes no new file");
+    }
+
+    void aFolderThatCannotTakeTheFilesRefusesItsRows()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QByteArray, cause);
+        QVERIFY(QDir(m_dir->path()).mkdir("fixed"));
+        write("a.mgi", record(43));
+        write("fixed/d.mgi", record(44));
+        write("u.csv", strengthTable({"a.mgi", "fixed/d.mgi", "fixed/new.mgi"}, 9));
+        if (!setFlag(path("fixed"), flag.toLatin1().constData(), true))
+            QSKIP("the file system has no such flags");
+        const MgiRun refused = mgi({"apply", "u.csv"});
+        setFlag(path("fixed"), flag.toLatin1().constData(), false);
+        const QByteArray folder = canonical("fixed").toUtf8();
+        QCOMPARE(refused.err, "mgi: u.csv:3: File: fixed/d.mgi: " + folder + ": " + cause + ".\n"
+                                  "mgi: u.csv:4: File: fixed/new.mgi: " + folder + ": " + cause + ".\n");
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(contentsOf(path("a.mgi")), record(43));
+        QCOMPARE(contentsOf(path("fixed/d.mgi")), record(44));
+        QCOMPARE(entries("fixed"), QStringList{"d.mgi"});
+        QCOMPARE(newFiles(), QStringList());
+    }
+
+    // A flag set while the table waits for its lock is met by the rename:
+    // the renames stop there, naming the cause, and say which rows' files
+    // were replaced; the table run again, once it is mended, finishes.
     void aRenameRefusedPartWaySaysWhatWasReplaced()
     {
         write("a.mgi", record(40));
@@ -442,12 +546,22 @@ private slots:
         write("t.csv", strengthTable({"a.mgi", "b.mgi", "c.mgi"}, 9));
         if (!setImmutable(path("b.mgi"), true))
             QSKIP("the file system has no immutable files");
-        const MgiRun run = mgi({"apply", "t.csv"});
+        setImmutable(path("b.mgi"), false);
+        MgiRun run;
+        {
+            HeldLock lock(m_dir->path());
+            const auto apply = startMgi({"apply", "t.csv"});
+            QVERIFY(waitForNewFiles(3));
+            QVERIFY(setImmutable(path("b.mgi"), true));
+            lock.release();
+            run = finished(*apply);
+        }
         setImmutable(path("b.mgi"), false);
         QCOMPARE(run.err, "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
-                              + ": File access denied.\n"
+                              + ": immutable (chattr +i).\n"
                                 "mgi: t.csv: the files of the rows before line 3 were replaced, that of line 3 "
-                                "and those after it not (the table run again finishes it).\n");
+                                "and those after it not (the table run again finishes it once that file can be "
+                                "replaced).\n");
         QCOMPARE(run.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), withStrength(record(40), 9));
         QCOMPARE(contentsOf(path("b.mgi")), record(41));
@@ -455,20 +569,174 @@ private slots:
         QCOMPARE(newFiles(), QStringList());
         QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
         QCOMPARE(contentsOf(path("c.mgi")), withStrength(record(42), 9));
+    }
 
-        QVERIFY(QDir(m_dir->path()).mkdir("fixed"));
-        write("fixed/d.mgi", record(43));
-        write("u.csv", strengthTable({"fixed/d.mgi"}, 9));
-        QVERIFY(setImmutable(path("fixed"), true));
-        const MgiRun refused = mgi({"apply", "u.csv"});
-        setImmutable(path("fixed"), false);
-        QCOMPARE(refused.err, "mgi: u.csv:2: File: fixed/d.mgi: " + canonical("fixed").toUtf8()
-                                  + ": the folder takes no new file.\n");
-        QCOMPARE(contentsOf(path("fixed/d.mgi")), record(43));
+    // A row that holds a record's bytes whose file is not there is refused,
+    // naming the file, unless --create: a record deleted or renamed since
+    // the table was made is not made again, and a table applied in the
+    // wrong folder makes nothing there. --force does not make it.
+    void aRowOfARecordThatIsNotThereMakesNoFile()
+    {
+        for (const auto &[file, seed] : {std::pair("a.mgi", 90), {"b.mgi", 91}, {"c.mgi", 92}})
+            write(file, record(quint32(seed)));
+        QByteArray csv = "File,Strength,Bytes\n";
+        for (const char *file : {"a.mgi", "b.mgi", "c.mgi"})
+            csv += QByteArray(file) + ",9," + contentsOf(path(file)).toHex() + '\n';
+        write("t.csv", csv);
+        QVERIFY(QFile::remove(path("b.mgi")));
+        QVERIFY(QFile::rename(path("c.mgi"), path("d.mgi")));
+        const QByteArray refusal = "mgi: t.csv:3: File: b.mgi does not exist; its row holds a record's bytes: "
+                                   "--create makes it, or empty its Bytes cell.\n"
+                                   "mgi: t.csv:4: File: c.mgi does not exist; its row holds a record's bytes: "
+                                   "--create makes it, or empty its Bytes cell.\n";
+        for (const QStringList &options : {QStringList(), QStringList{"--force"}}) {
+            const MgiRun run = mgi(QStringList{"apply", "t.csv"} + options);
+            QCOMPARE(run.err, refusal);
+            QCOMPARE(run.status, 2);
+            QCOMPARE(entries(), (QStringList{"a.mgi", "d.mgi", "t.csv"}));
+            QCOMPARE(contentsOf(path("a.mgi")), record(90));
+        }
+
+        // Piped into mgi in another folder: nothing is made there.
+        QVERIFY(QDir(m_dir->path()).mkdir("elsewhere"));
+        QProcess piped;
+        piped.setWorkingDirectory(path("elsewhere"));
+        piped.start(QStringLiteral(MGI_BINARY), {"apply", "-"});
+        piped.write(csv);
+        piped.closeWriteChannel();
+        QVERIFY(piped.waitForFinished(30000));
+        QCOMPARE(piped.exitCode(), 2);
+        QCOMPARE(piped.readAllStandardError().count("does not exist; its row holds a record's bytes"), 3);
+        QCOMPARE(entries("elsewhere"), QStringList());
+
+        const MgiRun made = mgi({"apply", "t.csv", "--create"});
+        QCOMPARE(made.err, QByteArray());
+        QCOMPARE(made.status, 0);
+        QCOMPARE(contentsOf(path("b.mgi")), withStrength(record(91), 9));
+        QCOMPARE(contentsOf(path("c.mgi")), withStrength(record(92), 9));
+        QCOMPARE(contentsOf(path("d.mgi")), record(92));
+    }
+
+    // nohup's inherited "ignore" of SIGHUP is kept: the terminal going away
+    // does not end a table that runs under it.
+    void nohupIsRespected()
+    {
+        write("a.mgi", record(100));
+        write("t.csv", strengthTable({"a.mgi"}, 9));
+        HeldLock lock(m_dir->path());
+        QProcess apply;
+        apply.setWorkingDirectory(m_dir->path());
+        apply.start("nohup", {MGI_BINARY, "apply", "t.csv"});
+        QVERIFY(apply.waitForStarted());
+        QVERIFY(waitForNewFiles(1));
+        QCOMPARE(::kill(pid_t(apply.processId()), SIGHUP), 0);
+        QVERIFY(!apply.waitForFinished(500));
+        lock.release();
+        const MgiRun run = finished(apply);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(contentsOf(path("a.mgi")), withStrength(record(100), 9));
+    }
+
+    // Waiting for a table on a pipe whose writer is idle, or at a terminal,
+    // a signal ends apply within a second; it says so, and makes nothing.
+    void aSignalEndsTheWaitForInput_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("terminal");
+        QTest::newRow("an idle pipe, SIGINT") << int(SIGINT) << false;
+        QTest::newRow("an idle pipe, SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("an idle pipe, SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("a terminal, Ctrl+C") << int(SIGINT) << true;
+    }
+
+    void aSignalEndsTheWaitForInput()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, terminal);
+        write("a.mgi", record(101));
+        QProcess apply;
+        apply.setWorkingDirectory(m_dir->path());
+        int master = -1;
+        if (terminal) {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+            const QByteArray terminalPath = ::ptsname(master);
+            // The terminal is the program's own, as a shell's would be: Ctrl+C
+            // typed there sends SIGINT to it.
+            apply.setChildProcessModifier([terminalPath] {
+                ::setsid();
+                const int fd = ::open(terminalPath.constData(), O_RDWR);
+                ::ioctl(fd, TIOCSCTTY, 0);
+                ::dup2(fd, 0);
+            });
+        }
+        apply.start(QStringLiteral(MGI_BINARY), {"apply", "-"});
+        QVERIFY(apply.waitForStarted());
+        if (terminal)
+            QCOMPARE(::write(master, "File,Strength\n", 14), 14);
+        else
+            apply.write("File,Strength\n");
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        if (terminal)
+            QCOMPARE(::write(master, "\x03", 1), 1);
+        else
+            QCOMPARE(::kill(pid_t(apply.processId()), signal), 0);
+        QVERIFY(apply.waitForFinished(5000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (master >= 0)
+            ::close(master);
+        QCOMPARE(apply.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(apply.readAllStandardError(), QByteArray("mgi: -: interrupted; nothing was written.\n"));
+        QCOMPARE(entries(), QStringList{"a.mgi"});
+    }
+
+    // A set killed at any moment leaves at most its hidden new file, which
+    // the next writer in the folder removes, while a running writer's is
+    // kept; ended by a signal that can be caught, it leaves none.
+    void aSetEndedPartWayLeavesNothingTheNextWriterKeeps_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void aSetEndedPartWayLeavesNothingTheNextWriterKeeps()
+    {
+        QFETCH(int, signal);
+        QStringList files;
+        for (int i = 0; i < 300; ++i) {
+            files += QStringLiteral("r%1.mgi").arg(i);
+            write(files.constLast(), record(quint32(200 + i)));
+        }
+        const QString running = QStringLiteral(".mgi-new-%1-7").arg(::getpid());
+        write(running, "a running writer's");
+        bool leftOne = false;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const auto set = startMgi(QStringList{"set"} + files + QStringList{"Strength=" + QString::number(attempt + 1)});
+            QTest::qWait(50 + 20 * attempt);
+            ::kill(pid_t(set->processId()), signal);
+            QVERIFY(set->waitForFinished(5000));
+            QCOMPARE(set->exitStatus(), QProcess::CrashExit);
+            for (const QString &entry : entries())
+                QVERIFY2(files.contains(entry) || entry == running || newFiles().contains(entry), qPrintable(entry));
+            if (signal != SIGKILL)
+                QCOMPARE(newFiles(), QStringList{running});
+            leftOne = leftOne || newFiles().size() > 1;
+            if (leftOne)
+                break;
+        }
+        QCOMPARE(mgi({"set", "r0.mgi", "Price=5"}).status, 0);
+        QCOMPARE(newFiles(), QStringList{running});
+        if (signal == SIGKILL && !leftOne)
+            QWARN("no kill came while a new file was there");
     }
 
 private:
-    static inline const QByteArray busy = "another program is writing in this folder and held its lock for 5 seconds";
+    static inline const QByteArray busy = " is busy: another program is writing records there";
 };
 
 QTEST_GUILESS_MAIN(MgiApplyTest)

@@ -14,14 +14,15 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -263,18 +264,12 @@ private slots:
 
         const QStringList arguments = QStringList{"table", "-o", out} + files;
         MgiRun run;
-        if (sizeLimitKiB == 0) {
+        {
+            // Past a limit of the size of files a write fails with EFBIG.
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimitKiB != 0)
+                limit.emplace(sizeLimitKiB);
             run = mgi(arguments);
-        } else {
-            // A limit on the size of files: past it a write fails with
-            // EFBIG, once the signal that would end the program is ignored.
-            QProcess process;
-            process.setWorkingDirectory(m_dir->path());
-            process.start("bash", QStringList{"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
-                                                        .arg(sizeLimitKiB),
-                                              QStringLiteral(MGI_BINARY)} + arguments);
-            QVERIFY(process.waitForFinished(30000));
-            run = {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
         }
         QCOMPARE(run.err, message);
         QCOMPARE(run.status, message.isEmpty() ? 0 : 2);
@@ -355,7 +350,7 @@ private slots:
     }
 
     // Every byte comes back from the table alone: the files it was made from
-    // are gone, and apply makes them again.
+    // are gone, and apply --create makes them again.
     void tableThenApplyGivesBackEveryByte()
     {
         withDefaultNames();
@@ -365,7 +360,7 @@ private slots:
         QCOMPARE(linesOf(table).size(), 1 + records.size());
         for (const QString &file : files)
             QVERIFY(QFile::remove(path(file)));
-        applyQuietly(table);
+        applyQuietly(table, {"--create"});
         for (int i = 0; i < records.size(); ++i)
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
 
@@ -376,7 +371,7 @@ private slots:
         for (const QString &file : files)
             QVERIFY(QFile::remove(path(file)));
         write("t.csv", bare);
-        QCOMPARE(mgi({"apply", "t.csv"}).status, 0);
+        QCOMPARE(mgi({"apply", "t.csv", "--create"}).status, 0);
         for (int i = 0; i < records.size(); ++i)
             QVERIFY2(contentsOf(path(files[i])) == records[i].bytes, qPrintable(records[i].name));
     }
@@ -592,7 +587,7 @@ private slots:
         table[2][0] = "new.mgi";
         setCell(table, 2, "ItemName", "Fresh");
         makeOld(path("a.mgi"));
-        applyQuietly(csvOf(table));
+        applyQuietly(csvOf(table), {"--create"});
         QCOMPARE(contentsOf(path("new.mgi")), with(namedRecord(), 153, QByteArray("Fresh\0", 6)));
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());
         QCOMPARE(QFileInfo(path("a.mgi")).lastModified(), oldTime);
@@ -644,7 +639,7 @@ private slots:
         QVERIFY(diffA.contains("\nGraphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n"));
         const QStringList before = entries();
 
-        const MgiRun dry = mgi({"apply", "t.csv", "--dry-run"});
+        const MgiRun dry = mgi({"apply", "t.csv", "--dry-run", "--create"});
         QCOMPARE(dry.err, QByteArray());
         QCOMPARE(dry.status, 0);
         QCOMPARE(dry.out, "a.mgi:\n" + diffA + "new.mgi (new):\n" + diffNew);
@@ -1175,34 +1170,27 @@ private slots:
     }
 
     // A folder that cannot be read is reported and the others still done.
-    // Permissions are only real to a user that is not root: mgi runs as
-    // "nobody", in a folder of its own that nobody may enter.
+    // Permissions are only real to a user that is not root: the run gives
+    // up the capabilities that pass them by, and meets a folder that no one
+    // may read.
     void aFolderThatCannotBeReadIsReported()
     {
-        QTemporaryDir open;
-        QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0755) == 0);
-        QDir folder(open.path());
-        QVERIFY(folder.mkpath("d/locked"));
-        for (const char *name : {"d/b.mgi", "d/locked/a.mgi"}) {
-            QFile file(folder.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(namedRecord()) == 400);
-            file.close();
-            QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0644) == 0);
-        }
-        QVERIFY(::chmod(QFile::encodeName(folder.filePath("d/locked")).constData(), 0700) == 0);
+        QVERIFY(QDir(m_dir->path()).mkpath("d/locked"));
+        write("d/b.mgi", namedRecord());
+        write("d/locked/a.mgi", namedRecord());
+        const QByteArray locked = QFile::encodeName(path("d/locked"));
+        QVERIFY(::chmod(locked.constData(), 0) == 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0700); });
         for (const char *command : {"table", "check"}) {
-            QProcess process;
-            process.setWorkingDirectory(open.path());
-            process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY, command,
-                                      "-r", "d", "--names", defaultNameListPath()});
-            QVERIFY(process.waitForFinished(30000));
-            const QByteArray err = process.readAllStandardError();
-            if (err.startsWith("setpriv"))
-                QSKIP(err.constData()); // a container without the right to change users
-            QCOMPARE(err, QByteArray("mgi: d/locked: File access denied.\n"));
-            QCOMPARE(process.exitCode(), 2);
+            MgiRun run;
+            {
+                const FilePermissionsHeld permissions;
+                run = mgi({command, "-r", "d", "--names", defaultNameListPath()});
+            }
+            QCOMPARE(run.err, QByteArray("mgi: d/locked: File access denied.\n"));
+            QCOMPARE(run.status, 2);
             if (QByteArray(command) == "table") {
-                const QList<QByteArray> lines = linesOf(process.readAllStandardOutput());
+                const QList<QByteArray> lines = linesOf(run.out);
                 QCOMPARE(lines.size(), 2);
                 QVERIFY(lines[1].startsWith("d/b.mgi,"));
             }

@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -22,6 +21,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -340,23 +340,14 @@ class MgiXlsxTest : public QObject, private MgiFolder
     }
 
     // mgi with its temporary folder one of the test's, so that what it
-    // leaves there shows.
-    MgiRun mgiWithTemporaryFolder(const QStringList &arguments, const QString &temporary,
-                                  const QString &shellPrefix = {}) const
+    // leaves there shows, and no file larger than the limit (KiB; 0: none).
+    MgiRun mgiWithTemporaryFolder(const QStringList &arguments, const QString &temporary, int sizeLimitKiB = 0) const
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir->path());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", temporary);
-        process.setProcessEnvironment(environment);
-        if (shellPrefix.isEmpty())
-            process.start(QStringLiteral(MGI_BINARY), arguments);
-        else
-            process.start("bash", QStringList{"-c", shellPrefix + "; exec \"$0\" \"$@\"", QStringLiteral(MGI_BINARY)}
-                                      + arguments);
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        const EnvironmentSetting temporaryFolder("TMPDIR", QFile::encodeName(temporary));
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimitKiB != 0)
+            limit.emplace(sizeLimitKiB);
+        return mgi(arguments);
     }
 
     // The CSV table's cells of the same files, as mgi writes them, but the
@@ -597,25 +588,25 @@ private slots:
     void theWorkbookGoesWhereATableGoes_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("shellPrefix");
+        QTest::addColumn<int>("sizeLimitKiB"); // the largest file mgi may write; 0 for none
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("replaces the old file") << QStringList{"-o", "t.xlsx"} << QString() << QByteArray();
-        QTest::newRow("to the output") << QStringList{"--xlsx"} << QString() << QByteArray();
-        QTest::newRow("into a missing folder") << QStringList{"-o", "none/t.xlsx"} << QString()
+        QTest::newRow("replaces the old file") << QStringList{"-o", "t.xlsx"} << 0 << QByteArray();
+        QTest::newRow("to the output") << QStringList{"--xlsx"} << 0 << QByteArray();
+        QTest::newRow("into a missing folder") << QStringList{"-o", "none/t.xlsx"} << 0
                                                << QByteArray("mgi: none/t.xlsx: Invalid filename.\n");
         // Past the limit a write fails with EFBIG, the signal that would end
         // the program ignored: the workbook's own file in the temporary
         // folder fails first.
-        QTest::newRow("a write fails part-way") << QStringList{"-o", "t.xlsx"} << "trap '' XFSZ; ulimit -f 20"
+        QTest::newRow("a write fails part-way") << QStringList{"-o", "t.xlsx"} << 20
                                                 << QByteArray("mgi: t.xlsx: I/O error 27.\n");
-        QTest::newRow("not with --tsv") << QStringList{"-o", "t.xlsx", "--tsv"} << QString()
+        QTest::newRow("not with --tsv") << QStringList{"-o", "t.xlsx", "--tsv"} << 0
                                         << QByteArray("mgi: table: --tsv is for a CSV table, not a workbook (see: mgi help table).\n");
     }
 
     void theWorkbookGoesWhereATableGoes()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, shellPrefix);
+        QFETCH(int, sizeLimitKiB);
         QFETCH(QByteArray, message);
         withDefaultNames();
         QStringList files;
@@ -628,7 +619,7 @@ private slots:
         const QString temporary = path("tmp");
         QVERIFY(QDir().mkpath(temporary));
 
-        const MgiRun run = mgiWithTemporaryFolder(QStringList{"table"} + arguments + files, temporary, shellPrefix);
+        const MgiRun run = mgiWithTemporaryFolder(QStringList{"table"} + arguments + files, temporary, sizeLimitKiB);
         QCOMPARE(run.err, message);
         QCOMPARE(run.status, message.isEmpty() ? 0 : 2);
         QCOMPARE(entries(temporary), QStringList());

@@ -1,6 +1,6 @@
 // The record files every front end reads and writes: a file read whole to be
 // written back, the check at write time that it is still what was read, and
-// Save, which makes no such check.
+// Save, which makes no such check; and a table's files replaced together.
 
 #include "base/EditorError.h"
 #include "io/FileErrors.h"
@@ -21,7 +21,9 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 using Call = FaultyFileSystem::Call;
 
@@ -237,6 +239,157 @@ private slots:
             QCOMPARE(entries(), QStringList{"item.mgi"});
             QCOMPARE(contentsOf(file), expected);
         }
+    }
+
+    // What would stop a table's file from being replaced is found before
+    // anything is written, and named: flags where the file system has them,
+    // another user's file in a sticky folder, a file or folder the user may
+    // not change. Each through the seam, as root meets none of them.
+    void whatStopsAReplacement_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("where"); // "file", "folder" or none
+        QTest::addColumn<QString>("why");
+
+        QTest::newRow("nothing") << "" << true << "" << "";
+        QTest::newRow("nothing, a new file") << "" << false << "" << "";
+        QTest::newRow("immutable") << "immutable" << true << "file" << "immutable (chattr +i)";
+        QTest::newRow("append-only") << "append-only" << true << "file" << "append-only (chattr +a)";
+        QTest::newRow("both flags: the first named") << "both flags" << true << "file" << "immutable (chattr +i)";
+        QTest::newRow("a folder append-only") << "folder append-only" << true << "folder" << "append-only (chattr +a)";
+        QTest::newRow("a new file in an append-only folder") << "folder append-only" << false << "folder"
+                                                             << "append-only (chattr +a)";
+        QTest::newRow("another user's file in a sticky folder")
+            << "sticky, another's file" << true << "file" << "another user's file in a sticky folder (chmod +t)";
+        QTest::newRow("one's own file in a sticky folder") << "sticky, own file" << true << "" << "";
+        QTest::newRow("a sticky folder of one's own") << "sticky, own folder" << true << "" << "";
+        QTest::newRow("a new file in a sticky folder") << "sticky, another's file" << false << "" << "";
+        QTest::newRow("a write-protected file") << "write-protected" << true << "file" << "File access denied";
+        QTest::newRow("a folder that takes no new file") << "folder not writable" << true << "folder"
+                                                         << noNewFileMessage();
+    }
+
+    void whatStopsAReplacement()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, exists);
+        QFETCH(QString, where);
+        QFETCH(QString, why);
+        const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
+        const QByteArray file = folder + "/item.mgi";
+        writeFile(QFile::decodeName(file), patternBytes(400, 30));
+        FaultyFileSystem calls;
+        if (fault == u"immutable")
+            calls.setInodeFlags(file, FS_IMMUTABLE_FL);
+        else if (fault == u"append-only")
+            calls.setInodeFlags(file, FS_APPEND_FL);
+        else if (fault == u"both flags")
+            calls.setInodeFlags(file, FS_IMMUTABLE_FL | FS_APPEND_FL);
+        else if (fault == u"folder append-only")
+            calls.setInodeFlags(folder, FS_APPEND_FL);
+        else if (fault == u"write-protected")
+            calls.failCall(Call::CanWrite, EACCES, 2); // the folder's look comes first
+        else if (fault == u"folder not writable")
+            calls.failCall(Call::CanWrite, EACCES);
+        else if (fault.startsWith(u"sticky")) {
+            QCOMPARE(::chmod(folder.constData(), 01777), 0);
+            // The file and the folder are root's; the process is another user.
+            calls.setEffectiveUser(1000);
+            if (fault == u"sticky, own file")
+                QCOMPARE(::chown(file.constData(), 1000, 0), 0);
+            if (fault == u"sticky, own folder")
+                QCOMPARE(::chown(folder.constData(), 1000, 0), 0);
+        }
+        struct stat info;
+        QCOMPARE(::lstat(file.constData(), &info), 0);
+        RecordTransaction files(calls);
+        const QByteArray target = exists ? file : folder + "/new.mgi";
+        const auto obstacle = files.obstacle(target, exists ? &info : nullptr);
+        QCOMPARE(obstacle.has_value(), !why.isEmpty());
+        if (obstacle) {
+            QCOMPARE(obstacle->why, why);
+            QCOMPARE(obstacle->where, where == u"file" ? target : folder);
+        }
+        // Looking writes nothing.
+        QCOMPARE(entries(), QStringList{"item.mgi"});
+    }
+
+    // Under the locks each file is read again just before its own rename:
+    // one that a program taking no lock changed after the look stops the
+    // renames there, with the files before it replaced and it untouched.
+    void aFileChangedDuringTheRenamesStopsThemThere()
+    {
+        const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
+        QList<QByteArray> files;
+        RecordTransaction transaction;
+        for (int i = 0; i < 3; ++i) {
+            files += folder + "/r" + QByteArray::number(i) + ".mgi";
+            writeFile(QFile::decodeName(files[i]), patternBytes(400, 40 + i));
+            const RecordFile read = readRecordFile(files[i], LastLink::Refused);
+            struct stat info;
+            QCOMPARE(::lstat(files[i].constData(), &info), 0);
+            transaction.add(files[i], patternBytes(400, 50 + i), &info, read.fingerprint());
+        }
+        transaction.lockFolders();
+        QCOMPARE(transaction.changedSinceRead(), std::vector<qsizetype>());
+        QVERIFY(transaction.replaceNext());
+        // In place, as a program that takes no lock writes, same size and time.
+        struct stat before;
+        QCOMPARE(::stat(files[1].constData(), &before), 0);
+        QFile rival(QFile::decodeName(files[1]));
+        QVERIFY(rival.open(QIODevice::ReadWrite));
+        QCOMPARE(rival.write(patternBytes(400, 60)), 400);
+        rival.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, files[1].constData(), times, 0), 0);
+        QCOMPARE(transaction.changedSinceRead(), std::vector<qsizetype>());
+
+        QVERIFY(!transaction.replaceNext());
+        QCOMPARE(transaction.replaced(), qsizetype(1));
+        transaction.removeNewFiles();
+        QCOMPARE(contentsOf(QFile::decodeName(files[0])), patternBytes(400, 50));
+        QCOMPARE(contentsOf(QFile::decodeName(files[1])), patternBytes(400, 60));
+        QCOMPARE(contentsOf(QFile::decodeName(files[2])), patternBytes(400, 42));
+        QCOMPARE(entries(), (QStringList{"r0.mgi", "r1.mgi", "r2.mgi"}));
+    }
+
+    // A change made before the locks are taken is seen by the look under
+    // them, before any rename; a rename that fails names the cause it
+    // finds, a flag set since the first look.
+    void aChangeBeforeTheLocksAndARenameRefused()
+    {
+        const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
+        const QByteArray file = folder + "/item.mgi";
+        writeFile(QFile::decodeName(file), patternBytes(400, 70));
+        struct stat info;
+        QCOMPARE(::lstat(file.constData(), &info), 0);
+        const RecordFingerprint read = readRecordFile(file, LastLink::Refused).fingerprint();
+        {
+            RecordTransaction transaction;
+            transaction.add(file, patternBytes(400, 71), &info, read);
+            writeFile(QFile::decodeName(file), patternBytes(400, 72) + "longer");
+            transaction.lockFolders();
+            QCOMPARE(transaction.changedSinceRead(), std::vector<qsizetype>{0});
+        }
+        QCOMPARE(entries(), QStringList{"item.mgi"});
+
+        writeFile(QFile::decodeName(file), patternBytes(400, 70));
+        QCOMPARE(::lstat(file.constData(), &info), 0);
+        FaultyFileSystem calls;
+        RecordTransaction transaction(calls);
+        QVERIFY(!transaction.obstacle(file, &info));
+        transaction.add(file, patternBytes(400, 71), &info, read);
+        transaction.lockFolders();
+        calls.failCall(Call::Rename, EPERM);
+        calls.setInodeFlags(file, FS_IMMUTABLE_FL);
+        QCOMPARE(messageOf([&] { transaction.replaceNext(); }), QStringLiteral("immutable (chattr +i)"));
+        calls.failCall(Call::Rename, EPERM);
+        calls.setInodeFlags(file, 0);
+        QCOMPARE(messageOf([&] { transaction.replaceNext(); }), QStringLiteral("File access denied"));
+        QCOMPARE(transaction.replaced(), qsizetype(0));
+        QVERIFY(transaction.replaceNext());
+        QCOMPARE(contentsOf(QFile::decodeName(file)), patternBytes(400, 71));
     }
 };
 

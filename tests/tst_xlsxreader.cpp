@@ -15,6 +15,8 @@ QString readOut(const QByteArray &workbook, const WorkbookLimits &limits = {})
     QStringList out;
     try {
         XlsxReader reader(workbook, limits);
+        if (!reader.otherSheet().isEmpty())
+            out << QStringLiteral("sheet %1").arg(reader.otherSheet());
         CsvRow row;
         while (reader.readRow(row))
             out << QStringLiteral("%1: %2").arg(row.line).arg(row.cells.join(u'|'));
@@ -66,6 +68,24 @@ QByteArray declaringSize(QByteArray zip, const QByteArray &name, quint32 size)
     setSize("PK\3\4", 30, 22);
     setSize("PK\1\2", 46, 24);
     return zip;
+}
+
+// The workbook with a part of styles: the number formats and cell formats
+// given (<numFmt> and <xf> elements), and the workbook's own element
+// (workbookPr) given.
+QByteArray styledWorkbook(const QByteArray &rows, const QByteArray &formats, const QByteArray &cellFormats,
+                          const QByteArray &workbookProperties = {})
+{
+    QList<ZipEntry> members = workbookMembers(rows);
+    members[2].bytes.replace("<sheets>", workbookProperties + "<sheets>");
+    members[3].bytes.replace("</Relationships>",
+                             "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/styles\" Target=\"styles.xml\"/></Relationships>");
+    members.append({"xl/styles.xml",
+                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>" + formats
+                        + "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+                        + cellFormats + "</cellXfs></styleSheet>"});
+    return zipOf(members);
 }
 
 QByteArray spaciousSheet(qsizetype spaces)
@@ -131,11 +151,28 @@ private slots:
         QCOMPARE(readOut(workbookOf(rows, strings.isEmpty() ? QByteArray() : strings)), out);
     }
 
-    // The first sheet is the first the workbook lists, wherever its part is
-    // and whatever its name, found through its relationship from the
-    // package's own.
-    void readsTheFirstSheetByItsRelationships()
+    // The sheet named Table is read wherever it stands, else the first the
+    // workbook lists (and named, for messages), wherever its part is and
+    // whatever its name, found through its relationship from the package's
+    // own.
+    void readsTheSheetNamedTableElseTheFirst_data()
     {
+        QTest::addColumn<QByteArray>("firstName");
+        QTest::addColumn<QByteArray>("secondName");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("none named Table: the first")
+            << QByteArray("Items") << QByteArray("sheet1") << "sheet Items\n1: File|ItemName|Price\n2: first.mgi||";
+        QTest::newRow("Table after another") << QByteArray("Notes") << QByteArray("Table")
+                                             << "1: File|ItemName|Price\n2: second.mgi||";
+        QTest::newRow("Table first, in any case") << QByteArray("TABLE") << QByteArray("Table")
+                                                  << "1: File|ItemName|Price\n2: first.mgi||";
+    }
+
+    void readsTheSheetNamedTableElseTheFirst()
+    {
+        QFETCH(QByteArray, firstName);
+        QFETCH(QByteArray, secondName);
+        QFETCH(QString, out);
         QList<ZipEntry> members = workbookMembers(header + row(2, text("A2", "first.mgi")));
         for (ZipEntry &member : members) {
             if (member.name == "_rels/.rels")
@@ -151,14 +188,159 @@ private slots:
                                      "2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>");
             }
             if (member.name == "book/Main.xml")
-                member.bytes.replace("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>",
-                                     "<sheet name=\"Items\" sheetId=\"2\" r:id=\"rIdItems\"/>"
-                                     "<sheet name=\"sheet1\" sheetId=\"1\" r:id=\"rId9\"/>");
+                member.bytes.replace("<sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>",
+                                     "<sheet name=\"" + firstName + "\" sheetId=\"2\" r:id=\"rIdItems\"/>"
+                                     "<sheet name=\"" + secondName + "\" sheetId=\"1\" r:id=\"rId9\"/>");
             if (member.name == "xl/worksheets/sheet1.xml")
                 member.name = "sheets/items.XML"; // part names are found whatever their case
         }
+        QVERIFY(members[2].bytes.contains("rIdItems"));
         members.append({"xl/worksheets/sheet1.xml", workbookMembers(header + row(2, text("A2", "second.mgi")))[4].bytes});
-        QCOMPARE(readOut(zipOf(members)), QStringLiteral("1: File|ItemName|Price\n2: first.mgi||"));
+        QCOMPARE(readOut(zipOf(members)), out);
+    }
+
+    // A number cell is read by what its format shows: a date, a time or a
+    // duration (a built-in format, or the workbook's own with a part of
+    // one) is refused as what it shows; any other format shows the number,
+    // which is taken.
+    void readsNumbersByTheirFormat_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("out");
+        const QString date = "refused at 2: Price: a date (%1), not a number: type the number";
+        QTest::newRow("built-in date") << QByteArray("numFmtId=\"14\"") << QByteArray("46024") << date.arg("2026-01-02");
+        QTest::newRow("built-in date, a month and year") << QByteArray("numFmtId=\"17\"") << QByteArray("45296")
+                                                         << date.arg("2024-01-05");
+        QTest::newRow("own date") << QByteArray("numFmtId=\"164\"") << QByteArray("45296") << date.arg("2024-01-05");
+        QTest::newRow("own date, words in quotes beside it") << QByteArray("numFmtId=\"171\"") << QByteArray("46085")
+                                                             << date.arg("2026-03-04");
+        QTest::newRow("the 29 February that never was") << QByteArray("numFmtId=\"14\"") << QByteArray("60")
+                                                        << date.arg("1900-02-29");
+        QTest::newRow("built-in date and time")
+            << QByteArray("numFmtId=\"22\"") << QByteArray("46024.75")
+            << "refused at 2: Price: a date and time (2026-01-02 18:00:00), not a number: type the number";
+        QTest::newRow("own date and time")
+            << QByteArray("numFmtId=\"165\"") << QByteArray("46024.5")
+            << "refused at 2: Price: a date and time (2026-01-02 12:00:00), not a number: type the number";
+        QTest::newRow("own time, AM/PM") << QByteArray("numFmtId=\"166\"") << QByteArray("0.5")
+                                         << "refused at 2: Price: a time (12:00:00), not a number: type the number";
+        QTest::newRow("minutes and seconds") << QByteArray("numFmtId=\"167\"") << QByteArray("0.25")
+                                             << "refused at 2: Price: a time (06:00:00), not a number: type the number";
+        QTest::newRow("built-in duration") << QByteArray("numFmtId=\"46\"") << QByteArray("2")
+                                           << "refused at 2: Price: a duration (48:00:00), not a number: type the number";
+        QTest::newRow("own duration") << QByteArray("numFmtId=\"168\"") << QByteArray("1.5")
+                                      << "refused at 2: Price: a duration (36:00:00), not a number: type the number";
+        QTest::newRow("percent") << QByteArray("numFmtId=\"9\"") << QByteArray("5") << "2: a.mgi||5";
+        QTest::newRow("thousands") << QByteArray("numFmtId=\"3\"") << QByteArray("12345") << "2: a.mgi||12345";
+        QTest::newRow("own currency") << QByteArray("numFmtId=\"169\"") << QByteArray("99999") << "2: a.mgi||99999";
+        QTest::newRow("own colours, a text in quotes") << QByteArray("numFmtId=\"170\"") << QByteArray("-3")
+                                                       << "2: a.mgi||-3";
+        QTest::newRow("no value") << QByteArray("numFmtId=\"14\"") << QByteArray() << "2: a.mgi||";
+    }
+
+    void readsNumbersByTheirFormat()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, out);
+        const QByteArray formats = "<numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/>"
+                                   "<numFmt numFmtId=\"165\" formatCode=\"d/m/yy h:mm\"/>"
+                                   "<numFmt numFmtId=\"166\" formatCode=\"h:mm AM/PM\"/>"
+                                   "<numFmt numFmtId=\"167\" formatCode=\"mm:ss\"/>"
+                                   "<numFmt numFmtId=\"168\" formatCode=\"[h]:mm:ss\"/>"
+                                   "<numFmt numFmtId=\"169\" formatCode=\"#,##0 [$&#x20AC;-407]\"/>"
+                                   "<numFmt numFmtId=\"170\" formatCode=\"[Red]0&quot; days&quot;;[Blue]\\-0\"/>"
+                                   "<numFmt numFmtId=\"171\" formatCode=\"&quot;on &quot;dd mmm yyyy\"/>";
+        // The first cell format is every unstyled cell's: a number's.
+        const QByteArray cellFormats = "<xf numFmtId=\"0\"/><xf " + format + "/>";
+        const QByteArray rows = header + row(2, text("A2", "a.mgi") + "<c r=\"C2\" s=\"1\"><v>" + value + "</v></c>");
+        QCOMPARE(readOut(styledWorkbook(rows, formats, cellFormats)), "1: File|ItemName|Price\n" + out);
+    }
+
+    // A workbook that counts its days from 1904 says so; a text cell with a
+    // date's format is a text.
+    void readsDatesAsTheWorkbookCountsThem()
+    {
+        const QByteArray rows = header + row(2, text("A2", "a.mgi") + "<c r=\"B2\" s=\"1\" t=\"inlineStr\"><is><t>1/2</t>"
+                                                                "</is></c><c r=\"C2\" s=\"1\"><v>0</v></c>");
+        QCOMPARE(readOut(styledWorkbook(rows, {}, "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>",
+                                        "<workbookPr date1904=\"1\"/>")),
+                 "1: File|ItemName|Price\nrefused at 2: Price: a date (1904-01-01), not a number: type the number");
+    }
+
+    // No stretch of a part's XML without the end of its markup is held
+    // longer than the bound, wherever it stands: a small file unpacks into
+    // a comment of a gigabyte.
+    void boundsEveryStretchOfXml_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("out");
+        const QByteArray big(5000, 'c');
+        const QString refused = "1: File|ItemName|Price\nrefused: the workbook is refused: xl/worksheets/sheet1.xml, "
+                                "line %1: %2 longer than 4 KiB, more than any cell of a table needs";
+        QTest::newRow("a comment") << header + "<!--" + big + "-->" << refused.arg(1).arg("a comment");
+        QTest::newRow("a processing instruction") << header + "<?pi " + big + "?>"
+                                                  << refused.arg(1).arg("a processing instruction");
+        QTest::newRow("blanks between rows, lines counted")
+            << header + "\n\n" + QByteArray(5000, ' ') << refused.arg(3).arg("a text or blanks");
+        QTest::newRow("an attribute value") << header + "<row r=\"2\" x=\"" + big + "\"/>"
+                                            << refused.arg(1).arg("a tag and its attributes");
+        QTest::newRow("a CDATA section") << header + "<![CDATA[" + big + "]]>" << refused.arg(1).arg("a CDATA section");
+        QTest::newRow("a cell's text, refused as the cell")
+            << header + row(2, text("B2", big)) << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more "
+                                                   "than 65536 characters";
+        QTest::newRow("within the bound, each stretch")
+            << header + "<!--" + QByteArray(4000, 'c') + "--><?pi " + QByteArray(4000, 'c') + "?>" + QByteArray(4000, ' ')
+                   + row(2, text("B2", QByteArray(4000, 'n')).replace("<t>", "<t a=\"" + QByteArray(3000, 'v') + "\">"))
+            << "1: File|ItemName|Price\n2: |" + QString(4000, u'n') + "|";
+    }
+
+    void boundsEveryStretchOfXml()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, out);
+        WorkbookLimits limits;
+        limits.markupBytes = 4096;
+        QCOMPARE(readOut(workbookOf(rows), limits), out);
+    }
+
+    // The interruption is asked between the pieces the reader unpacks, and
+    // what it throws ends the read at once, in the shared strings and in
+    // the sheet alike.
+    void endsAtAnInterruption_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        const QByteArray blanks(16 << 20, ' ');
+        QTest::newRow("in the sheet") << workbookOf(header + blanks + row(2, text("A2", "a.mgi")));
+        QTest::newRow("in the shared strings") << workbookOf(header, "<si><t>a</t></si>" + blanks);
+    }
+
+    void endsAtAnInterruption()
+    {
+        QFETCH(QByteArray, workbook);
+        struct Stop
+        {
+        };
+        int asked = 0;
+        WorkbookLimits limits;
+        limits.markupBytes = 32 << 20;
+        const auto interruption = [&] {
+            if (++asked == 5)
+                throw Stop();
+        };
+        bool stopped = false;
+        try {
+            XlsxReader reader(std::make_unique<ZipArchive>(workbook, limits.parts, limits.unpackedBytes, interruption),
+                              limits);
+            CsvRow row;
+            while (reader.readRow(row)) {
+            }
+        } catch (const Stop &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(asked, 5);
     }
 
     // What a row gives that apply cannot take is refused with the row and
@@ -179,7 +361,7 @@ private slots:
             << header + row(2, cell("B2", "<f>1+1 new</f><v></v>"))
             << "1: File|ItemName|Price\nrefused at 2: ItemName: a formula with no value saved; apply takes values, not formulas";
         QTest::newRow("a date") << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
-                                << "1: File|ItemName|Price\nrefused at 2: F2: a date, which no cell of the table holds";
+                                << "1: File|ItemName|Price\nrefused at 2: F2: a date (2026-01-02), not a number: type the number";
         QTest::newRow("no such shared string") << header + row(2, cell("C2", "<v>3</v>", "s"))
                                                << "1: File|ItemName|Price\nrefused at 2: Price: no shared string '3'";
         QTest::newRow("a bad boolean") << row(1, cell("A1", "<v>2</v>", "b")) << "refused at 1: A1: a boolean '2'";
@@ -249,7 +431,7 @@ private slots:
                "which no workbook holds";
         QTest::newRow("no sheet") << [] {
             QList<ZipEntry> members = workbookMembers(header);
-            members[2].bytes.replace(QByteArray("<sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"), QByteArray());
+            members[2].bytes.replace(QByteArray("<sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>"), QByteArray());
             return zipOf(members);
         }() << "refused: the workbook has no sheet";
         QTest::newRow("too many parts") << [] {
@@ -282,6 +464,7 @@ private slots:
         QFETCH(QString, out);
         WorkbookLimits limits;
         limits.unpackedBytes = 1 << 20;
+        limits.markupBytes = 1 << 24; // the blanks stand for any part
         QCOMPARE(readOut(workbook, limits), out);
     }
 

@@ -1,6 +1,6 @@
 # The fuzz targets, built two ways: as libFuzzer programs (tests/fuzz, clang)
 # and as replays of their committed corpora (tests/, every test build).
-set(MGIEDIT_FUZZ_TARGETS texttoint namelist record import csv forms xlsx)
+set(MGIEDIT_FUZZ_TARGETS texttoint namelist record import csv forms xlsx ods)
 
 # What each target's code under test is, beside the shared part of the test
 # support, which needs no window.
@@ -11,6 +11,7 @@ set(MGIEDIT_FUZZ_LIBRARIES_import mgicli)
 set(MGIEDIT_FUZZ_LIBRARIES_csv mgicli)
 set(MGIEDIT_FUZZ_LIBRARIES_forms mgicli)
 set(MGIEDIT_FUZZ_LIBRARIES_xlsx mgicli mgitestzip)
+set(MGIEDIT_FUZZ_LIBRARIES_ods mgicli mgitestzip)
 
 function(add_fuzz_program executable target)
   if(NOT DEFINED MGIEDIT_FUZZ_LIBRARIES_${target})

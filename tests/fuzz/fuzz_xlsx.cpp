@@ -4,22 +4,15 @@
 // Either the reader refuses it with a message (naming a row of the sheet
 // where it names one), or it gives rows in the order of their numbers,
 // every one within a sheet's rows and columns and a cell's length, none
-// shorter than the header. What it unpacks stays within its limits, so a
-// run under -rss_limit_mb shows memory it should not take.
+// shorter than the header. Its bounds are the harness's own, so that an
+// input of a megabyte that made the reader hold what it unpacks would pass
+// the run's -malloc_limit_mb; the rows are checked as they come, not kept.
 
 #include "cli/XlsxReader.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/ZipFile.h"
 
 namespace {
-
-QString rowsText(const std::vector<CsvRow> &rows)
-{
-    QStringList shown;
-    for (const CsvRow &row : rows)
-        shown << QString::number(row.line) + ": " + QString::number(row.cells.size()) + " cells";
-    return shown.join(u'\n');
-}
 
 QByteArray built(FuzzInput &input, uint8_t form)
 {
@@ -43,37 +36,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t form = input.byte();
     const QByteArray workbook = (form & 1) ? built(input, form) : input.rest();
 
-    std::vector<CsvRow> rows;
-    const WorkbookLimits limits;
+    WorkbookLimits limits;
+    limits.unpackedBytes = 64 << 20;
+    qint64 line = 0;
+    qsizetype headerCells = -1;
     try {
         XlsxReader reader(workbook, limits);
         CsvRow row;
-        while (reader.readRow(row))
-            rows.push_back(row);
+        while (reader.readRow(row)) {
+            if (row.line <= line || row.line > 1048576)
+                fuzzFailure("rows out of order or past a sheet's last", QString::number(row.line));
+            if (row.cells.isEmpty() || row.cells.size() > 16384)
+                fuzzFailure("a row of no cells, or of more than a sheet's columns", QString::number(row.line));
+            if (headerCells < 0)
+                headerCells = row.cells.size();
+            if (row.cells.size() < headerCells)
+                fuzzFailure("a row shorter than the header", QString::number(row.line));
+            for (const QString &cell : row.cells)
+                if (cell.size() > limits.cellChars)
+                    fuzzFailure("a cell longer than a cell may be", QString::number(row.line));
+            line = row.line;
+        }
     } catch (const CsvSyntaxError &error) {
         if (error.line() < 1 || error.line() > 1048576)
             fuzzFailure("a refusal names a row no sheet has", error.message());
         if (error.reason().isEmpty())
             fuzzFailure("a refusal without a reason");
-        return 0;
     } catch (const EditorError &error) {
         if (error.message().isEmpty())
             fuzzFailure("a refusal without a message");
-        return 0;
-    }
-
-    qint64 line = 0;
-    for (const CsvRow &row : rows) {
-        if (row.line <= line || row.line > 1048576)
-            fuzzFailure("rows out of order or past a sheet's last", rowsText(rows));
-        if (row.cells.isEmpty() || row.cells.size() > 16384)
-            fuzzFailure("a row of no cells, or of more than a sheet's columns", rowsText(rows));
-        if (row.cells.size() < rows.front().cells.size())
-            fuzzFailure("a row shorter than the header", rowsText(rows));
-        for (const QString &cell : row.cells)
-            if (cell.size() > limits.cellChars)
-                fuzzFailure("a cell longer than a cell may be", rowsText(rows));
-        line = row.line;
     }
     return 0;
 }

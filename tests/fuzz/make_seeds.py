@@ -111,7 +111,7 @@ def forms_target():
     yield bytes(formulas) + text(LATIN1, "@home.mgi")   # guarded from spreadsheets
 
 
-def workbook(rows, strings=None, deflate=True):
+def workbook(rows, strings=None, deflate=True, packed=False):
     """A workbook of one sheet around the rows, as tests/support/ZipFile makes one."""
     main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
     rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -132,7 +132,9 @@ def workbook(rows, strings=None, deflate=True):
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED) as archive:
         for name, text in members:
-            archive.writestr(zipfile.ZipInfo(name, (2026, 1, 1, 0, 0, 0)), text.encode())
+            # Packed: deflated, which the ZipInfo alone does not ask for.
+            archive.writestr(zipfile.ZipInfo(name, (2026, 1, 1, 0, 0, 0)), text.encode(),
+                             zipfile.ZIP_DEFLATED if packed else None)
     return out.getvalue()
 
 
@@ -153,11 +155,58 @@ def xlsx_target():
         b'<sheets><sheet r:id="rId1"/></sheets></workbook>'
 
 
+def xlsx_bomb():
+    """A workbook of some 32 KiB whose sheet unpacks into a comment of 32 MiB."""
+    rows = '<row r="1"><c r="A1" t="inlineStr"><is><t>File</t></is></c></row><!--' + "c" * (32 << 20) + "-->"
+    return bytes([0]) + workbook(rows, packed=True)
+
+
+ODS_SPACES = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+              'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+              'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+              'xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"')
+ODS_ROWS = ('<table:table-row><table:table-cell office:value-type="string"><text:p>File</text:p></table:table-cell>'
+            '<table:table-cell office:value-type="string"><text:p>Price</text:p></table:table-cell></table:table-row>'
+            '<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="string">'
+            '<text:p>a<text:s text:c="2"/>.mgi</text:p></table:table-cell><table:table-cell '
+            'office:value-type="float" office:value="12345" table:number-columns-repeated="2"/></table:table-row>'
+            '<table:table-row><table:table-cell office:value-type="date" office:date-value="2026-01-02"/>'
+            '</table:table-row>')
+ODS_BEFORE = '<table:table table:name="Notes"><table:table-row><table:table-cell/></table:table-row></table:table>'
+
+
+def ods(tables, deflate=True):
+    """An .ods around the tables, as tests/support/ZipFile makes one."""
+    content = (f'<office:document-content {ODS_SPACES}><office:body><office:spreadsheet>{tables}'
+               '</office:spreadsheet></office:body></office:document-content>')
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("mimetype", (2026, 1, 1, 0, 0, 0)),
+                         b"application/vnd.oasis.opendocument.spreadsheet", zipfile.ZIP_STORED)
+        archive.writestr(zipfile.ZipInfo("content.xml", (2026, 1, 1, 0, 0, 0)), content.encode(),
+                         zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED)
+    return out.getvalue()
+
+
+def ods_table(rows, name="Table"):
+    return f'<table:table table:name="{name}">{rows}</table:table>'
+
+
+def ods_target():
+    yield bytes([0]) + ods(ODS_BEFORE + ods_table(ODS_ROWS))
+    yield bytes([0]) + ods(ods_table(ODS_ROWS, "Items"), deflate=False)
+    yield bytes([1]) + ODS_ROWS.encode() + b"\0" + ODS_BEFORE.encode()
+    yield bytes([3]) + b'<table:table-row><table:table-cell office:value-type="time" office:time-value="PT36H"/>' \
+        b'</table:table-row>'
+    # A small file that unpacks into a comment of 32 MiB.
+    yield bytes([0]) + ods(ods_table(ODS_ROWS + "<!--" + "c" * (32 << 20) + "-->"))
+
+
 def main():
     for target, inputs in [("texttoint", texttoint()), ("namelist", namelist()),
                            ("record", record_target()), ("import", import_target()),
                            ("csv", csv_target()), ("forms", forms_target()),
-                           ("xlsx", xlsx_target())]:
+                           ("xlsx", list(xlsx_target()) + [xlsx_bomb()]), ("ods", ods_target())]:
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed-*"):

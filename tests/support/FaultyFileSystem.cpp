@@ -143,3 +143,17 @@ int FaultyFileSystem::flock(int fd, int operation)
         return -1;
     return FileSystemCalls::flock(fd, operation);
 }
+
+int FaultyFileSystem::inodeFlags(const char *path, int *flags)
+{
+    const auto given = m_flags.constFind(QByteArray(path));
+    if (given == m_flags.constEnd())
+        return FileSystemCalls::inodeFlags(path, flags);
+    *flags = given.value();
+    return 0;
+}
+
+uid_t FaultyFileSystem::effectiveUser()
+{
+    return m_user >= 0 ? uid_t(m_user) : FileSystemCalls::effectiveUser();
+}

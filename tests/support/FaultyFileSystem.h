@@ -33,6 +33,12 @@ public:
         m_fullDisk = full;
     }
 
+    // The file system's flags of a path (FS_IMMUTABLE_FL, ...), as chattr
+    // would set them where it could.
+    void setInodeFlags(const QByteArray &path, int flags) { m_flags.insert(path, flags); }
+    // The process runs as this user, not as root, where rights are looked at.
+    void setEffectiveUser(uid_t user) { m_user = user; }
+
     int callCount(Call call) const { return m_counts.value(call); }
     // Every call of the kinds above, in order, failed ones too.
     const QList<Call> &callOrder() const { return m_order; }
@@ -60,6 +66,8 @@ public:
     int flock(int fd, int operation) override;
     int unlink(const char *path) override;
     char *realpath(const char *path, char *resolved) override;
+    int inodeFlags(const char *path, int *flags) override;
+    uid_t effectiveUser() override;
 
 private:
     // Counts the call; true when it is the one to fail (errno is then set).
@@ -78,4 +86,6 @@ private:
     qsizetype m_writeLimit = -1;
     FullDisk m_fullDisk = FullDisk::Refuses;
     qsizetype m_written = 0;
+    QHash<QByteArray, int> m_flags;
+    int m_user = -1;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +13,76 @@ namespace {
     std::fprintf(stderr, "zipOf: %s: %s\n", what, zip_error_strerror(error));
     std::abort();
 }
+
+// The bytes of a member with a filler, made as libzip reads them.
+struct FilledSource
+{
+    explicit FilledSource(const ZipEntry &entry) : entry(entry)
+    {
+        // The filler copied in long pieces, not a few bytes at a time.
+        while (block.size() < (1 << 16))
+            block += entry.filler;
+    }
+
+    const ZipEntry &entry;
+    QByteArray block;
+    qint64 at = 0;
+
+    qint64 size() const { return entry.bytes.size() + entry.filler.size() * entry.fillerTimes + entry.tail.size(); }
+
+    // Copies what stands from `offset` on, up to `length` bytes; how many.
+    qint64 copy(char *out, qint64 offset, qint64 length) const
+    {
+        const qint64 head = entry.bytes.size(), filled = entry.filler.size() * entry.fillerTimes;
+        QByteArrayView piece;
+        if (offset < head)
+            piece = QByteArrayView(entry.bytes).sliced(offset);
+        else if (offset < head + filled)
+            piece = QByteArrayView(block).sliced((offset - head) % entry.filler.size());
+        else
+            piece = QByteArrayView(entry.tail).sliced(offset - head - filled);
+        if (offset < head + filled && offset >= head)
+            piece = piece.first(std::min(piece.size(), head + filled - offset));
+        const qint64 n = std::min(length, qint64(piece.size()));
+        std::copy(piece.begin(), piece.begin() + n, out);
+        return n;
+    }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &source = *static_cast<FilledSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source.at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = std::min<qint64>(qint64(length), source.size() - source.at);
+            qint64 done = 0;
+            while (done < n)
+                done += source.copy(static_cast<char *>(data) + done, source.at + done, n - done);
+            source.at += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *info = static_cast<zip_stat_t *>(data);
+            zip_stat_init(info);
+            info->size = zip_uint64_t(source.size());
+            info->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_FREE:
+            delete &source;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            return -1;
+        }
+    }
+};
 
 } // namespace
 
@@ -30,10 +101,15 @@ QByteArray zipOf(const QList<ZipEntry> &members)
     for (const ZipEntry &member : members) {
         // libzip takes the bytes when the archive is closed: a copy of its
         // own, which it frees (an empty one it would not).
-        void *copy = member.bytes.isEmpty() ? nullptr : std::malloc(std::size_t(member.bytes.size()));
-        if (copy)
-            std::copy(member.bytes.begin(), member.bytes.end(), static_cast<char *>(copy));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(member.bytes.size()), copy ? 1 : 0);
+        zip_source_t *source = nullptr;
+        if (member.fillerTimes > 0) {
+            source = zip_source_function(archive, &FilledSource::callback, new FilledSource(member));
+        } else {
+            void *copy = member.bytes.isEmpty() ? nullptr : std::malloc(std::size_t(member.bytes.size()));
+            if (copy)
+                std::copy(member.bytes.begin(), member.bytes.end(), static_cast<char *>(copy));
+            source = zip_source_buffer(archive, copy, zip_uint64_t(member.bytes.size()), copy ? 1 : 0);
+        }
         const zip_int64_t index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             failed("add", zip_get_error(archive));
@@ -67,7 +143,7 @@ QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &shared
                             + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
                             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\""
-                                + relationships + "\"><sheets><sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                + relationships + "\"><sheets><sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>"
                                 + "</sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package
@@ -86,4 +162,25 @@ QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &shared
 QByteArray workbookOf(const QByteArray &rows, const QByteArray &sharedStrings)
 {
     return zipOf(workbookMembers(rows, sharedStrings));
+}
+
+QByteArray odsOf(const QByteArray &tables)
+{
+    return zipOf({
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
+        {"content.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+         "office:version=\"1.3\"><office:body><office:spreadsheet>"
+             + tables + "</office:spreadsheet></office:body></office:document-content>"},
+    });
+}
+
+QByteArray odsTable(const QByteArray &rows, const QByteArray &name)
+{
+    return "<table:table table:name=\"" + name + "\"><table:table-column table:number-columns-repeated=\"3\"/>" + rows
+           + "</table:table>";
 }
