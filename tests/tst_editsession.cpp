@@ -7,6 +7,7 @@
 // a Save does write.
 
 #include "base/EditorError.h"
+#include "record/KindDescriptors.h"
 #include "session/Comparison.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
