@@ -713,7 +713,7 @@ private slots:
         StateView shown(state);
         ShowFields(record, shown);
         // A flag that is neither leaves the box as it was.
-        if (field.kind != FieldKind::Code && value != u"neither")
+        if (!field.isCoded() && value != u"neither")
             QCOMPARE(SaveBytes::shownValue(field, state), value);
     }
 };
