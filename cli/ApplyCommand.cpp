@@ -98,7 +98,7 @@ public:
     bool needsNames() const
     {
         return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
-                                       [](const auto &column) { return column.second->kind == FieldKind::Code; });
+                                       [](const auto &column) { return column.second->isCoded(); });
     }
     void setNames(const Names *names) { m_names = m_rows.names = names; }
     // What a CSV or TSV table's cells go through first; none for a workbook.

@@ -1,5 +1,6 @@
 #include "cli/Escaping.h"
 
+#include "base/HexDigits.h"
 #include "cli/CharacterForms.h"
 
 namespace {
@@ -138,9 +139,7 @@ std::optional<QString> unescaped(const QString &text)
             continue;
         }
         // \xHH: exactly two hexadecimal digits.
-        const auto digit = [&](qsizetype at) {
-            return at < text.size() && QStringLiteral("0123456789abcdefABCDEF").contains(text[at]);
-        };
+        const auto digit = [&](qsizetype at) { return at < text.size() && isHexDigit(text[at].unicode()); };
         if (i + 1 >= text.size() || text[i + 1] != u'x' || !digit(i + 2) || !digit(i + 3))
             return std::nullopt;
         out += QChar(char16_t(text.mid(i + 2, 2).toUShort(nullptr, 16)));

@@ -165,11 +165,11 @@ ItemRecord recordFromJson(const QByteArray &json)
         const QJsonObject members = value.toObject();
         for (auto it = members.begin(); it != members.end(); ++it) {
             const RecordField *key = findRecordField(it.key());
-            const bool inItsSection = key && (key->kind != FieldKind::Code) == (section == QLatin1String("fields"));
+            const bool inItsSection = key && !key->isCoded() == (section == QLatin1String("fields"));
             if (!inItsSection)
                 refuse(QStringLiteral("%1: unknown key \"%2\"").arg(QLatin1String(section), it.key()));
             const QString name = key->name();
-            if (key->kind != FieldKind::Code) {
+            if (!key->isCoded()) {
                 if (const auto text = fieldText(*key, it.value(), shown.value(*key))) {
                     try {
                         changes.append(checkedChange(*key, *text, nullptr));

@@ -58,7 +58,7 @@ protected:
         const bool dryRun = parser.isSet(dryRunOption);
         bool needNames = dryRun;
         for (const auto &assignment : assignments)
-            needNames = needNames || assignment.first->kind == FieldKind::Code;
+            needNames = needNames || assignment.first->isCoded();
         const auto names = needNames ? readNames(parser) : nullptr;
 
         QList<FieldChange> changes;

@@ -51,7 +51,7 @@ std::vector<Member> membersByKey(bool codes)
 {
     std::vector<Member> members;
     for (const RecordField *field : fieldsInWindowOrder()) {
-        if ((field->kind == FieldKind::Code) != codes)
+        if (field->isCoded() != codes)
             continue;
         QByteArray key;
         appendJsonString(key, field->name());

@@ -29,7 +29,7 @@ ShownRecord showRecord(const ItemRecord &record, const Names *names)
 {
     ShownRecord shown;
     for (const RecordField *field : fieldsInWindowOrder())
-        (field->kind == FieldKind::Code ? shown.codes : shown.fields)
+        (field->isCoded() ? shown.codes : shown.fields)
             .insert(field->name(), shownValue(*field, record, names));
     return shown;
 }

@@ -60,7 +60,7 @@ struct ShownRecord
     QJsonValue value(const RecordField &field) const
     {
         const QString key = field.name();
-        return field.kind == FieldKind::Code ? codes.value(key) : fields.value(key);
+        return field.isCoded() ? codes.value(key) : fields.value(key);
     }
 };
 

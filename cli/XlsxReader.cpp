@@ -1,6 +1,7 @@
 #include "cli/XlsxReader.h"
 
 #include "base/EditorError.h"
+#include "base/HexDigits.h"
 #include "cli/Escaping.h"
 #include "cli/SerialDates.h"
 #include "cli/SheetXml.h"
@@ -53,11 +54,6 @@ bool hasType(QStringView type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
-bool isAsciiHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 // The text of a string of the format, whose characters XML cannot carry are
 // written _xHHHH_ (and a "_x" of the text itself as _x005F_x).
 QString unescapedXstring(QString text)
@@ -71,7 +67,7 @@ QString unescapedXstring(QString text)
         if (at + 7 > text.size() || text[at + 6] != u'_')
             return false;
         for (qsizetype i = at + 2; i < at + 6; ++i)
-            if (!isAsciiHexDigit(text[i]))
+            if (!isHexDigit(text[i].unicode()))
                 return false;
         return true;
     };

@@ -1,6 +1,7 @@
 #include "cli/XlsxTable.h"
 
 #include "base/EditorError.h"
+#include "base/HexDigits.h"
 #include "cli/Appending.h"
 #include "cli/Escaping.h"
 #include "cli/ShownRecord.h"
@@ -43,9 +44,7 @@ QByteArray columnLetters(int column)
 // written so too.
 void keepLiteralEscapes(QByteArray &text)
 {
-    static const auto isHex = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    };
+    static const auto isHex = [](char c) { return isHexDigit(quint8(c)); };
     for (qsizetype at = text.indexOf("_x"); at >= 0; at = text.indexOf("_x", at + 1)) {
         if (at + 6 < text.size() && text[at + 6] == '_' && isHex(text[at + 2]) && isHex(text[at + 3])
             && isHex(text[at + 4]) && isHex(text[at + 5])) {

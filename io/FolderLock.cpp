@@ -122,11 +122,6 @@ FolderLock::~FolderLock()
     delete m_held;
 }
 
-int FolderLock::descriptor() const
-{
-    return m_held->fd;
-}
-
 void FolderLock::sync() const
 {
     // EINVAL: a file system that has nothing to sync for a folder.

@@ -46,9 +46,6 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
-    // The folder's descriptor, open for as long as the lock is held.
-    int descriptor() const;
-
     // Stores the folder's entries on the disk (after renames in it).
     // Throws an EditorError when the system cannot.
     void sync() const;

@@ -64,14 +64,6 @@ QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
     return path;
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability, InPlace inPlace)
@@ -111,7 +103,7 @@ void ReplacingFile::createBeside(const struct stat *existing)
     QByteArray name;
     // From before the new file is there until it has the name or is gone.
     m_watch.emplace();
-    const int fd = createNewFile(folderOf(m_target), name, m_calls);
+    const int fd = createNewFile(folderOfPath(m_target), name, m_calls);
     if (fd < 0) {
         const int error = errno;
         m_watch.reset();
@@ -167,7 +159,7 @@ void ReplacingFile::commit()
     closeChecked(fd, m_calls);
     if (m_sibling.isEmpty())
         return;
-    const FolderLock lock(folderOf(m_target), m_calls);
+    const FolderLock lock(folderOfPath(m_target), m_calls);
     if (m_calls.rename(m_sibling.constData(), m_target.constData()) != 0)
         fail(errno);
     m_sibling.clear();
@@ -189,7 +181,7 @@ int ReplacingFile::commitKeepingOpen()
             fail(errno);
         m_sibling.clear();
         if (m_durable)
-            FolderLock(folderOf(m_target), m_calls).sync();
+            FolderLock(folderOfPath(m_target), m_calls).sync();
     }
     const int fd = std::exchange(m_fd, -1);
     m_watch.reset();
@@ -284,7 +276,7 @@ QString noNewFileMessage()
 
 QByteArray folderOfTarget(const QString &path, FileSystemCalls &calls)
 {
-    return folderOf(resolvedTarget(encoded(path), calls));
+    return folderOfPath(resolvedTarget(encoded(path), calls));
 }
 
 void writeWholeFile(const QString &path, const QByteArray &bytes, FileSystemCalls &calls)

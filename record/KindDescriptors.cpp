@@ -51,7 +51,10 @@ public:
         return {value};
     }
 
-    QString valuesTaken() const override { return QStringLiteral("up to %1 %2 characters").arg(longestName).arg(QLatin1String(characterSetName)); }
+    QString valuesTaken() const override
+    {
+        return QStringLiteral("up to %1 %2 characters").arg(longestName).arg(QLatin1String(characterSetName));
+    }
     QString storedAs(const RecordField &field, int) const override
     {
         return QStringLiteral("%1: the text, one character a byte, ended by a zero byte.\n"
@@ -358,7 +361,7 @@ QString KindDescriptor::entryInWords(const FieldView &view, const RecordField &f
     return view.text(field);
 }
 
-// The one switch over the kinds: the compiler names a kind without its descriptor.
+// The one switch over the kinds: the build fails on a kind without its descriptor.
 const KindDescriptor &kindDescriptor(FieldKind kind)
 {
     switch (kind) {
@@ -379,7 +382,26 @@ const KindDescriptor &kindDescriptor(FieldKind kind)
     case FieldKind::Absorbed:
         return absorbedKind;
     case FieldKind::Code:
-        break;
+        return codeKind;
     }
-    return codeKind;
+    // Every kind has its case above, and -Werror=switch makes a new one without
+    // its case fail the build.
+    Q_UNREACHABLE();
+}
+
+void ShowFields(const ItemRecord &record, FieldView &view)
+{
+    for (const RecordField *field : fieldsInShowOrder())
+        kindOf(*field).show(record, *field, view);
+}
+
+void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record)
+{
+    kindOf(field).store(view, field, record);
+}
+
+void StoreFields(const FieldView &view, ItemRecord &record)
+{
+    for (const RecordField *field : fieldsInShowOrder())
+        StoreField(view, *field, record);
 }

@@ -138,3 +138,17 @@ inline const KindDescriptor &kindOf(const RecordField &field)
 {
     return kindDescriptor(field.kind);
 }
+
+// The walks of Load and Save over the fields that are not codes, each field
+// by its kind's descriptor. Fills the view from the record, in show order. A Quality other than 0 to 2
+// and an Identified other than 0 or 1 leave their choices as they were.
+void ShowFields(const ItemRecord &record, FieldView &view);
+
+// Stores the view into the record, field by field in show order. Throws the
+// conversion error at the first number that holds no integer; the fields
+// before it are stored by then, the others keep their entries. Quality with
+// no choice made keeps its byte.
+void StoreFields(const FieldView &view, ItemRecord &record);
+
+// One field of StoreFields, for those who go on past a bad box.
+void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record);

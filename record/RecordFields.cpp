@@ -1,7 +1,5 @@
 #include "record/RecordFields.h"
 
-#include "record/KindDescriptors.h"
-
 #include <array>
 #include <string_view>
 
@@ -63,7 +61,7 @@ constexpr bool everyShownFieldOnce()
         int times = 0;
         for (const RecordField *entry : showOrder)
             times += entry == &field ? 1 : 0;
-        if (times != (field.kind == K::Code ? 0 : 1))
+        if (times != (field.isCoded() ? 0 : 1))
             return false;
         shown += times;
     }
@@ -94,21 +92,4 @@ const RecordField *findRecordField(QStringView key)
 std::span<const RecordField *const> fieldsInShowOrder()
 {
     return showOrder;
-}
-
-void ShowFields(const ItemRecord &record, FieldView &view)
-{
-    for (const RecordField *field : showOrder)
-        kindOf(*field).show(record, *field, view);
-}
-
-void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record)
-{
-    kindOf(field).store(view, field, record);
-}
-
-void StoreFields(const FieldView &view, ItemRecord &record)
-{
-    for (const RecordField *field : showOrder)
-        StoreField(view, *field, record);
 }

@@ -31,6 +31,9 @@ struct RecordField
     const char *label; // as the window names its control: "Min Dmg", "UnID Price"
 
     constexpr int width() const { return fieldWidth(kind); }
+    // Its value is the code of a line of its coded list (lists/), its kind's
+    // form being a code: the one way to ask it.
+    constexpr bool isCoded() const { return kind == FieldKind::Code; }
     QString name() const { return QString::fromLatin1(key); }
 };
 
@@ -58,16 +61,3 @@ public:
     virtual int choice(const RecordField &field) const = 0;
     virtual void setChoice(const RecordField &field, int choice) = 0;
 };
-
-// Fills the view from the record, in show order. A Quality other than 0 to 2
-// and an Identified other than 0 or 1 leave their choices as they were.
-void ShowFields(const ItemRecord &record, FieldView &view);
-
-// Stores the view into the record, field by field in show order. Throws the
-// conversion error at the first number that holds no integer; the fields
-// before it are stored by then, the others keep their entries. Quality with
-// no choice made keeps its byte.
-void StoreFields(const FieldView &view, ItemRecord &record);
-
-// One field of StoreFields, for those who go on past a bad box.
-void StoreField(const FieldView &view, const RecordField &field, ItemRecord &record);

@@ -1,6 +1,7 @@
 #include "record/TextToInt.h"
 
 #include "base/EditorError.h"
+#include "base/HexDigits.h"
 
 #include <optional>
 
@@ -15,13 +16,7 @@ std::optional<int> decimalDigit(QChar c)
 
 std::optional<int> hexDigit(QChar c)
 {
-    if (auto d = decimalDigit(c))
-        return d;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return std::nullopt;
+    return hexDigitValue(c.unicode());
 }
 
 std::optional<qint32> parseDecimal(QStringView digits, bool negative)

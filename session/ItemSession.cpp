@@ -1,5 +1,6 @@
 #include "session/ItemSession.h"
 
+#include "record/KindDescriptors.h"
 #include "session/RecordFiles.h"
 
 void ItemSession::readNameList(const QString &fileName)

@@ -1,6 +1,7 @@
 #include "session/KeptState.h"
 
 #include "base/EditorError.h"
+#include "base/HexDigits.h"
 #include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 #include "io/WholeFile.h"
@@ -30,7 +31,7 @@ namespace {
 bool isHexText(const QString &text)
 {
     for (QChar c : text)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+        if (!isHexDigit(c.unicode()))
             return false;
     return true;
 }

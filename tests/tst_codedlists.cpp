@@ -521,7 +521,7 @@ private slots:
             QVERIFY2(listed.insert(field).second, field->key);
         QCOMPARE(listed.size(), recordFields().size());
         for (const RecordField &field : recordFields())
-            QCOMPARE(codedListOf(field) != nullptr, field.kind == FieldKind::Code);
+            QCOMPARE(codedListOf(field) != nullptr, field.isCoded());
     }
 
     void matchesInTheLayoutsOrder()

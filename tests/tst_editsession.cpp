@@ -7,6 +7,7 @@
 // a Save does write.
 
 #include "base/EditorError.h"
+#include "record/KindDescriptors.h"
 #include "session/Comparison.h"
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
@@ -712,7 +713,7 @@ private slots:
         StateView shown(state);
         ShowFields(record, shown);
         // A flag that is neither leaves the box as it was.
-        if (field.kind != FieldKind::Code && value != u"neither")
+        if (!field.isCoded() && value != u"neither")
             QCOMPARE(SaveBytes::shownValue(field, state), value);
     }
 };

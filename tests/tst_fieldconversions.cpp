@@ -1,5 +1,6 @@
 #include "base/EditorError.h"
 #include "record/FieldKinds.h"
+#include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 #include "tests/support/FakeFieldView.h"
 #include "tests/support/ItemBytes.h"
@@ -510,7 +511,7 @@ private slots:
         // The rest of the table are the code bytes, one byte each.
         std::set<int> codes;
         for (const RecordField &field : recordFields())
-            if (field.kind == K::Code) {
+            if (field.isCoded()) {
                 QCOMPARE(field.width(), 1);
                 codes.insert(field.offset);
             }

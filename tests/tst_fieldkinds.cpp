@@ -105,6 +105,7 @@ private slots:
         const int at = field->offset;
         const ShownValue shown = kind.shown(record, at);
         QCOMPARE(shown.form, kind.form());
+        QCOMPARE(kind.form() == ValueForm::Code, field->isCoded());
 
         if (shown.form == ValueForm::Code) {
             // The byte as it is; what it stands for is its list's.

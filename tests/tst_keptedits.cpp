@@ -576,7 +576,7 @@ private slots:
         QTest::newRow("fields that are no object") << changed(good, "fields", 44) << "\u201Cfields\u201D is no object";
         QTest::newRow("a short record") << changed(good, "record", QString(798, u'0')) << "400 bytes";
         QTest::newRow("a record not hexadecimal") << changed(good, "record", QString(800, u'g')) << "400 bytes";
-        QTest::newRow("a field missing") << changed(good, "fields.MinDmg", QJsonValue::Undefined) << "43 fields";
+        QTest::newRow("a field missing") << changed(good, "fields.MinDmg", QJsonValue::Undefined) << QStringLiteral("holds %1 fields, not %2").arg(fieldCount - 1).arg(fieldCount);
         QTest::newRow("a quality out of range") << changed(good, "fields.Quality", 3) << "Quality";
         QTest::newRow("a flag of 2") << changed(good, "fields.Identified", 2) << "Identified";
         QTest::newRow("a number for a text") << changed(good, "fields.ItemName", 5) << "ItemName";

@@ -5,6 +5,7 @@
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/ItemBytes.h"
+#include "tests/support/RecordLayout.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
 
@@ -459,18 +460,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("new.mgi")));
         QTRY_COMPARE(QApplication::focusWidget(), edit("Edit2")); // the first box Save stores
 
-        for (const QString &name : numberBoxes)
-            edit(name)->setText(QStringLiteral("1"));
-        edit("Edit24")->setText(QStringLiteral("Fresh"));
-        save(path("new.mgi"));
+        // Every number box of the record's layout, so a field added since is
+        // filled too, and 1 in each as its kind stores it.
         QByteArray expected(400, '\0');
         expected = withName(expected, 153, "Fresh");
-        for (int offset : {380, 381, 382, 284, 288, 292, 296, 232, 236, 264, 268, 256, 260, 240, 300, 304, 308, 272,
-                           276, 280, 328, 348, 352, 388, 228, 224, 332})
-            expected[offset] = 1;
-        expected[312] = expected[316] = char(64);
-        expected[324] = char(254);
-        expected[325] = expected[326] = expected[327] = char(255);
+        for (const LayoutRow &row : recordLayout) {
+            switch (row.kind) {
+            case FieldKind::OneByte:
+            case FieldKind::TwoBytes:
+            case FieldKind::ThreeBytes:
+                expected[row.offset] = 1;
+                break;
+            case FieldKind::SixtyFourths:
+                expected[row.offset] = char(64);
+                break;
+            case FieldKind::Absorbed:
+                expected.replace(row.offset, 4, "\xFE\xFF\xFF\xFF");
+                break;
+            case FieldKind::Name:
+            case FieldKind::Quality:
+            case FieldKind::Flag:
+            case FieldKind::Code:
+                continue;
+            }
+            edit(QString::fromLatin1(row.control))->setText(QStringLiteral("1"));
+        }
+        edit("Edit24")->setText(QStringLiteral("Fresh"));
+        save(path("new.mgi"));
         QCOMPARE(contentsOf(path("new.mgi")), expected);
     }
 };

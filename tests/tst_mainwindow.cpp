@@ -2,7 +2,9 @@
 #include "ui/LayoutScale.h"
 #include "ui/TypingLimitEdit.h"
 #include "ui/Unit1.h"
+#include "record/KindDescriptors.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,6 +43,33 @@ QStringList tabOrderWithoutRadio()
                              "ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10", "CheckBox1"})
         order << QString::fromLatin1(name);
     return order;
+}
+
+// The stops Tab made, less the boxes of fields the record has gained since
+// the window was designed (rows of RecordLayout.h whose control the designed
+// order does not name): each of those must be met once, anywhere.
+QStringList designedStops(QStringList visited)
+{
+    const QStringList designed = tabOrderWithoutRadio();
+    for (const LayoutRow &row : recordLayout) {
+        const QString control = QString::fromLatin1(row.control);
+        if (designed.contains(control) || control.startsWith(u"RadioButton"))
+            continue;
+        if (visited.count(control) == 1)
+            visited.removeOne(control);
+        else
+            visited << control + QStringLiteral(" met %1 times").arg(visited.count(control));
+    }
+    return visited;
+}
+
+// How many fields a box shows (the names and numbers), and how many a list.
+qsizetype fieldsShownBy(bool list)
+{
+    const auto fields = recordFields();
+    return std::count_if(fields.begin(), fields.end(), [list](const RecordField &field) {
+        return list ? field.isCoded() : kindOf(field).takesText();
+    });
 }
 
 } // namespace
@@ -120,11 +150,11 @@ private slots:
         QCOMPARE(focusedControl(), QStringLiteral("Edit24"));
         // The counts keep the loops from passing over no control at all.
         const auto edits = form().findChildren<QLineEdit *>(QRegularExpression("^Edit"));
-        QCOMPARE(edits.size(), 32);
+        QCOMPARE(edits.size(), fieldsShownBy(false));
         for (QLineEdit *edit : edits)
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
         const auto combos = form().findChildren<QComboBox *>(QRegularExpression("^ComboBox"));
-        QCOMPARE(combos.size(), 10);
+        QCOMPARE(combos.size(), fieldsShownBy(true));
         for (QComboBox *combo : combos)
             QVERIFY2(combo->count() == 0 && combo->currentText().isEmpty(), qPrintable(combo->objectName()));
         const auto radios = form().findChildren<QRadioButton *>();
@@ -265,7 +295,7 @@ private slots:
 
     void tabOrderWithNoRadioChecked()
     {
-        QCOMPARE(tabThroughOnce(), tabOrderWithoutRadio());
+        QCOMPARE(designedStops(tabThroughOnce()), tabOrderWithoutRadio());
     }
 
     void tabOrderStopsOnlyAtTheCheckedRadio_data()
@@ -283,7 +313,7 @@ private slots:
         control<QRadioButton>(checked)->setChecked(true);
         QStringList expected = tabOrderWithoutRadio();
         expected.insert(expected.indexOf("CheckBox1"), checked);
-        QCOMPARE(tabThroughOnce(), expected);
+        QCOMPARE(designedStops(tabThroughOnce()), expected);
     }
 
     void checkingOneRadioUnchecksTheOthers()

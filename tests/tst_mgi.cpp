@@ -260,7 +260,7 @@ private slots:
         const MgiRun run = mgi({"fields"});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = linesOf(run.out);
-        QCOMPARE(lines.size(), 1 + 34 + 10);
+        QCOMPARE(lines.size(), 1 + fieldCount);
         QVERIFY(run.out.contains("\nPrice            228      3  3 bytes"));
         QVERIFY(run.out.contains("\nDmgAbsorbed      324      4  absorbed"));
         QVERIFY(run.out.contains("\nItemName         153     64  name"));
@@ -279,13 +279,13 @@ private slots:
                                     "Quality       1 (magic)\nIdentified    true\n"));
         QVERIFY(text.out.contains("\nEquipPlace    03 \"Helmet\"\n"));
         QVERIFY(text.out.contains("\nGraphic       0A \"Scimitar\"\n"));
-        QCOMPARE(linesOf(text.out).size(), 44);
+        QCOMPARE(linesOf(text.out).size(), fieldCount);
 
         const MgiRun json = mgi({"show", "--json", "a.mgi"});
         QCOMPARE(json.status, 0);
         const QJsonObject object = jsonOf(json.out);
         QCOMPARE(object.value("file").toString(), QString("a.mgi"));
-        QCOMPARE(object.value("fields").toObject().size(), 34);
+        QCOMPARE(object.value("fields").toObject().size(), fieldCount - codedFieldCount());
         QCOMPARE(object.value("fields")["Quality"], QJsonValue(1));
         QCOMPARE(object.value("fields")["Identified"], QJsonValue(true));
         QCOMPARE(object.value("codes")["Graphic"].toObject(), (QJsonObject{{"code", 10}, {"name", "Scimitar"}}));

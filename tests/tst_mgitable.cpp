@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith("File,UnidName,ItemName,Quality,Identified,"));
         QVERIFY(lines[0].endsWith(",CombatSpec,AdditDamage,Bytes"));
-        QCOMPARE(lines[0].count(',') + 1, 1 + 44 + 1);
+        QCOMPARE(lines[0].count(',') + 1, tableColumns);
         QVERIFY2(lines[1].startsWith("a.mgi,Rusty dagger,\"a,\"\"b\\\\\\x07\",magic,true,"), lines[1].constData());
         QVERIFY(lines[1].contains(",03 Helmet,01 Magical,"));
         QVERIFY(lines[1].contains(",0A Scimitar,"));
@@ -666,10 +666,15 @@ private slots:
                                                       "keep it as notes.\n"
                                                       "mgi: t.csv:1: no File column.\n");
         QTest::newRow("too few cells") << TableEdit([](Table &table) { table[2].removeLast(); })
-                                       << QByteArray("mgi: t.csv:3: 45 cells, the header has 46.\n");
+                                       << QStringLiteral("mgi: t.csv:3: %1 cells, the header has %2.\n")
+                                              .arg(tableColumns - 1)
+                                              .arg(tableColumns)
+                                              .toUtf8();
         QTest::newRow("a cell past the header's") << TableEdit([](Table &table) { table[2] += "x"; })
-                                        << QByteArray("mgi: t.csv:3: column 47: a cell in a column with no header: "
-                                                      "give the column a header (# for notes) or empty the cell.\n");
+                                        << QStringLiteral("mgi: t.csv:3: column %1: a cell in a column with no header: "
+                                                          "give the column a header (# for notes) or empty the cell.\n")
+                                               .arg(tableColumns + 1)
+                                               .toUtf8();
         QTest::newRow("no file named") << cell("File", "") << QByteArray("mgi: t.csv:3: File: no file named.\n");
         QTest::newRow("a number past its field's range")
             << cell("Strength", "300") << QByteArray("mgi: t.csv:3: Strength: 300 is not in 0 to 255.\n");

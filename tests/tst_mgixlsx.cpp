@@ -369,7 +369,13 @@ class MgiXlsxTest : public QObject, private MgiFolder
 
     // What every workbook of the records must hold, also after a spreadsheet
     // saved it: the rows of the CSV, typed, the names as they were.
-    void checkCells(const Workbook &book, const QStringList &files, const QList<TableRecord> &records) const
+    // A workbook another program saved (tests/data) holds the columns mgi's
+    // table had when it was made: a field added since is not among them, and
+    // the others are held to their cells all the same.
+    enum class Columns { All, ThoseSaved };
+
+    void checkCells(const Workbook &book, const QStringList &files, const QList<TableRecord> &records,
+                    Columns columns = Columns::All) const
     {
         QVERIFY(!book.sheets.isEmpty());
         const Sheet &sheet = book.sheets.first();
@@ -377,13 +383,26 @@ class MgiXlsxTest : public QObject, private MgiFolder
         const QList<QStringList> csv = csvCells(files);
         QCOMPARE(csv.size(), 1 + records.size());
         const QStringList &header = csv.first();
-        for (int c = 0; c < header.size(); ++c)
-            QCOMPARE(sheet.cell(0, c) ? sheet.cell(0, c)->value : QString(), header[c]);
-        QVERIFY(!sheet.cell(0, int(header.size())));
+        // The sheet's column of each of the table's, -1 for one it has not.
+        QList<int> at(header.size(), -1);
+        int sheetColumns = 0;
+        for (; sheet.cell(0, sheetColumns); ++sheetColumns) {
+            const QString name = sheet.cell(0, sheetColumns)->value;
+            const qsizetype c = header.indexOf(name);
+            QVERIFY2(c >= 0 && (sheetColumns == 0 || c > header.indexOf(sheet.cell(0, sheetColumns - 1)->value)),
+                     qPrintable("a column the table does not have there: " + name));
+            at[c] = sheetColumns;
+        }
+        if (columns == Columns::All)
+            QCOMPARE(sheetColumns, header.size());
+        for (const char *needed : {"File", "Bytes"})
+            QVERIFY2(at[header.indexOf(QLatin1String(needed))] >= 0, needed);
         for (int r = 1; r < csv.size(); ++r) {
             for (int c = 0; c < header.size(); ++c) {
+                if (at[c] < 0)
+                    continue;
                 const QString where = QStringLiteral("row %1, %2").arg(r).arg(header[c]);
-                const Cell *cell = sheet.cell(r, c);
+                const Cell *cell = sheet.cell(r, at[c]);
                 QString expected = csv[r][c];
                 if (header[c] == u"ItemName" && !records[r - 1].itemName.isNull())
                     QCOMPARE(expected, records[r - 1].itemName);
@@ -401,9 +420,9 @@ class MgiXlsxTest : public QObject, private MgiFolder
         }
         // What a user types later into a text column stays text.
         for (int c = 0; c < header.size(); ++c) {
-            if (isNumberColumn(header[c]))
+            if (at[c] < 0 || isNumberColumn(header[c]))
                 continue;
-            const Column *column = sheet.column(c);
+            const Column *column = sheet.column(at[c]);
             QVERIFY2(column && book.isText(column->style), qPrintable(header[c]));
         }
     }
@@ -479,7 +498,7 @@ private slots:
         const Sheet &sheet = book.sheets.first();
         QCOMPARE(sheet.rows, 1 + records.size()); // a row a record, no formatted empty ones
         QCOMPARE(sheet.frozenRows, QStringLiteral("1"));
-        QCOMPARE(sheet.filter, QStringLiteral("A1:AT%1").arg(1 + records.size()));
+        QCOMPARE(sheet.filter, QStringLiteral("A1:%1%2").arg(columnLetters(tableColumns)).arg(1 + records.size()));
         // Each cell carries the text format too: a cell's own style is read first.
         const Cell *name = sheet.cell(1, sheet.columnOf("ItemName"));
         QVERIFY(name && book.isText(name->style));
@@ -525,7 +544,7 @@ private slots:
         const QList<TableRecord> records = tableRecords();
         const QStringList files = writeRecords(records, Age::New, paddedFileNameOf);
         const Workbook book = workbookOf(QStringLiteral(MGIXLSX_DATA "/") + saved);
-        checkCells(book, files, records);
+        checkCells(book, files, records, Columns::ThoseSaved);
         // And the drop-downs with it, though Gnumeric shows the sheet of
         // their lists.
         checkDropDowns(book, Reach::AsSaved);

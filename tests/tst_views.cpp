@@ -2,6 +2,7 @@
 // for every implementation, and the window's binding of each field to the
 // control the record layout gives it.
 
+#include "record/KindDescriptors.h"
 #include "session/SaveBytes.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/FakeCodedListView.h"

@@ -1,5 +1,6 @@
 #include "ui/BytesModel.h"
 
+#include "base/HexDigits.h"
 #include "record/CharacterSet.h"
 #include "record/KindDescriptors.h"
 #include "record/WhatASaveStores.h"
@@ -24,11 +25,6 @@ QChar shownCharacter(char byte)
     const QChar character = characterOfByte(static_cast<quint8>(byte));
     return character.unicode() < 0x20 || (character.unicode() >= 0x7F && character.unicode() < 0xA0) ? QLatin1Char('.')
                                                                                                       : character;
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 QColor mixed(const QColor &a, const QColor &b, int shareOfB)
@@ -220,7 +216,7 @@ bool BytesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (role != Qt::EditRole || offset < 0 || !isEditable(offset))
         return false;
     const QString text = value.toString().trimmed();
-    if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), isHexDigit))
+    if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); }))
         return false;
     const int byte = text.toInt(nullptr, 16);
     ItemRecord record = m_session.record();

@@ -64,11 +64,6 @@ static_assert(bindingsInFieldOrder(), "one binding a field, in the order of the 
 
 } // namespace
 
-std::span<const FieldBinding> fieldBindings()
-{
-    return bindings;
-}
-
 FieldControls::FieldControls(const MainControls &controls)
 {
     for (const FieldBinding &binding : bindings) {

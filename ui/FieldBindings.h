@@ -18,9 +18,6 @@ struct FieldBinding
     QRadioButton *MainControls::*choices[qualityChoices] = {}; // Quality, one button a choice
 };
 
-// One row for each of the 44 fields.
-std::span<const FieldBinding> fieldBindings();
-
 // The bindings made real for one window: each field's control, by field.
 class FieldControls
 {

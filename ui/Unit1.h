@@ -55,7 +55,6 @@ public:
     // The record's bytes beside this window: made when first opened (F2),
     // brought to the front when open. Null until then.
     BytesWindow *showBytesWindow();
-    BytesWindow *bytesWindow() const { return m_bytes; }
     // The files last loaded or saved, kept beside the kept edits.
     RecentFiles &recentFiles();
     // Opens the Bytes window and asks for a file to compare the record with.

@@ -43,7 +43,7 @@ void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
             const QJsonValue given = key->kind == FieldKind::Name
                                          ? QJsonValue(textOfBytes(storedText(it.value().toString()).bytes))
                                          : it.value();
-            const bool same = key->kind == FieldKind::Code ? it.value().toObject().value("code") == now.toObject().value("code")
+            const bool same = key->isCoded() ? it.value().toObject().value("code") == now.toObject().value("code")
                                         : given == now;
             if (!same)
                 fuzzFailure("a given value does not show after the import", it.key());

@@ -10,6 +10,7 @@
 #include "base/EditorError.h"
 #include "record/ItemRecord.h"
 #include "record/FieldKinds.h"
+#include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 #include "record/TextToInt.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -10,6 +10,7 @@
 
 #include "cli/XlsxReader.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/WorkbookRowsCheck.h"
 #include "tests/support/ZipFile.h"
 
 namespace {
@@ -36,35 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t form = input.byte();
     const QByteArray workbook = (form & 1) ? built(input, form) : input.rest();
 
-    WorkbookLimits limits;
-    limits.unpackedBytes = 64 << 20;
-    qint64 line = 0;
-    qsizetype headerCells = -1;
-    try {
-        XlsxReader reader(workbook, limits);
-        CsvRow row;
-        while (reader.readRow(row)) {
-            if (row.line <= line || row.line > 1048576)
-                fuzzFailure("rows out of order or past a sheet's last", QString::number(row.line));
-            if (row.cells.isEmpty() || row.cells.size() > 16384)
-                fuzzFailure("a row of no cells, or of more than a sheet's columns", QString::number(row.line));
-            if (headerCells < 0)
-                headerCells = row.cells.size();
-            if (row.cells.size() < headerCells)
-                fuzzFailure("a row shorter than the header", QString::number(row.line));
-            for (const QString &cell : row.cells)
-                if (cell.size() > limits.cellChars)
-                    fuzzFailure("a cell longer than a cell may be", QString::number(row.line));
-            line = row.line;
-        }
-    } catch (const CsvSyntaxError &error) {
-        if (error.line() < 1 || error.line() > 1048576)
-            fuzzFailure("a refusal names a row no sheet has", error.message());
-        if (error.reason().isEmpty())
-            fuzzFailure("a refusal without a reason");
-    } catch (const EditorError &error) {
-        if (error.message().isEmpty())
-            fuzzFailure("a refusal without a message");
-    }
+    checkWorkbookRows<XlsxReader>(workbook);
     return 0;
 }

@@ -1,10 +1,33 @@
 #pragma once
 
+#include "record/RecordFields.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 // Records the mgi tests run the program over.
+
+// The columns of a table: File, one a field, Bytes.
+inline constexpr int tableColumns = 1 + fieldCount + 1;
+
+// How many fields are codes: a JSON form's "codes" holds these, "fields" the others.
+inline int codedFieldCount()
+{
+    int coded = 0;
+    for (const RecordField &field : recordFields())
+        coded += field.isCoded() ? 1 : 0;
+    return coded;
+}
+
+// A column's letters in a spreadsheet: 1 is A, 27 is AA.
+inline QString columnLetters(int column)
+{
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters;
+}
 
 // A record whose codes all have lines in the default list: EquipPlace
 // "03 Helmet", ItemClass "01 Magical", Graphic "0A Scimitar", Quality 1,

@@ -140,15 +140,18 @@ void readAndCloseNextErrorBox(ErrorBoxSeen &seen, std::source_location waitedAt)
         "QMessageBox", waitedAt);
 }
 
-UnexpectedModalWatch::UnexpectedModalWatch()
+UnexpectedModalWatch::UnexpectedModalWatch(const QWidget *answered)
     : m_poll(new QTimer)
 {
     m_poll->setInterval(5);
-    QObject::connect(m_poll, &QTimer::timeout, m_poll, [this] {
+    QObject::connect(m_poll, &QTimer::timeout, m_poll, [this, answered] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || modal == answered)
             return;
-        m_closed << modal->windowTitle() + u':' + modal->metaObject()->className();
+        QString seen = modal->windowTitle() + u':' + modal->metaObject()->className();
+        if (const auto *box = qobject_cast<QMessageBox *>(modal))
+            seen += QStringLiteral(": ") + box->text();
+        m_closed << seen;
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else

@@ -42,16 +42,18 @@ void readAndCloseNextErrorBox(ErrorBoxSeen &seen, std::source_location waitedAt 
 
 // For checks that no box shows: while it lives, any modal that shows is
 // counted and closed, so that an unexpected box fails the check after it
-// instead of blocking the test before it.
+// instead of blocking the test before it. `answered` is a modal being
+// answered already, which it leaves alone.
 class UnexpectedModalWatch
 {
 public:
-    UnexpectedModalWatch();
+    explicit UnexpectedModalWatch(const QWidget *answered = nullptr);
     ~UnexpectedModalWatch();
     UnexpectedModalWatch(const UnexpectedModalWatch &) = delete;
     UnexpectedModalWatch &operator=(const UnexpectedModalWatch &) = delete;
 
-    // The window titles of the modals closed so far, in order.
+    // What the modals closed so far were, in order: the window's title and
+    // class, and a message box's text.
     const QStringList &closed() const { return m_closed; }
 
 private:
