@@ -1,5 +1,6 @@
 #include "cli/SheetXml.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -57,6 +58,16 @@ void appendUtf8(QByteArray &out, uint c)
 }
 
 } // namespace
+
+// Into the text's own buffer, which most tokens fit: a sheet's millions of
+// cells are not as many allocations.
+void SheetXml::assignAscii(QString &out, QByteArrayView raw)
+{
+    out.resize(raw.size());
+    QChar *to = out.data();
+    for (const char c : raw)
+        *to++ = QChar(uchar(c));
+}
 
 SheetXml::SheetXml(ZipMember &member, const WorkbookLimits &limits) : m_member(member), m_limits(limits)
 {
@@ -135,8 +146,12 @@ void SheetXml::decode(QByteArrayView raw, QString &out) const
             if (uchar(raw[i]) == 0xEF && uchar(raw[i + 1]) == 0xBF && uchar(raw[i + 2]) >= 0xBE)
                 throw HandOn{};
     }
+    if (plain && ascii) {
+        assignAscii(out, raw);
+        return;
+    }
     if (plain) {
-        out = ascii ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+        out = QString::fromUtf8(raw);
         return;
     }
     QByteArray bytes;
@@ -378,6 +393,12 @@ SheetXml::Event SheetXml::next()
     }
 }
 
+void SheetXml::assignView(QString &out, QStringView view)
+{
+    out.resize(view.size());
+    std::copy(view.begin(), view.end(), out.begin());
+}
+
 QStringView SheetXml::attribute(const char *name) const
 {
     for (qsizetype a = 0; a < m_attributeCount; ++a)
@@ -454,9 +475,9 @@ bool SheetXml::nextRow(Row &row)
             if (std::size_t(row.count) == row.cells.size())
                 row.cells.emplace_back();
             Cell &cell = row.cells[std::size_t(row.count++)];
-            cell.reference = attribute("r").toString();
-            cell.type = attribute("t").toString();
-            cell.style = attribute("s").toString();
+            assignView(cell.reference, attribute("r"));
+            assignView(cell.type, attribute("t"));
+            assignView(cell.style, attribute("s"));
             cell.stored.clear();
             cell.inlineText.clear();
             cell.hasValue = false;

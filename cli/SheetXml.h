@@ -58,6 +58,8 @@ private:
 
     bool fill();
     void decode(QByteArrayView raw, QString &out) const;
+    static void assignAscii(QString &out, QByteArrayView raw);
+    static void assignView(QString &out, QStringView view);
     static bool isNameStart(char c);
     static bool isNameByte(char c);
     void checkName(QByteArrayView name, bool attribute) const;

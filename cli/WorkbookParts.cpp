@@ -4,6 +4,7 @@
 #include "io/FileErrors.h"
 #include "io/FileSystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -376,6 +377,10 @@ void XmlPart::fail(const QString &reason) const
 
 QString numberCell(const QString &stored)
 {
+    // Most cells hold a whole number as it is written: it is its own form.
+    if (!stored.isEmpty() && stored.size() <= 15 && (stored[0] != u'0' || stored.size() == 1)
+        && std::all_of(stored.begin(), stored.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return stored;
     bool ok = false;
     const double value = stored.toDouble(&ok);
     // Beyond 2^53 a double no longer holds every integer: the digits would
