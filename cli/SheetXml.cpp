@@ -382,6 +382,15 @@ SheetXml::Event SheetXml::next()
                 declared = declared || attributeName.compare(0, colon, prefix) == 0;
             if (!declared)
                 throw HandOn{};
+            // Two prefixes may name one namespace: the XML reader judges
+            // whether two attributes of one local name are one.
+            for (qsizetype b = 0; b < a; ++b) {
+                const std::string &other = m_attributes[std::size_t(b)].name;
+                const std::size_t otherColon = other.find(':');
+                if (otherColon != std::string::npos
+                    && other.compare(otherColon, std::string::npos, attributeName, colon, std::string::npos) == 0)
+                    throw HandOn{};
+            }
         }
         m_rootSeen = true;
         m_name.assign(name.data(), std::size_t(name.size()));
