@@ -19,10 +19,12 @@ StartOptions readStartOptions(const QCoreApplication &application)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption names(
-        QStringLiteral("names"), QStringLiteral("Read the name list from FILE instead of Data.txt in the working folder."),
+        QStringLiteral("names"),
+        QStringLiteral("Read the name list from FILE instead of Data.txt in the working folder."),
         QStringLiteral("FILE"));
     parser.addOption(names);
-    parser.addPositionalArgument(QStringLiteral("ITEM.mgi"), QStringLiteral("Item file to load once the window is shown."),
+    parser.addPositionalArgument(QStringLiteral("ITEM.mgi"),
+                                 QStringLiteral("Item file to load once the window is shown."),
                                  QStringLiteral("[ITEM.mgi]"));
     parser.process(application);
 

@@ -1,10 +1,9 @@
-#include "cli/Commands.h"
-
 #include "base/EditorError.h"
+#include "cli/Commands.h"
 #include "cli/Csv.h"
-#include "cli/NameSource.h"
 #include "cli/Escaping.h"
 #include "cli/ExitStatus.h"
+#include "cli/NameSource.h"
 #include "cli/Printing.h"
 #include "cli/RecordDiff.h"
 #include "cli/RecordFilesCommand.h"
@@ -33,23 +32,27 @@
 #include <optional>
 #include <set>
 #include <vector>
+
 #include <unistd.h>
 
 namespace {
 
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change in each file and writes nothing."));
-const QCommandLineOption forceOption(QStringLiteral("force"),
-                                     QStringLiteral("Writes rows whose file changed since the table was made, undoing that change."));
+const QCommandLineOption
+    forceOption(QStringLiteral("force"),
+                QStringLiteral("Writes rows whose file changed since the table was made, undoing that change."));
 const QCommandLineOption baseOption(QStringLiteral("base"),
                                     QStringLiteral("Reads File against this folder, not the table's."),
                                     QStringLiteral("DIR"));
-const QCommandLineOption createOption(QStringLiteral("create"),
-                                      QStringLiteral("Makes the file of a row that holds a record's bytes where there is none."));
+const QCommandLineOption
+    createOption(QStringLiteral("create"),
+                 QStringLiteral("Makes the file of a row that holds a record's bytes where there is none."));
 const QCommandLineOption outsideOption(QStringLiteral("outside"),
                                        QStringLiteral("Writes rows whose file lies outside that folder too."));
-const QCommandLineOption wrapOption(QStringLiteral("wrap"),
-                                    QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
+const QCommandLineOption
+    wrapOption(QStringLiteral("wrap"),
+               QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
 const QCommandLineOption allErrorsOption(
     QStringLiteral("all-errors"),
     QStringLiteral("Reports every refused cell, not the first few of each reason and how many there were."));
@@ -82,8 +85,13 @@ class ApplyRun
 {
 public:
     ApplyRun(const QString &table, QByteArray base, bool force, bool dryRun, bool outside, bool create)
-        : m_table(table), m_base(std::move(base)), m_force(force), m_dryRun(dryRun),
-          m_outside(outside), m_create(create), m_problems(table)
+        : m_table(table),
+          m_base(std::move(base)),
+          m_force(force),
+          m_dryRun(dryRun),
+          m_outside(outside),
+          m_create(create),
+          m_problems(table)
     {
     }
 
@@ -97,8 +105,9 @@ public:
     // Only coded cells and a dry run's diff name codes.
     bool needsNames() const
     {
-        return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(),
-                                       [](const auto &column) { return column.second->isCoded(); });
+        return m_dryRun || std::any_of(m_columns.fields.begin(), m_columns.fields.end(), [](const auto &column) {
+                   return column.second->isCoded();
+               });
     }
     void setNames(const Names *names) { m_names = m_rows.names = names; }
     // What a CSV or TSV table's cells go through first; none for a workbook.
@@ -141,9 +150,9 @@ private:
     RowReading m_rows;
     NewRecords m_newRecords;
 
-    QHash<QByteArray, qint64> m_lineOfPath;                  // new files by their path
-    std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile;   // files that exist, by device and inode
-    QHash<QByteArray, QByteArray> m_resolvedFolders;          // folders as rows name them, and without links
+    QHash<QByteArray, qint64> m_lineOfPath;                 // new files by their path
+    std::map<std::pair<dev_t, ino_t>, qint64> m_lineOfFile; // files that exist, by device and inode
+    QHash<QByteArray, QByteArray> m_resolvedFolders;        // folders as rows name them, and without links
     std::vector<Planned> m_planned;
     std::vector<Shown> m_shown;
     RecordTransaction m_files;
@@ -199,7 +208,8 @@ std::optional<Target> ApplyRun::targetOf(qint64 line, const QString &file)
     }
     const bool inside = m_base == "/" || target.path.startsWith(m_base + '/');
     if (!inside && !m_outside)
-        return refuse(QStringLiteral(" lies outside %1 (--outside writes it)").arg(withoutControls(QFile::decodeName(m_base))));
+        return refuse(
+            QStringLiteral(" lies outside %1 (--outside writes it)").arg(withoutControls(QFile::decodeName(m_base))));
 
     // One file reached by two rows: the later would undo the earlier.
     const qint64 *earlier = nullptr;
@@ -250,7 +260,8 @@ void ApplyRun::planRow(const CsvRow &row)
         try {
             held.emplace(readRecordFile(target->path, LastLink::Refused));
         } catch (const EditorError &error) {
-            m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
+            m_problems.add(row.line, QStringLiteral("File"),
+                           withoutControls(file) + QStringLiteral(": ") + error.message());
             return;
         }
         before = held->record();
@@ -276,7 +287,8 @@ void ApplyRun::planRow(const CsvRow &row)
         // One reason for every such file: a table applied in another
         // folder refuses all of its rows so.
         static const RefusalReason noFile{
-            QStringLiteral("File does not exist; its row holds a record's bytes: --create makes it, or empty its Bytes cell"),
+            QStringLiteral(
+                "File does not exist; its row holds a record's bytes: --create makes it, or empty its Bytes cell"),
             {}};
         m_problems.add(row.line, QStringLiteral("File"),
                        withoutControls(file)
@@ -338,7 +350,8 @@ void ApplyRun::planRow(const CsvRow &row)
         m_files.add(target->path, bytes, target->exists ? &target->info : nullptr,
                     held ? held->fingerprint() : RecordFingerprint::absent());
     } catch (const EditorError &error) {
-        m_problems.add(row.line, QStringLiteral("File"), withoutControls(file) + QStringLiteral(": ") + error.message());
+        m_problems.add(row.line, QStringLiteral("File"),
+                       withoutControls(file) + QStringLiteral(": ") + error.message());
         m_files.removeNewFiles();
         return;
     }
@@ -391,7 +404,8 @@ int ApplyRun::writeAll()
     // changed since the plan started from it refuses the whole table.
     for (const qsizetype changed : m_files.changedSinceRead())
         m_problems.add(lineOf(changed), QStringLiteral("File"),
-                       shownTarget(changed) + QStringLiteral(" was changed by another program while the table was applied"));
+                       shownTarget(changed)
+                           + QStringLiteral(" was changed by another program while the table was applied"));
     m_problems.sumUp();
     if (m_problems.any()) {
         reportError(m_table, QStringLiteral("nothing was written"));
@@ -407,24 +421,28 @@ int ApplyRun::writeAll()
             const qsizetype next = m_files.replaced();
             if (!m_files.replaceNext()) {
                 m_problems.add(lineOf(next), QStringLiteral("File"),
-                               shownTarget(next) + QStringLiteral(" was changed by another program while the table was applied"));
+                               shownTarget(next)
+                                   + QStringLiteral(" was changed by another program while the table was applied"));
                 // With Bytes the row is stale now, and a run again refuses
                 // it; without, its cells are stored over the other change.
-                reportUnfinished(lineOf(next), m_columns.bytes >= 0
-                                                   ? QStringLiteral("the Bytes of line %1 are stale now: a new table of "
-                                                                    "its file takes the change into account")
-                                                         .arg(lineOf(next))
-                                                   : QStringLiteral("the table run again finishes it, line %1 over the "
-                                                                    "other program's change")
-                                                         .arg(lineOf(next)));
+                reportUnfinished(lineOf(next),
+                                 m_columns.bytes >= 0
+                                     ? QStringLiteral("the Bytes of line %1 are stale now: a new table of "
+                                                      "its file takes the change into account")
+                                           .arg(lineOf(next))
+                                     : QStringLiteral("the table run again finishes it, line %1 over the "
+                                                      "other program's change")
+                                           .arg(lineOf(next)));
                 status = exitTrouble;
                 break;
             }
         }
     } catch (const EditorError &error) {
         const qsizetype failed = m_files.replaced();
-        m_problems.add(lineOf(failed), QStringLiteral("File"), shownTarget(failed) + QStringLiteral(": ") + error.message());
-        reportUnfinished(lineOf(failed), QStringLiteral("the table run again finishes it once that file can be replaced"));
+        m_problems.add(lineOf(failed), QStringLiteral("File"),
+                       shownTarget(failed) + QStringLiteral(": ") + error.message());
+        reportUnfinished(lineOf(failed),
+                         QStringLiteral("the table run again finishes it once that file can be replaced"));
         status = exitTrouble;
     } catch (const Interrupted &) {
         reportUnfinished(lineOf(m_files.replaced()), QStringLiteral("the table run again finishes it"));
@@ -457,25 +475,27 @@ class ApplyCommand : public Command
 {
 public:
     ApplyCommand()
-        : Command(QStringLiteral("apply"),
-                  QStringLiteral("IN.csv|IN.xlsx|IN.ods [--dry-run] [--force] [--create] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
-                  QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
-                                 "A workbook (.xlsx or .ods) is read by its sheet named Table, else its\n"
-                                 "first; a cell that shows a date or a time is refused.\n"
-                                 "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
-                                 "stores them; a row of a new file without Bytes needs only the cells it\n"
-                                 "sets, and a column whose header begins with # is notes. File is read\n"
-                                 "against the table's folder (for -, standard input, the working folder);\n"
-                                 "a row whose file lies outside it is refused.\n"
-                                 "A row holding Bytes makes no file where none is, unless --create.\n"
-                                 "The table is one transaction: every row is checked and every new file\n"
-                                 "written first, then the folders are locked and the files looked at again;\n"
-                                 "if one changed meanwhile nothing is written, else each is read again and\n"
-                                 "takes its name (one changed then stops the renames there, and is named).\n"
-                                 "A file that holds what its row asks for already is done, so a table run\n"
-                                 "again after a failure finishes it."),
-                  {dryRunOption, forceOption, createOption, baseOption, outsideOption, wrapOption, namesAsGivenOption,
-                   allErrorsOption, namesOption()})
+        : Command(
+            QStringLiteral("apply"),
+            QStringLiteral(
+                "IN.csv|IN.xlsx|IN.ods [--dry-run] [--force] [--create] [--base DIR] [--outside] [--wrap] [--names-as-given] [--all-errors] [--names DATA.TXT]"),
+            QStringLiteral("Writes the rows of a table (as `mgi table` writes it) back to their files.\n"
+                           "A workbook (.xlsx or .ods) is read by its sheet named Table, else its\n"
+                           "first; a cell that shows a date or a time is refused.\n"
+                           "Only the cells that differ from the row's bytes are stored, as `mgi set`\n"
+                           "stores them; a row of a new file without Bytes needs only the cells it\n"
+                           "sets, and a column whose header begins with # is notes. File is read\n"
+                           "against the table's folder (for -, standard input, the working folder);\n"
+                           "a row whose file lies outside it is refused.\n"
+                           "A row holding Bytes makes no file where none is, unless --create.\n"
+                           "The table is one transaction: every row is checked and every new file\n"
+                           "written first, then the folders are locked and the files looked at again;\n"
+                           "if one changed meanwhile nothing is written, else each is read again and\n"
+                           "takes its name (one changed then stops the renames there, and is named).\n"
+                           "A file that holds what its row asks for already is done, so a table run\n"
+                           "again after a failure finishes it."),
+            {dryRunOption, forceOption, createOption, baseOption, outsideOption, wrapOption, namesAsGivenOption,
+             allErrorsOption, namesOption()})
     {
     }
 

@@ -1,9 +1,8 @@
-#include "cli/Commands.h"
-
 #include "base/EditorError.h"
-#include "cli/NameSource.h"
+#include "cli/Commands.h"
 #include "cli/Escaping.h"
 #include "cli/ExitStatus.h"
+#include "cli/NameSource.h"
 #include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
 #include "lists/NameListCheck.h"
@@ -16,12 +15,12 @@ class CheckCommand : public RecordFilesCommand
 public:
     CheckCommand()
         : RecordFilesCommand(
-              QStringLiteral("check"), QStringLiteral("[FILE|DIR...] [-r] [--names DATA.TXT]"),
-              QStringLiteral("Reports what records hold that the game or the window will not take as meant,\n"
-                             "and with --names what the name list holds that Load and Save will not read\n"
-                             "as meant. Changes nothing. Exit status: 0 nothing found, 1 found, 2 trouble.\n"
-                             "A folder gives its .mgi files, sorted by name (-r: its sub-folders' too)."),
-              {recursiveOption(), namesOption()})
+            QStringLiteral("check"), QStringLiteral("[FILE|DIR...] [-r] [--names DATA.TXT]"),
+            QStringLiteral("Reports what records hold that the game or the window will not take as meant,\n"
+                           "and with --names what the name list holds that Load and Save will not read\n"
+                           "as meant. Changes nothing. Exit status: 0 nothing found, 1 found, 2 trouble.\n"
+                           "A folder gives its .mgi files, sorted by name (-r: its sub-folders' too)."),
+            {recursiveOption(), namesOption()})
     {
     }
 
@@ -43,14 +42,19 @@ protected:
         // Codes are looked up in the list a Load would fill them from.
         const auto names = readNames(parser);
         const ShownLines *lines = names ? &names->shown : nullptr;
-        return std::max(status, forEachRecord(files, [&](qsizetype, const QString &file, const ItemRecord &record) {
-            const auto findings = checkRecord(record, lines);
-            QString text;
-            for (const RecordFinding &finding : findings)
-                text += QStringLiteral("%1: %2: %3\n").arg(withoutControls(file), finding.field->name(), finding.message);
-            printOut(text);
-            return int(findings.empty() ? exitSame : exitDifferent);
-        }, Reading::Ahead));
+        return std::max(status, forEachRecord(
+                                    files,
+                                    [&](qsizetype, const QString &file, const ItemRecord &record) {
+                                        const auto findings = checkRecord(record, lines);
+                                        QString text;
+                                        for (const RecordFinding &finding : findings)
+                                            text +=
+                                                QStringLiteral("%1: %2: %3\n")
+                                                    .arg(withoutControls(file), finding.field->name(), finding.message);
+                                        printOut(text);
+                                        return int(findings.empty() ? exitSame : exitDifferent);
+                                    },
+                                    Reading::Ahead));
     }
 
 private:

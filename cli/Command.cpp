@@ -4,7 +4,9 @@
 #include "cli/Printing.h"
 
 Command::Command(QString name, QString arguments, QString description, QList<QCommandLineOption> options)
-    : name(std::move(name)), arguments(std::move(arguments)), description(std::move(description)),
+    : name(std::move(name)),
+      arguments(std::move(arguments)),
+      description(std::move(description)),
       m_options(std::move(options))
 {
 }
@@ -63,7 +65,9 @@ QString programHelp()
                                   "Shows, compares and changes item records (.mgi files).\n\nCommands:\n");
     for (const Command *command : commands())
         text += QStringLiteral("  %1  %2\n").arg(command->name, -8).arg(command->description.section(u'\n', 0, 0));
-    text += QStringLiteral("  %1  %2\n").arg(QStringLiteral("help"), -8).arg(QStringLiteral("Shows the help of a command."));
+    text += QStringLiteral("  %1  %2\n")
+                .arg(QStringLiteral("help"), -8)
+                .arg(QStringLiteral("Shows the help of a command."));
     text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n"
                            "\nExit status: 0 success (diff: the same), 1 diff found differences, 2 trouble,\n"
                            "141 the output's reader went away.\n");

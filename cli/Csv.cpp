@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -149,10 +148,10 @@ QString fromUtf8(const char *bytes, qsizetype size)
 
 CsvSyntaxError::CsvSyntaxError(qint64 line, qint64 column, const QString &reason)
     : EditorError(column > 0 ? QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason)
-                             : QStringLiteral("line %1: %2").arg(line).arg(reason))
-    , m_line(line)
-    , m_column(column)
-    , m_reason(reason)
+                             : QStringLiteral("line %1: %2").arg(line).arg(reason)),
+      m_line(line),
+      m_column(column),
+      m_reason(reason)
 {
 }
 
@@ -185,7 +184,10 @@ public:
     // The file open as `fd`, which it takes, after the bytes of it already
     // read (`start`).
     FileInput(int fd, QByteArray start, FileSystemCalls &calls, Interruption interruption)
-        : m_calls(calls), m_fd(fd), m_start(std::move(start)), m_interruption(std::move(interruption))
+        : m_calls(calls),
+          m_fd(fd),
+          m_start(std::move(start)),
+          m_interruption(std::move(interruption))
     {
     }
     ~FileInput() override { m_calls.close(m_fd); }
@@ -271,7 +273,9 @@ QString tooLong(QByteArrayView sofar, QByteArrayView rest)
     constexpr qsizetype enough = 128; // bytes: more than an excerpt shows
     QByteArray start = sofar.first(std::min(sofar.size(), enough)).toByteArray();
     start += rest.first(std::min(rest.size(), enough - start.size()));
-    return QStringLiteral("a cell longer than %1 bytes: \"%2\"").arg(CsvReader::longestCell).arg(cellExcerpt(QString::fromUtf8(start)));
+    return QStringLiteral("a cell longer than %1 bytes: \"%2\"")
+        .arg(CsvReader::longestCell)
+        .arg(cellExcerpt(QString::fromUtf8(start)));
 }
 
 } // namespace
@@ -299,13 +303,11 @@ std::unique_ptr<CsvInput> csvDescriptorInput(int fd, QByteArray start, FileSyste
     return std::make_unique<FileInput>(fd, std::move(start), calls, std::move(interruption));
 }
 
-CsvReader::CsvReader(QByteArray text)
-    : CsvReader(std::make_unique<TextInput>(std::move(text)))
+CsvReader::CsvReader(QByteArray text) : CsvReader(std::make_unique<TextInput>(std::move(text)))
 {
 }
 
-CsvReader::CsvReader(std::unique_ptr<CsvInput> input)
-    : m_input(std::move(input))
+CsvReader::CsvReader(std::unique_ptr<CsvInput> input) : m_input(std::move(input))
 {
     for (const char c : {'"', '\n', '\r', ',', ';', '\t', '\0'})
         m_stops[uchar(c)] = true;
@@ -391,7 +393,8 @@ void CsvReader::readUnquoted(qsizetype column)
             throw CsvSyntaxError(m_line, column, tooLong(m_cell, QByteArrayView(bytes + m_at, i - m_at)));
         if (i < size) {
             if (bytes[i] == '"')
-                throw CsvSyntaxError(m_line, column, QStringLiteral("a double quote in a cell that does not begin with one"));
+                throw CsvSyntaxError(m_line, column,
+                                     QStringLiteral("a double quote in a cell that does not begin with one"));
             if (bytes[i] == '\0')
                 throw CsvSyntaxError(m_line, column, nulReason());
             if (m_cellIn >= 0)
@@ -469,8 +472,9 @@ bool CsvReader::readRow(CsvRow &row)
             readQuoted(column);
         else
             readUnquoted(column);
-        const QByteArrayView cell = !quoted && m_cellIn >= 0 ? QByteArrayView(m_piece.constData() + m_cellIn, m_cellSize)
-                                                             : QByteArrayView(m_cell);
+        const QByteArrayView cell = !quoted && m_cellIn >= 0
+                                        ? QByteArrayView(m_piece.constData() + m_cellIn, m_cellSize)
+                                        : QByteArrayView(m_cell);
         rowBytes += cell.size();
         if (rowBytes > longestRow)
             throw CsvSyntaxError(cellLine, column, QStringLiteral("a row longer than %1 bytes").arg(longestRow));
@@ -511,9 +515,9 @@ std::vector<CsvRow> readCsv(const QByteArray &text)
 }
 
 CsvRowWriter::CsvRowWriter(QByteArray &out, qsizetype cells, char separator)
-    : m_out(out)
-    , m_cells(cells)
-    , m_separator(separator)
+    : m_out(out),
+      m_cells(cells),
+      m_separator(separator)
 {
 }
 

@@ -128,7 +128,7 @@ private:
     qsizetype m_at = 0;
     bool m_ended = false;
     qint64 m_line = 1;
-    char m_separator = 0; // none yet: the header decides
+    char m_separator = 0;   // none yet: the header decides
     bool m_stops[256] = {}; // the bytes that end an unquoted cell, or refuse it
     qsizetype m_headerCells = -1;
     bool m_toHeader = false;

@@ -1,24 +1,25 @@
 #include "cli/Commands.h"
-
-#include "cli/NameSource.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonLine.h"
+#include "cli/NameSource.h"
 #include "cli/Printing.h"
 #include "cli/RecordDiff.h"
 #include "cli/RecordFilesCommand.h"
 
 namespace {
 
-const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Prints the differences as one JSON object."));
+const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                    QStringLiteral("Prints the differences as one JSON object."));
 
 class DiffCommand : public RecordFilesCommand
 {
 public:
     DiffCommand()
-        : RecordFilesCommand(QStringLiteral("diff"), QStringLiteral("A B [--json] [--names DATA.TXT]"),
-                  QStringLiteral("Compares two records: the fields that differ, then the other bytes that differ.\n"
-                                 "Exit status as diff(1): 0 the same, 1 different, 2 trouble."),
-                  {jsonOption, namesOption()})
+        : RecordFilesCommand(
+            QStringLiteral("diff"), QStringLiteral("A B [--json] [--names DATA.TXT]"),
+            QStringLiteral("Compares two records: the fields that differ, then the other bytes that differ.\n"
+                           "Exit status as diff(1): 0 the same, 1 different, 2 trouble."),
+            {jsonOption, namesOption()})
     {
     }
 

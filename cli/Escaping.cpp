@@ -53,8 +53,8 @@ QString visibleText(const QString &text)
             out += c;
             continue;
         }
-        const char16_t escape[] = {u'\\', u'u', digits[u >> 12], digits[(u >> 8) & 0xF], digits[(u >> 4) & 0xF],
-                                   digits[u & 0xF]};
+        const char16_t escape[] = {
+            u'\\', u'u', digits[u >> 12], digits[(u >> 8) & 0xF], digits[(u >> 4) & 0xF], digits[u & 0xF]};
         out.append(reinterpret_cast<const QChar *>(escape), 6);
     }
     return out;

@@ -1,10 +1,9 @@
+#include "base/EditorError.h"
 #include "cli/Commands.h"
-
+#include "cli/ExitStatus.h"
 #include "cli/ItemJson.h"
 #include "cli/NameSource.h"
-#include "cli/ExitStatus.h"
 #include "cli/OutputTarget.h"
-#include "base/EditorError.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 
@@ -21,9 +20,9 @@ class ExportCommand : public RecordFilesCommand
 public:
     ExportCommand()
         : RecordFilesCommand(QStringLiteral("export"), QStringLiteral("FILE [-o OUT.json] [--names DATA.TXT]"),
-                  QStringLiteral("Writes one record as JSON: its fields, its codes and all 400 bytes.\n"
-                                 "`mgi import` of that JSON gives back every byte."),
-                  {outputOption, namesOption()})
+                             QStringLiteral("Writes one record as JSON: its fields, its codes and all 400 bytes.\n"
+                                            "`mgi import` of that JSON gives back every byte."),
+                             {outputOption, namesOption()})
     {
     }
 

@@ -1,8 +1,8 @@
 #include "cli/FieldChange.h"
 
+#include "base/EditorError.h"
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
-#include "base/EditorError.h"
 
 namespace {
 

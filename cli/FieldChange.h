@@ -11,7 +11,7 @@
 struct FieldChange
 {
     const RecordField *key = nullptr;
-    QString text;    // numbers and names: what the box would hold
+    QString text;     // numbers and names: what the box would hold
     qint32 value = 0; // Quality, Identified and codes: the byte
 };
 

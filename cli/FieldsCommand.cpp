@@ -1,9 +1,8 @@
 #include "cli/Commands.h"
-
-#include "cli/FieldText.h"
-#include "lists/CodedLists.h"
 #include "cli/ExitStatus.h"
+#include "cli/FieldText.h"
 #include "cli/Printing.h"
+#include "lists/CodedLists.h"
 
 namespace {
 
@@ -23,13 +22,18 @@ protected:
             return usageError(QStringLiteral("takes no arguments"));
         // A table for people; its columns are kept stable for scripts too.
         QString text = QStringLiteral("%1  %2  %3  %4  %5\n")
-                           .arg(QStringLiteral("key"), -12).arg(QStringLiteral("offset"), 6)
-                           .arg(QStringLiteral("width"), 5).arg(QStringLiteral("kind"), -13)
+                           .arg(QStringLiteral("key"), -12)
+                           .arg(QStringLiteral("offset"), 6)
+                           .arg(QStringLiteral("width"), 5)
+                           .arg(QStringLiteral("kind"), -13)
                            .arg(QStringLiteral("values"));
         for (const RecordField *key : fieldsInWindowOrder())
             text += QStringLiteral("%1  %2  %3  %4  %5\n")
-                        .arg(key->name(), -12).arg(key->offset, 6).arg(key->width(), 5)
-                        .arg(kindText(*key), -13).arg(valuesTaken(*key));
+                        .arg(key->name(), -12)
+                        .arg(key->offset, 6)
+                        .arg(key->width(), 5)
+                        .arg(kindText(*key), -13)
+                        .arg(valuesTaken(*key));
         printOut(text);
         return exitSame;
     }

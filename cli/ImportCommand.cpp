@@ -1,10 +1,9 @@
+#include "base/EditorError.h"
 #include "cli/Commands.h"
-
-#include "cli/ItemJson.h"
 #include "cli/ExitStatus.h"
+#include "cli/ItemJson.h"
 #include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
-#include "base/EditorError.h"
 #include "io/WholeFile.h"
 #include "session/RecordFiles.h"
 
@@ -23,8 +22,8 @@ QByteArray readJson(const QString &in)
     if (const qsizetype zero = json.indexOf('\0'); zero >= 0)
         json.truncate(zero);
     else if (json.size() > jsonLimit)
-        throw EditorError(QStringLiteral("longer than %1 MiB, more than the JSON form of a record holds")
-                              .arg(jsonLimit >> 20));
+        throw EditorError(
+            QStringLiteral("longer than %1 MiB, more than the JSON form of a record holds").arg(jsonLimit >> 20));
     return json;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/ItemJson.h"
 
-#include "cli/FieldChange.h"
 #include "base/EditorError.h"
+#include "cli/FieldChange.h"
 #include "record/ItemRecord.h"
 
 #include <QJsonArray>

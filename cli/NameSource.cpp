@@ -23,9 +23,9 @@ std::unique_ptr<const Names> readNames(const QCommandLineParser &parser, const Q
     const QString defaultFile = QString::fromLatin1(ItemSession::defaultNameListFile);
     // The list a command looks for by itself is named by its whole path, so
     // that a warning says which folder it was looked for in.
-    const QString fileName = !option.isEmpty() ? option
-                                               : QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                                     .absoluteFilePath(defaultFile);
+    const QString fileName = !option.isEmpty()
+                                 ? option
+                                 : QDir(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath(defaultFile);
     try {
         LineList lines;
         lines.loadFromFile(fileName, nameListLimit);

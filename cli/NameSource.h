@@ -12,11 +12,7 @@
 // once for all the records a command shows.
 struct Names
 {
-    explicit Names(LineList list)
-        : lines(std::move(list))
-        , shown(lines)
-    {
-    }
+    explicit Names(LineList list) : lines(std::move(list)), shown(lines) {}
     Names(const Names &) = delete;
     Names &operator=(const Names &) = delete;
 

@@ -43,8 +43,8 @@ class OdsReader::Sheet
 {
 public:
     Sheet(std::unique_ptr<ZipArchive> archive, const WorkbookLimits &limits)
-        : m_limits(limits)
-        , m_archive(std::move(archive))
+        : m_limits(limits),
+          m_archive(std::move(archive))
     {
         m_part = openContent();
         bool found = false, anySheet = false;
@@ -123,7 +123,8 @@ public:
             if (row.cells.isEmpty())
                 continue; // a row of nothing but empty or formatted cells
             if (first + repeat - 1 > lastSheetRow)
-                throw CsvSyntaxError(std::min(first, lastSheetRow), QStringLiteral("a row past the last a sheet holds"));
+                throw CsvSyntaxError(std::min(first, lastSheetRow),
+                                     QStringLiteral("a row past the last a sheet holds"));
             if (m_header.isEmpty())
                 m_header = row.cells;
             else if (row.cells.size() < m_header.size())
@@ -216,7 +217,8 @@ private:
                 throw CsvSyntaxError(m_line, QStringLiteral("a cell past the last column a sheet holds"));
             characters += value.size() * repeat;
             if (characters > m_limits.rowChars)
-                throw CsvSyntaxError(m_line, QStringLiteral("the row holds more than %1 characters").arg(m_limits.rowChars));
+                throw CsvSyntaxError(m_line,
+                                     QStringLiteral("the row holds more than %1 characters").arg(m_limits.rowChars));
             if (row.cells.size() < column + repeat)
                 row.cells.resize(column + repeat);
             for (qint64 i = column; i < column + repeat; ++i)
@@ -253,8 +255,8 @@ private:
         if (!read)
             throw tooLong();
         if (calcType == u"error")
-            throw refused(QStringLiteral("an error value, %1, where the table had a value")
-                              .arg(withoutControls(text.left(20))));
+            throw refused(
+                QStringLiteral("an error value, %1, where the table had a value").arg(withoutControls(text.left(20))));
         if (type.isEmpty()) {
             if (!formula.isEmpty())
                 throw refused(QStringLiteral("a formula with no value saved; apply takes values, not formulas"));

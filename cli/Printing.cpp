@@ -54,7 +54,8 @@ void writeOut(const char *bytes, size_t size)
 } // namespace
 
 StreamsInUse::StreamsInUse(const MgiStreams &streams)
-    : m_state{streams.input, streams.output, streams.errors, streams.outputClosed}, m_before(current)
+    : m_state{streams.input, streams.output, streams.errors, streams.outputClosed},
+      m_before(current)
 {
     current = &m_state;
 }

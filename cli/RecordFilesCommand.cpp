@@ -46,9 +46,9 @@ class ReadAhead
 {
 public:
     explicit ReadAhead(const QStringList &files)
-        : m_files(files)
-        , m_slots(std::size_t(std::min<qsizetype>(files.size(), capacity)))
-        , m_reader([this](std::stop_token stop) { readAll(stop); })
+        : m_files(files),
+          m_slots(std::size_t(std::min<qsizetype>(files.size(), capacity))),
+          m_reader([this](std::stop_token stop) { readAll(stop); })
     {
     }
 
@@ -127,7 +127,7 @@ private:
 namespace {
 
 // The status of one file's step, a failure reported for the file.
-template<typename Step>
+template <typename Step>
 int statusOf(const QString &file, const Step &step)
 {
     try {
@@ -149,11 +149,11 @@ int RecordFilesCommand::forEachRecord(const QStringList &files, const RecordWork
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         status = std::max(status, statusOf(file, [&] {
-            ReadFile read = ahead ? ahead->take(i) : readFile(file);
-            if (!read.record)
-                throw EditorError(read.error);
-            return work(i, file, *read.record);
-        }));
+                              ReadFile read = ahead ? ahead->take(i) : readFile(file);
+                              if (!read.record)
+                                  throw EditorError(read.error);
+                              return work(i, file, *read.record);
+                          }));
     }
     return status;
 }
@@ -164,11 +164,11 @@ int RecordFilesCommand::forEachRecordFile(const QStringList &files, const Record
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         status = std::max(status, statusOf(file, [&] {
-            std::optional<FolderLock> lock;
-            if (locked)
-                lock.emplace(folderOfTarget(file));
-            return work(i, file, readRecordFile(file));
-        }));
+                              std::optional<FolderLock> lock;
+                              if (locked)
+                                  lock.emplace(folderOfTarget(file));
+                              return work(i, file, readRecordFile(file));
+                          }));
     }
     return status;
 }
@@ -215,8 +215,11 @@ void addFolder(const QString &folder, bool recursive, QStringList &files, int &s
         if (name.startsWith('.'))
             continue;
         // A link to a folder is not gone into: it may lead back up.
-        struct stat info {};
-        const bool isFolder = fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        struct stat info
+        {
+        };
+        const bool isFolder =
+            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         if (isFolder ? recursive : isRecordName(name))
             entries.push_back({name, isFolder});
     }
@@ -240,7 +243,9 @@ QStringList RecordFilesCommand::recordFilesOf(const QStringList &arguments, bool
 {
     QStringList files;
     for (const QString &argument : arguments) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(QFile::encodeName(argument).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             files += argument;
             continue;

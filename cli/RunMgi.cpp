@@ -1,18 +1,18 @@
 #include "cli/RunMgi.h"
 
+#include "ProjectInfo.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/Printing.h"
 #include "io/EndingSignals.h"
 #include "io/FileErrors.h"
 
-#include "ProjectInfo.h"
-
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <new>
+
 #include <fcntl.h>
 #include <unistd.h>
 

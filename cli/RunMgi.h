@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdio>
+
 #include <unistd.h>
 
 // What one run of mgi reads and writes, and where it runs: the program's own

@@ -1,16 +1,15 @@
+#include "base/EditorError.h"
 #include "cli/Commands.h"
-
-#include "cli/FieldChange.h"
-#include "cli/NameSource.h"
 #include "cli/Escaping.h"
 #include "cli/ExitStatus.h"
+#include "cli/FieldChange.h"
+#include "cli/NameSource.h"
 #include "cli/Printing.h"
 #include "cli/RecordDiff.h"
 #include "cli/RecordFilesCommand.h"
 #include "cli/ShownRecord.h"
 #include "lists/CodedLists.h"
 #include "session/RecordFiles.h"
-#include "base/EditorError.h"
 
 #include <QFileInfo>
 
@@ -18,19 +17,21 @@ namespace {
 
 const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                       QStringLiteral("Prints what would change and writes nothing."));
-const QCommandLineOption wrapOption(QStringLiteral("wrap"),
-                                    QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
+const QCommandLineOption
+    wrapOption(QStringLiteral("wrap"),
+               QStringLiteral("Stores numbers past their field's range as Save does (300 as 44)."));
 
 class SetCommand : public RecordFilesCommand
 {
 public:
     SetCommand()
-        : RecordFilesCommand(QStringLiteral("set"), QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run] [--wrap]"),
-                  QStringLiteral("Sets fields of every file; every other byte stays as it was.\n"
-                                 "All values are checked before any file is touched; each file is then\n"
-                                 "written as Save writes it. `mgi fields` lists the keys and their values;\n"
-                                 "a number past what its field shows is refused unless --wrap."),
-                  {namesOption(), dryRunOption, wrapOption})
+        : RecordFilesCommand(QStringLiteral("set"),
+                             QStringLiteral("FILE... KEY=VALUE... [--names DATA.TXT] [--dry-run] [--wrap]"),
+                             QStringLiteral("Sets fields of every file; every other byte stays as it was.\n"
+                                            "All values are checked before any file is touched; each file is then\n"
+                                            "written as Save writes it. `mgi fields` lists the keys and their values;\n"
+                                            "a number past what its field shows is refused unless --wrap."),
+                             {namesOption(), dryRunOption, wrapOption})
     {
     }
 
@@ -74,21 +75,24 @@ protected:
         if (status == exitTrouble)
             return status;
 
-        return forEachRecordFile(files, [&](qsizetype, const QString &file, const RecordFile &read) {
-            const ItemRecord before = read.record();
-            ItemRecord after = before;
-            for (const FieldChange &change : changes)
-                applyChange(change, after);
-            if (dryRun) {
-                const ShownRecord shownBefore = showRecord(before, names.get());
-                const ShownRecord shownAfter = showRecord(after, names.get());
-                const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
-                printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
-            } else {
-                writeItemFile(file, after, read.fingerprint());
-            }
-            return int(exitSame);
-        }, !dryRun);
+        return forEachRecordFile(
+            files,
+            [&](qsizetype, const QString &file, const RecordFile &read) {
+                const ItemRecord before = read.record();
+                ItemRecord after = before;
+                for (const FieldChange &change : changes)
+                    applyChange(change, after);
+                if (dryRun) {
+                    const ShownRecord shownBefore = showRecord(before, names.get());
+                    const ShownRecord shownAfter = showRecord(after, names.get());
+                    const RecordDiff diff = diffRecords(before, shownBefore, after, shownAfter);
+                    printOut(withoutControls(file) + QStringLiteral(":\n") + diffText(diff, shownBefore, shownAfter));
+                } else {
+                    writeItemFile(file, after, read.fingerprint());
+                }
+                return int(exitSame);
+            },
+            !dryRun);
     }
 };
 

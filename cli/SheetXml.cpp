@@ -35,7 +35,7 @@ bool isPlainDeclaration(QByteArrayView tag)
 bool isXmlChar(uint c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void appendUtf8(QByteArray &out, uint c)
@@ -224,8 +224,7 @@ SheetXml::Event SheetXml::next()
         const char *data = m_buffer.constData();
         if (data[m_at] != '<') {
             const char *stop;
-            while (!(stop = static_cast<const char *>(
-                         std::memchr(data + m_at, '<', size_t(m_buffer.size() - m_at))))) {
+            while (!(stop = static_cast<const char *>(std::memchr(data + m_at, '<', size_t(m_buffer.size() - m_at))))) {
                 if (!fill()) {
                     stop = m_buffer.constData() + m_buffer.size();
                     break;

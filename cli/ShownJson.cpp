@@ -1,7 +1,7 @@
 #include "cli/ShownJson.h"
 
-#include "cli/CharacterForms.h"
 #include "cli/Appending.h"
+#include "cli/CharacterForms.h"
 #include "cli/ShownRecord.h"
 #include "lists/CodedLists.h"
 
@@ -20,7 +20,7 @@ constexpr CharacterForms<6> jsonForms = [] {
     for (char16_t u = 0; u < 256; ++u) {
         // The escapes QJsonDocument writes: its own short ones, then \u00XX.
         constexpr std::pair<char16_t, char> shortEscapes[] = {{u'"', '"'},  {u'\\', '\\'}, {u'\b', 'b'}, {u'\f', 'f'},
-                                                              {u'\n', 'n'}, {u'\r', 'r'},   {u'\t', 't'}};
+                                                              {u'\n', 'n'}, {u'\r', 'r'},  {u'\t', 't'}};
         forms[u] = utf8Form<6>(u);
         if (u < 0x20)
             forms[u] = {{'\\', 'u', '0', '0', digits[u >> 4], digits[u & 0xF]}, 6};
@@ -76,8 +76,7 @@ void appendJsonString(QByteArray &out, QStringView text)
     out += '"';
 }
 
-ShownJsonWriter::ShownJsonWriter(const Names *names)
-    : m_names(names)
+ShownJsonWriter::ShownJsonWriter(const Names *names) : m_names(names)
 {
 }
 

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringView>
 
-
 // The text as QJsonDocument writes a string, quotes included: `"`, `\` and
 // the control characters below U+0020 escaped, everything else in UTF-8.
 void appendJsonString(QByteArray &out, QStringView text);

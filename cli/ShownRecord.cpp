@@ -13,8 +13,9 @@ struct JsonForm
     QJsonValue yesNo(bool checked) const { return checked; }
     QJsonValue code(const CodedList &, quint8 code, const QString *line) const
     {
-        return QJsonObject{{QStringLiteral("code"), int(code)},
-                           {QStringLiteral("name"), line ? QJsonValue(nameOfLine(*line)) : QJsonValue(QJsonValue::Null)}};
+        return QJsonObject{
+            {QStringLiteral("code"), int(code)},
+            {QStringLiteral("name"), line ? QJsonValue(nameOfLine(*line)) : QJsonValue(QJsonValue::Null)}};
     }
 };
 
@@ -29,7 +30,6 @@ ShownRecord showRecord(const ItemRecord &record, const Names *names)
 {
     ShownRecord shown;
     for (const RecordField *field : fieldsInWindowOrder())
-        (field->isCoded() ? shown.codes : shown.fields)
-            .insert(field->name(), shownValue(*field, record, names));
+        (field->isCoded() ? shown.codes : shown.fields).insert(field->name(), shownValue(*field, record, names));
     return shown;
 }

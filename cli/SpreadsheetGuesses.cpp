@@ -11,10 +11,11 @@ bool isSpreadsheetWord(QStringView text)
 {
     static const QSet<QString> words = [] {
         QSet<QString> set;
-        for (const char *word : {"true", "false", "wahr", "falsch", "vrai", "faux", "verdadero", "verdadeiro", "falso",
-                                 "vero", "waar", "onwaar", "sant", "sann", "falsk", "usann", "prawda", "fałsz", "igaz",
-                                 "hamis", "pravda", "nepravda", "истина", "ложь", "#n/a", "#name?", "#value!", "#ref!",
-                                 "#div/0!", "#num!", "#null!", "#spill!", "#calc!", "#getting_data"})
+        for (const char *word :
+             {"true",  "false",   "wahr",   "falsch",   "vrai",    "faux",   "verdadero",    "verdadeiro", "falso",
+              "vero",  "waar",    "onwaar", "sant",     "sann",    "falsk",  "usann",        "prawda",     "fałsz",
+              "igaz",  "hamis",   "pravda", "nepravda", "истина",  "ложь",   "#n/a",         "#name?",     "#value!",
+              "#ref!", "#div/0!", "#num!",  "#null!",   "#spill!", "#calc!", "#getting_data"})
             set.insert(QString::fromUtf8(word));
         return set;
     }();
@@ -29,13 +30,15 @@ bool isMonth(QStringView piece)
     static const QSet<QString> months = [] {
         QSet<QString> set;
         for (const char *month :
-             {"january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
-              "november", "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov",
-              "dec", "januar", "jänner", "februar", "märz", "maerz", "mär", "mai", "juni", "juli", "oktober", "okt",
-              "dezember", "dez", "janvier", "janv", "février", "févr", "fevrier", "mars", "avril", "avr", "juin",
-              "juillet", "juil", "août", "aout", "septembre", "octobre", "novembre", "décembre", "déc", "enero", "ene",
-              "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "ago", "septiembre", "setiembre",
-              "octubre", "noviembre", "diciembre", "dic"})
+             {"january",   "february",   "march",     "april",    "may",       "june",      "july",    "august",
+              "september", "october",    "november",  "december", "jan",       "feb",       "mar",     "apr",
+              "jun",       "jul",        "aug",       "sep",      "sept",      "oct",       "nov",     "dec",
+              "januar",    "jänner",     "februar",   "märz",     "maerz",     "mär",       "mai",     "juni",
+              "juli",      "oktober",    "okt",       "dezember", "dez",       "janvier",   "janv",    "février",
+              "févr",      "fevrier",    "mars",      "avril",    "avr",       "juin",      "juillet", "juil",
+              "août",      "aout",       "septembre", "octobre",  "novembre",  "décembre",  "déc",     "enero",
+              "ene",       "febrero",    "marzo",     "abril",    "mayo",      "junio",     "julio",   "agosto",
+              "ago",       "septiembre", "setiembre", "octubre",  "noviembre", "diciembre", "dic"})
             set.insert(QString::fromUtf8(month));
         return set;
     }();

@@ -62,9 +62,7 @@ QString csvTableCell(const RecordField &field, const ItemRecord &record, const N
     return visitShown(field, record, names, CsvCellForm());
 }
 
-TableRowWriter::TableRowWriter(const Names *names, char separator)
-    : m_names(names)
-    , m_separator(separator)
+TableRowWriter::TableRowWriter(const Names *names, char separator) : m_names(names), m_separator(separator)
 {
 }
 
@@ -257,7 +255,7 @@ std::optional<FieldChange> cellChange(const RecordField &field, const QString &c
                 const QString *line = names->shown.line(list, quint8(code));
                 if (line && escaped(*line) == cell)
                     return code == fileByteOf(record[field.offset]) ? std::nullopt
-                                                                     : std::optional(FieldChange{&field, {}, code});
+                                                                    : std::optional(FieldChange{&field, {}, code});
             }
         }
         if (const auto code = leadingCode(cell)) {

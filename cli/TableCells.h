@@ -50,7 +50,7 @@ private:
     const Names *m_names;
     char m_separator;
     PerListCode<QByteArray> m_codeCells; // each made when it is first asked for
-    QByteArray m_scratch; // a cell being made, kept for its room
+    QByteArray m_scratch;                // a cell being made, kept for its room
 };
 
 // A cell of a CSV or TSV table as cellChange() is to judge it: a name or the

@@ -1,8 +1,7 @@
-#include "cli/Commands.h"
-
 #include "base/EditorError.h"
-#include "cli/NameSource.h"
+#include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/NameSource.h"
 #include "cli/OutputTarget.h"
 #include "cli/Printing.h"
 #include "cli/RecordFilesCommand.h"
@@ -19,10 +18,11 @@
 
 namespace {
 
-const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                      QStringLiteral("Writes the table to this file, not to the output; File then names\n"
-                                                     "                          each record from the folder of this file."),
-                                      QStringLiteral("OUT.csv"));
+const QCommandLineOption
+    outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                 QStringLiteral("Writes the table to this file, not to the output; File then names\n"
+                                "                          each record from the folder of this file."),
+                 QStringLiteral("OUT.csv"));
 const QCommandLineOption tsvOption(QStringLiteral("tsv"), QStringLiteral("Separates the cells by tabs, not commas."));
 const QCommandLineOption xlsxOption(QStringLiteral("xlsx"),
                                     QStringLiteral("Writes a workbook (.xlsx), as -o OUT.xlsx does; for the output."));
@@ -33,10 +33,7 @@ const QCommandLineOption xlsxOption(QStringLiteral("xlsx"),
 class RelativeNames
 {
 public:
-    explicit RelativeNames(const QString &out)
-        : m_from(QDir(QFileInfo(out).absolutePath()).canonicalPath())
-    {
-    }
+    explicit RelativeNames(const QString &out) : m_from(QDir(QFileInfo(out).absolutePath()).canonicalPath()) {}
 
     QString of(const QString &file)
     {
@@ -79,7 +76,8 @@ class TableCommand : public RecordFilesCommand
 {
 public:
     TableCommand()
-        : RecordFilesCommand(QStringLiteral("table"), QStringLiteral("FILE|DIR... [-r] [-o OUT.csv|OUT.xlsx] [--tsv|--xlsx] [--names DATA.TXT]"),
+        : RecordFilesCommand(QStringLiteral("table"),
+                             QStringLiteral("FILE|DIR... [-r] [-o OUT.csv|OUT.xlsx] [--tsv|--xlsx] [--names DATA.TXT]"),
                              QStringLiteral("Writes the records as one CSV table, a row a file: the file, every field\n"
                                             "as `mgi show` shows it, and all 400 bytes. `mgi apply` reads it back.\n"
                                             "With -o OUT.xlsx or --xlsx, a workbook of the same rows in typed cells,\n"
@@ -143,19 +141,22 @@ protected:
                 writeFailure = error.message();
             }
         };
-        status = std::max(status, forEachRecord(files, [&](qsizetype, const QString &given, const ItemRecord &record) {
-            const QString file = relative ? relative->of(given) : given;
-            if (book) {
-                writing([&] { book->appendRow(file, record); });
-                return int(exitSame);
-            }
-            writer.appendRow(table, file, record);
-            if (table.size() > pieceSize) {
-                writing([&] { target->write(table); });
-                table.truncate(0);
-            }
-            return int(exitSame);
-        }, Reading::Ahead));
+        status = std::max(status, forEachRecord(
+                                      files,
+                                      [&](qsizetype, const QString &given, const ItemRecord &record) {
+                                          const QString file = relative ? relative->of(given) : given;
+                                          if (book) {
+                                              writing([&] { book->appendRow(file, record); });
+                                              return int(exitSame);
+                                          }
+                                          writer.appendRow(table, file, record);
+                                          if (table.size() > pieceSize) {
+                                              writing([&] { target->write(table); });
+                                              table.truncate(0);
+                                          }
+                                          return int(exitSame);
+                                      },
+                                      Reading::Ahead));
         if (book)
             writing([&] {
                 book->finish();

@@ -56,7 +56,8 @@ void TableRefusals::sumUp()
             reportError(m_table, more(group.count - saidOfAReason) + QStringLiteral(": ") + group.reason.text);
     }
     if (m_othersUnsaid > 0)
-        reportError(m_table, QStringLiteral("\u2026 and %1 more refused for other reasons").arg(countText(m_othersUnsaid)));
+        reportError(m_table,
+                    QStringLiteral("\u2026 and %1 more refused for other reasons").arg(countText(m_othersUnsaid)));
     m_groups.clear();
     m_groupOf.clear();
     m_othersUnsaid = 0;

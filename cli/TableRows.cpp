@@ -4,8 +4,8 @@
 #include "cli/TableRefusals.h"
 #include "lists/CodedLists.h"
 
-std::optional<std::vector<FieldChange>> RowReading::changes(const CsvRow &row, const ItemRecord &start,
-                                                            bool newRecord, TableRefusals &refusals) const
+std::optional<std::vector<FieldChange>> RowReading::changes(const CsvRow &row, const ItemRecord &start, bool newRecord,
+                                                            TableRefusals &refusals) const
 {
     std::vector<FieldChange> changes;
     bool good = true;
@@ -49,9 +49,9 @@ std::optional<QString> NewRecords::note() const
     for (const RecordField *field : fieldsInWindowOrder())
         if (m_taken.count(field))
             taken += field->name();
-    const QString records = m_count == 1 ? QStringLiteral("the new record of line %1").arg(lines.constFirst())
-                                         : QStringLiteral("the %1 new records (lines %2)")
-                                               .arg(countText(m_count), listed(lines));
+    const QString records =
+        m_count == 1 ? QStringLiteral("the new record of line %1").arg(lines.constFirst())
+                     : QStringLiteral("the %1 new records (lines %2)").arg(countText(m_count), listed(lines));
     if (taken.isEmpty())
         return records + (m_count == 1 ? QStringLiteral(" sets") : QStringLiteral(" set"))
                + QStringLiteral(" no field: every field is 0");

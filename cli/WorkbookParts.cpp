@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
 #include <sys/stat.h>
 
 QString workbookOutOfMemory()
@@ -105,8 +106,21 @@ protected:
 
 private:
     enum class State {
-        Text, Open, Tag, Quoted, Bang, BangDash, Comment, CommentDash, CommentDashes,
-        Instruction, InstructionEnd, Data, DataBracket, DataBrackets, Declaration
+        Text,
+        Open,
+        Tag,
+        Quoted,
+        Bang,
+        BangDash,
+        Comment,
+        CommentDash,
+        CommentDashes,
+        Instruction,
+        InstructionEnd,
+        Data,
+        DataBracket,
+        DataBrackets,
+        Declaration
     };
 
     // How many of the bytes come before a stretch too long (all when none).
@@ -274,10 +288,10 @@ private:
 };
 
 XmlPart::XmlPart(ZipArchive &archive, qint64 member, QString name, const WorkbookLimits &limits)
-    : m_member(archive.open(member, name))
-    , m_device(std::make_unique<Bounded>(*m_member, limits.markupBytes))
-    , m_name(std::move(name))
-    , m_depthLimit(limits.depth)
+    : m_member(archive.open(member, name)),
+      m_device(std::make_unique<Bounded>(*m_member, limits.markupBytes)),
+      m_name(std::move(name)),
+      m_depthLimit(limits.depth)
 {
     m_xml.setDevice(m_device.get());
 }

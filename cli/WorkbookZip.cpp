@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QThread>
 
-#include <zip.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -17,6 +14,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -155,11 +154,11 @@ private:
     // to the length of the name.
     static void putCommon(QByteArray &out, const Member &member)
     {
-        put16(out, 20);     // version needed: deflate
-        put16(out, 0);      // flags
-        put16(out, 8);      // deflated
-        put16(out, 0);      // 00:00
-        put16(out, 0x21);   // 1980-01-01, as the library dates its members
+        put16(out, 20);   // version needed: deflate
+        put16(out, 0);    // flags
+        put16(out, 8);    // deflated
+        put16(out, 0);    // 00:00
+        put16(out, 0x21); // 1980-01-01, as the library dates its members
         put32(out, member.crc);
         put32(out, member.deflatedSize);
         put32(out, member.size);
@@ -187,9 +186,7 @@ QByteArray memberBytes(zip_t *archive, zip_uint64_t index)
 
 } // namespace
 
-DeflatedPieces::DeflatedPieces()
-    : m_file(QDir::tempPath() + QStringLiteral("/mgi-sheet-XXXXXX"))
-    , m_crc(crcOf({}))
+DeflatedPieces::DeflatedPieces() : m_file(QDir::tempPath() + QStringLiteral("/mgi-sheet-XXXXXX")), m_crc(crcOf({}))
 {
     if (!m_file.open())
         failed(errno);

@@ -35,7 +35,7 @@ public:
     void finish();
 
     quint32 crc() const { return m_crc; }
-    qint64 size() const { return m_size; }           // of the pieces as given
+    qint64 size() const { return m_size; } // of the pieces as given
     qint64 deflatedSize() const { return m_deflated; }
     QFile &file() { return m_file; }
 
@@ -57,7 +57,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::packaged_task<Deflated()>> m_jobs; // guarded by m_lock
-    bool m_stopping = false;                             // guarded by m_lock
+    bool m_stopping = false;                           // guarded by m_lock
     std::deque<std::future<Deflated>> m_pending;
     std::size_t m_mostPending;
     quint32 m_crc;

@@ -109,8 +109,8 @@ class XlsxReader::Sheet
 {
 public:
     Sheet(std::unique_ptr<ZipArchive> archive, const WorkbookLimits &limits)
-        : m_limits(limits)
-        , m_archive(std::move(archive))
+        : m_limits(limits),
+          m_archive(std::move(archive))
     {
         const QString workbook = workbookPart();
         const Parts parts = partsOf(workbook);
@@ -242,8 +242,8 @@ private:
             if (!nextColumn(cell.reference, column))
                 continue;
             placeCell(row, column,
-                      cellValue(column, cell.type, cell.style.toInt(), cell.stored,
-                                unescapedXstring(cell.inlineText), cell.hasValue, false),
+                      cellValue(column, cell.type, cell.style.toInt(), cell.stored, unescapedXstring(cell.inlineText),
+                                cell.hasValue, false),
                       characters);
         }
     }
@@ -265,7 +265,8 @@ private:
         const auto part = openPart(QStringLiteral("_rels/.rels"));
         for (auto token = part->next(); token != QXmlStreamReader::EndDocument; token = part->next())
             if (token == QXmlStreamReader::StartElement && part->elementName() == u"Relationship"
-                && hasType(part->attribute(QStringLiteral("Type")), u"officeDocument") && part->attribute(QStringLiteral("TargetMode")) != u"External")
+                && hasType(part->attribute(QStringLiteral("Type")), u"officeDocument")
+                && part->attribute(QStringLiteral("TargetMode")) != u"External")
                 return partName(QString(), part->attribute(QStringLiteral("Target")));
         return fallback;
     }
@@ -508,8 +509,10 @@ private:
         QString stored, inline_;
         bool hasValue = false, hasFormula = false;
         const auto tooLong = [&] {
-            return CsvSyntaxError(m_row, QStringLiteral("%1: %2").arg(keyOf(column),
-                QStringLiteral("the cell holds more than %1 characters").arg(m_limits.cellChars)));
+            return CsvSyntaxError(
+                m_row,
+                QStringLiteral("%1: %2").arg(
+                    keyOf(column), QStringLiteral("the cell holds more than %1 characters").arg(m_limits.cellChars)));
         };
         for (auto token = m_part->next(); token != QXmlStreamReader::EndElement; token = m_part->next()) {
             if (token != QXmlStreamReader::StartElement)
@@ -568,12 +571,13 @@ private:
             throw refused(QStringLiteral("a cell of the unknown type '%1'").arg(withoutControls(type.left(20))));
         if (stored.trimmed().isEmpty())
             return QString();
-        if (style >= 0 && std::size_t(style) < m_formats.size() && m_formats[std::size_t(style)] != SerialShown::Number) {
+        if (style >= 0 && std::size_t(style) < m_formats.size()
+            && m_formats[std::size_t(style)] != SerialShown::Number) {
             bool ok = false;
             const double serial = stored.trimmed().toDouble(&ok);
             const SerialShown shown = m_formats[std::size_t(style)];
             throw refused(serialRefusal(shown, ok ? serialText(serial, shown, m_from1904)
-                                                : withoutControls(stored.trimmed().left(20))));
+                                                  : withoutControls(stored.trimmed().left(20))));
         }
         return numberCell(stored.trimmed());
     }
@@ -595,8 +599,8 @@ private:
     qint64 m_delivered = 0; // the last row given while read from the bytes
     bool m_inData = false;
     bool m_ended = false;
-    qint64 m_row = 0;      // the number of the row being read, or of the last
-    bool m_inRow = false;  // whether that row's number is known good
+    qint64 m_row = 0;     // the number of the row being read, or of the last
+    bool m_inRow = false; // whether that row's number is known good
     QStringList m_header;
 };
 

@@ -11,11 +11,11 @@
 
 #include <QDir>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -62,9 +62,9 @@ QString libraryMessage(int error)
 } // namespace
 
 XlsxTableWriter::XlsxTableWriter(const QString &path, const Names *names)
-    : m_names(names)
-    , m_path(path)
-    , m_frame(QDir::tempPath() + QStringLiteral("/mgi-book-XXXXXX.xlsx"))
+    : m_names(names),
+      m_path(path),
+      m_frame(QDir::tempPath() + QStringLiteral("/mgi-book-XXXXXX.xlsx"))
 {
     try {
         begin();
@@ -300,7 +300,8 @@ void XlsxTableWriter::finish()
     // style is what a spreadsheet reads first.
     const auto keys = fieldsInWindowOrder();
     for (int column = 0; column <= lastColumn; ++column) {
-        const bool isNumber = column > 0 && column < lastColumn && kindOf(*keys[std::size_t(column - 1)]).form() == ValueForm::Number;
+        const bool isNumber =
+            column > 0 && column < lastColumn && kindOf(*keys[std::size_t(column - 1)]).form() == ValueForm::Number;
         const double width = column == lastColumn ? bytesWidth : std::min(m_widths[std::size_t(column)] + 1, widest);
         check(worksheet_set_column(m_table, lxw_col_t(column), lxw_col_t(column), width, isNumber ? nullptr : m_text));
     }

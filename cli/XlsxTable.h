@@ -66,9 +66,9 @@ private:
     lxw_worksheet *m_table = nullptr;
     lxw_format *m_text = nullptr;
     lxw_format *m_header = nullptr;
-    unsigned m_row = 0;          // the last row written, 0 the header
-    std::vector<int> m_widths;   // the longest cell of each column, in bytes
-    std::vector<int> m_listRows; // the lines each coded list offers on "Lists"
+    unsigned m_row = 0;                  // the last row written, 0 the header
+    std::vector<int> m_widths;           // the longest cell of each column, in bytes
+    std::vector<int> m_listRows;         // the lines each coded list offers on "Lists"
     PerListCode<QByteArray> m_codeCells; // each made when it is first asked for
     QByteArray m_scratch;                // a cell being made, kept for its room
 };

@@ -4,10 +4,10 @@
 #include "io/FileErrors.h"
 #include "io/FileSystemCalls.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include <zip.h>
 
 namespace {
 
@@ -63,8 +63,8 @@ struct ZipArchive::FileSource
             const zip_uint64_t wanted = std::min(length, source.size - std::min(source.at, source.size));
             zip_uint64_t done = 0;
             while (done < wanted) {
-                const ssize_t n = source.calls.pread(source.fd, static_cast<char *>(data) + done,
-                                                     size_t(wanted - done), off_t(source.at + done));
+                const ssize_t n = source.calls.pread(source.fd, static_cast<char *>(data) + done, size_t(wanted - done),
+                                                     off_t(source.at + done));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0) {
@@ -116,7 +116,9 @@ class ZipArchive::Member : public ZipMember
 {
 public:
     Member(ZipArchive &archive, zip_file_t *file, QString name)
-        : m_archive(archive), m_file(file), m_name(std::move(name))
+        : m_archive(archive),
+          m_file(file),
+          m_name(std::move(name))
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -170,9 +172,9 @@ private:
 };
 
 ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes, Interruption interruption)
-    : m_bytes(std::move(bytes))
-    , m_unpackedLimit(unpackedBytes)
-    , m_interruption(std::move(interruption))
+    : m_bytes(std::move(bytes)),
+      m_unpackedLimit(unpackedBytes),
+      m_interruption(std::move(interruption))
 {
     // An empty buffer would open as an archive of no members.
     if (m_bytes.isEmpty())
@@ -191,9 +193,9 @@ ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes, I
 
 ZipArchive::ZipArchive(int fd, qint64 size, FileSystemCalls &calls, qint64 members, qint64 unpackedBytes,
                        Interruption interruption)
-    : m_file(std::make_unique<FileSource>(calls, fd, zip_uint64_t(size)))
-    , m_unpackedLimit(unpackedBytes)
-    , m_interruption(std::move(interruption))
+    : m_file(std::make_unique<FileSource>(calls, fd, zip_uint64_t(size))),
+      m_unpackedLimit(unpackedBytes),
+      m_interruption(std::move(interruption))
 {
     if (size == 0)
         throw EditorError(QStringLiteral("not a workbook: the file is no zip archive"));
@@ -224,7 +226,8 @@ void ZipArchive::openArchive(qint64 members)
     zip_error_fini(&error);
     if (zip_get_num_entries(m_archive, 0) > members) {
         zip_discard(m_archive);
-        throw EditorError(QStringLiteral("the workbook holds more than %1 parts, more than any spreadsheet writes").arg(members));
+        throw EditorError(
+            QStringLiteral("the workbook holds more than %1 parts, more than any spreadsheet writes").arg(members));
     }
 }
 

@@ -1,9 +1,8 @@
 // mgi: item records from the command line, on the editor's own core.
 
+#include "ProjectInfo.h"
 #include "cli/Printing.h"
 #include "cli/RunMgi.h"
-
-#include "ProjectInfo.h"
 
 #include <QCoreApplication>
 

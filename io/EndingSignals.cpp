@@ -5,6 +5,7 @@
 #include <csignal>
 #include <iterator>
 #include <mutex>
+
 #include <poll.h>
 
 namespace {

@@ -16,8 +16,7 @@ namespace {
 
 } // namespace
 
-FileTransaction::FileTransaction(FileSystemCalls &calls)
-    : m_calls(calls)
+FileTransaction::FileTransaction(FileSystemCalls &calls) : m_calls(calls)
 {
 }
 

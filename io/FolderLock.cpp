@@ -9,12 +9,14 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 
 FolderBusyError::FolderBusyError(QByteArray folder)
-    : EditorError(QStringLiteral("%1 is busy: another program is writing records there").arg(QFile::decodeName(folder)))
-    , m_folder(std::move(folder))
+    : EditorError(
+        QStringLiteral("%1 is busy: another program is writing records there").arg(QFile::decodeName(folder))),
+      m_folder(std::move(folder))
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <chrono>
+
 #include <sys/types.h>
 
 // The lock that every writer of records in a folder takes from its last read

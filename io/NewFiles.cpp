@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -59,8 +60,8 @@ int createNewFile(const QByteArray &folder, QByteArray &name, FileSystemCalls &c
 {
     removeLeftoversOnce(folder, calls);
     static std::atomic<quint64> count{0};
-    const QByteArray start = (folder == "/" ? QByteArray() : folder) + '/' + prefix
-                             + QByteArray::number(qint64(::getpid())) + '-';
+    const QByteArray start =
+        (folder == "/" ? QByteArray() : folder) + '/' + prefix + QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = start + QByteArray::number(count.fetch_add(1));
         int fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

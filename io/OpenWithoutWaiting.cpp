@@ -1,6 +1,7 @@
 #include "io/OpenWithoutWaiting.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 
 int openWithoutWaiting(const char *path, int flags, FileSystemCalls &calls)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <utility>
+
 #include <fcntl.h>
 
 namespace {
@@ -67,10 +68,10 @@ QByteArray resolvedTarget(const QByteArray &path, FileSystemCalls &calls)
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString &path, FileSystemCalls &calls, Durability durability, InPlace inPlace)
-    : m_calls(calls)
-    , m_target(resolvedTarget(encoded(path), calls))
-    , m_durable(durability == Durability::Synced)
-    , m_inPlace(inPlace == InPlace::Allowed)
+    : m_calls(calls),
+      m_target(resolvedTarget(encoded(path), calls)),
+      m_durable(durability == Durability::Synced),
+      m_inPlace(inPlace == InPlace::Allowed)
 {
     struct stat existing;
     if (m_calls.stat(m_target.constData(), &existing) != 0) {

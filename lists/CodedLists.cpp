@@ -1,7 +1,7 @@
 #include "lists/CodedLists.h"
 
-#include "lists/ListCodes.h"
 #include "base/EditorError.h"
+#include "lists/ListCodes.h"
 #include "lists/NameListLayout.h"
 #include "record/FieldList.h"
 #include "record/TextToInt.h"
@@ -12,9 +12,8 @@
 namespace {
 
 #define MGI_NOT_CODED(...)
-#define MGI_CODED_LIST(id, offset, label, form, section, first, lastFilled, lastMatched, fillRank, matchRank)  \
-    CodedList{Field::id, CodeForm::form, NameListSection::section, first, lastFilled, lastMatched, fillRank, \
-              matchRank},
+#define MGI_CODED_LIST(id, offset, label, form, section, first, lastFilled, lastMatched, fillRank, matchRank) \
+    CodedList{Field::id, CodeForm::form, NameListSection::section, first, lastFilled, lastMatched, fillRank, matchRank},
 constexpr CodedList listsByField[] = {MGI_FIELD_LIST(MGI_NOT_CODED, MGI_CODED_LIST)};
 #undef MGI_CODED_LIST
 #undef MGI_NOT_CODED

@@ -16,8 +16,7 @@
 // How an entry line's leading code is read when a record is matched. On
 // Save every list reads its text's first two characters as hexadecimal, so
 // a decimal line "13" matches the byte 3 but stores 19; "03" agrees both ways.
-enum class CodeForm
-{
+enum class CodeForm {
     Decimal,    // the second character alone, as a decimal number
     Hexadecimal // the first two characters, upper-case digits
 };

@@ -9,8 +9,7 @@
 
 #include <limits>
 
-LineList::LineList(QStringList lines)
-    : m_lines(std::move(lines))
+LineList::LineList(QStringList lines) : m_lines(std::move(lines))
 {
 }
 

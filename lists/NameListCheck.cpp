@@ -53,8 +53,9 @@ QString sectionName(NameListSection section)
 
 bool isMarkerLine(const QString &line)
 {
-    return !line.isEmpty() && std::find(std::begin(markerSigns), std::end(markerSigns), line.front().unicode()) !=
-                                  std::end(markerSigns);
+    return !line.isEmpty()
+           && std::find(std::begin(markerSigns), std::end(markerSigns), line.front().unicode())
+                  != std::end(markerSigns);
 }
 
 QString oneBased(qint64 line)
@@ -65,9 +66,7 @@ QString oneBased(qint64 line)
 class NameListChecker
 {
 public:
-    explicit NameListChecker(const LineList &nameList)
-        : m_lines(nameList.lines())
-        , m_fixedLines(fixedLineCount())
+    explicit NameListChecker(const LineList &nameList) : m_lines(nameList.lines()), m_fixedLines(fixedLineCount())
     {
         scanMarkers(nameList, m_markers);
     }
@@ -281,9 +280,9 @@ private:
                                     NameListSection emptied) {
             if (earlierLine == 0 || laterLine == 0 || laterLine > earlierLine)
                 return;
-            add(laterLine, QStringLiteral("the \"%1\" marker comes before the \"%2\" marker on line %3: %4")
-                               .arg(QChar(laterSign), QChar(earlierSign), oneBased(earlierLine),
-                                    sectionOutcome(emptied)));
+            add(laterLine,
+                QStringLiteral("the \"%1\" marker comes before the \"%2\" marker on line %3: %4")
+                    .arg(QChar(laterSign), QChar(earlierSign), oneBased(earlierLine), sectionOutcome(emptied)));
         };
         outOfOrder(m_markers.MagicStuffMark, u'%', m_markers.AffixMark, u'#', NameListSection::MagicStuff);
         outOfOrder(m_markers.AffixMark, u'#', m_markers.AffixEndMark, u'$', NameListSection::Affix);

@@ -31,8 +31,7 @@ struct LineRange
     friend bool operator==(const LineRange &, const LineRange &) = default;
 };
 
-enum class NameListSection
-{
+enum class NameListSection {
     None,       // a fixed range of lines
     MagicStuff, // between the "%" and the "#" line
     Affix,      // between the "#" and the "$" line

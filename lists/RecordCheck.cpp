@@ -42,10 +42,9 @@ std::vector<RecordFinding> checkRecord(const ItemRecord &record, const ShownLine
         const qint64 low = shown(pair.minimum, record);
         const qint64 high = shown(pair.maximum, record);
         if (low > high)
-            findings.push_back({&recordField(pair.minimum), QStringLiteral("%1 is above %2 %3")
-                                                                .arg(low)
-                                                                .arg(recordField(pair.maximum).name())
-                                                                .arg(high)});
+            findings.push_back(
+                {&recordField(pair.minimum),
+                 QStringLiteral("%1 is above %2 %3").arg(low).arg(recordField(pair.maximum).name()).arg(high)});
     }
 
     const ItemRecord saved = afterLoadAndSave(record, lines);
@@ -64,11 +63,11 @@ std::vector<RecordFinding> checkRecord(const ItemRecord &record, const ShownLine
         // A name's bytes after its zero are never written.
         const int width = kind.endsAtZero() ? 0 : field->width();
         if (width > 0 && bytesText(record, at, width) != bytesText(saved, at, width))
-            findings.push_back({field, QStringLiteral("a Load and Save change bytes %1: %2 to %3 (%4)")
-                                           .arg(width == 1 ? QString::number(at)
-                                                           : QStringLiteral("%1..%2").arg(at).arg(at + width - 1))
-                                           .arg(bytesText(record, at, width), bytesText(saved, at, width),
-                                                kind.whyASaveChanges())});
+            findings.push_back(
+                {field,
+                 QStringLiteral("a Load and Save change bytes %1: %2 to %3 (%4)")
+                     .arg(width == 1 ? QString::number(at) : QStringLiteral("%1..%2").arg(at).arg(at + width - 1))
+                     .arg(bytesText(record, at, width), bytesText(saved, at, width), kind.whyASaveChanges())});
     }
     return findings;
 }

@@ -192,7 +192,9 @@ public:
     QString inWords(const ItemRecord &record, int offset) const override
     {
         const auto checked = shownFlag(record, offset);
-        return !checked ? QStringLiteral("neither") : *checked ? QStringLiteral("checked") : QStringLiteral("not checked");
+        return !checked   ? QStringLiteral("neither")
+               : *checked ? QStringLiteral("checked")
+                          : QStringLiteral("not checked");
     }
     QString entryInWords(const FieldView &view, const RecordField &field) const override
     {
@@ -205,8 +207,8 @@ public:
 struct NumberWords
 {
     const char *name;
-    const char *storedAs; // between the bytes and the range of the tooltip
-    const char *taken;    // after the range of `mgi fields`
+    const char *storedAs;        // between the bytes and the range of the tooltip
+    const char *taken;           // after the range of `mgi fields`
     const char *whyASaveChanges; // null: a box shows every value of its bytes
     int unshownLowBits;
 };

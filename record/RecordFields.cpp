@@ -46,12 +46,13 @@ constexpr const RecordField *row(Field id)
 }
 
 constexpr const RecordField *showOrder[] = {
-    row(F::UnidName), row(F::ItemName), row(F::Quality), row(F::Identified),
-    row(F::Strength), row(F::Magic), row(F::Dexterity), row(F::PlusStrength), row(F::PlusMagic), row(F::PlusDex),
-    row(F::PlusVitality), row(F::MinDmg), row(F::MaxDmg), row(F::Dur), row(F::MaxDur), row(F::Charges),
-    row(F::MaxCharges), row(F::Armor), row(F::ResistFire), row(F::ResistLit), row(F::ResistMag), row(F::PlusMana),
-    row(F::PlusHealth), row(F::PctToDmg), row(F::PctToHit), row(F::PctToArmor), row(F::Light), row(F::MinAddDmg),
-    row(F::MaxAddDmg), row(F::Byte388), row(F::Price), row(F::UnidPrice), row(F::PlusSpellLv), row(F::DmgAbsorbed),
+    row(F::UnidName),     row(F::ItemName),   row(F::Quality),      row(F::Identified),  row(F::Strength),
+    row(F::Magic),        row(F::Dexterity),  row(F::PlusStrength), row(F::PlusMagic),   row(F::PlusDex),
+    row(F::PlusVitality), row(F::MinDmg),     row(F::MaxDmg),       row(F::Dur),         row(F::MaxDur),
+    row(F::Charges),      row(F::MaxCharges), row(F::Armor),        row(F::ResistFire),  row(F::ResistLit),
+    row(F::ResistMag),    row(F::PlusMana),   row(F::PlusHealth),   row(F::PctToDmg),    row(F::PctToHit),
+    row(F::PctToArmor),   row(F::Light),      row(F::MinAddDmg),    row(F::MaxAddDmg),   row(F::Byte388),
+    row(F::Price),        row(F::UnidPrice),  row(F::PlusSpellLv),  row(F::DmgAbsorbed),
 };
 
 constexpr bool everyShownFieldOnce()

@@ -59,13 +59,15 @@ Comparison::Summary Comparison::against(const SaveBytes &now, const EditSession 
         const QString theirs = SaveBytes::valueIn(field, other);
         if (now.notStorable(field) || SaveBytes::valueIn(field, shown) != theirs) {
             ++fields;
-            summary.theirs[std::size_t(field.id)] = codedListOf(field) ? codeLine(session.entriesOf(field), theirs) : theirs;
+            summary.theirs[std::size_t(field.id)] =
+                codedListOf(field) ? codeLine(session.entriesOf(field), theirs) : theirs;
         }
     }
     summary.inWords = QStringLiteral("Compared with %1: %2 and %3 differ")
                           .arg(m_name, counted(bytes, "byte", "bytes"), counted(fields, "field", "fields"));
     if (asSaved > 0)
-        summary.inWords += QStringLiteral("; %1 only as every Save writes %2 (fraction bits, absorbed form, Identified byte)")
-                               .arg(counted(asSaved, "byte", "bytes"), asSaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        summary.inWords +=
+            QStringLiteral("; %1 only as every Save writes %2 (fraction bits, absorbed form, Identified byte)")
+                .arg(counted(asSaved, "byte", "bytes"), asSaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     return summary;
 }

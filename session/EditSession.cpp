@@ -64,16 +64,18 @@ QString differenceInWords(const ItemRecord &was, const ItemRecord &now)
     }
     QString words = QStringLiteral("Now on disk: ") + fields.join(QStringLiteral(", "));
     if (more > 0)
-        words += QStringLiteral(", and %1 more %2").arg(more).arg(more == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+        words += QStringLiteral(", and %1 more %2")
+                     .arg(more)
+                     .arg(more == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
     return words + u'.';
 }
 
 } // namespace
 
 EditSession::EditSession(ItemSession &item, FieldView &fields, CodedListView &lists)
-    : m_item(item)
-    , m_fields(fields)
-    , m_lists(lists)
+    : m_item(item),
+      m_fields(fields),
+      m_lists(lists)
 {
     m_shown = capture(false);
     m_baseline = baselineOf(m_shown);
@@ -307,7 +309,8 @@ std::optional<DiskChange> EditSession::changeOf(const QString &path, const Recor
                                  .arg(bytes.size())
                                  .arg(bytes.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
         else
-            change.inWords = differenceInWords(m_baseline.record, recordFromBytes(QByteArrayView(bytes).first(itemRecordSize)));
+            change.inWords =
+                differenceInWords(m_baseline.record, recordFromBytes(QByteArrayView(bytes).first(itemRecordSize)));
     } catch (const EditorError &error) {
         struct stat info;
         if (calls.lstat(name.constData(), &info) != 0 && errno == ENOENT) {
@@ -353,7 +356,8 @@ bool EditSession::holdsFileOf(const KeptState &kept) const
 
 bool EditSession::fileChangedSince(const KeptState &kept, FileSystemCalls &calls)
 {
-    return !kept.path.isEmpty() && kept.fingerprint && !holdsAsRead(QFile::encodeName(kept.path), *kept.fingerprint, calls);
+    return !kept.path.isEmpty() && kept.fingerprint
+           && !holdsAsRead(QFile::encodeName(kept.path), *kept.fingerprint, calls);
 }
 
 BringBackOutcome EditSession::bringBack(const KeptState &kept)
@@ -420,7 +424,8 @@ QString EditSession::notAnEntry(const RecordField &field) const
 {
     if (!codedListOf(field))
         return QString();
-    return ::notAnEntry(m_lists.entries(field), m_lists.text(field), fileByteOf(m_item.itemData()[std::size_t(field.offset)]));
+    return ::notAnEntry(m_lists.entries(field), m_lists.text(field),
+                        fileByteOf(m_item.itemData()[std::size_t(field.offset)]));
 }
 
 EditSession::Step EditSession::changeRecord(const ItemRecord &record)

@@ -27,10 +27,7 @@ public:
     // working folder.
     static constexpr char defaultNameListFile[] = "Data.txt";
 
-    explicit ItemSession(FileSystemCalls &calls = FileSystemCalls::system())
-        : m_files(&calls)
-    {
-    }
+    explicit ItemSession(FileSystemCalls &calls = FileSystemCalls::system()) : m_files(&calls) {}
 
     // Where readNameList, readItem and writeItem take their file access from.
     void setFileSystemCalls(FileSystemCalls &calls) { m_files = &calls; }

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <new>
+
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -119,9 +120,10 @@ QByteArray keptStateBytes(const KeptState &state)
     object.insert(QStringLiteral("record"), recordHex(state.record));
     object.insert(QStringLiteral("fields"), fieldsObject(state.texts, state.choices));
     object.insert(QStringLiteral("baseline"), baseline);
-    object.insert(QStringLiteral("fingerprint"), state.fingerprint && state.fingerprint->exists()
-                                                     ? QJsonValue(QString::fromLatin1(state.fingerprint->digest().toHex()))
-                                                     : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("fingerprint"),
+                  state.fingerprint && state.fingerprint->exists()
+                      ? QJsonValue(QString::fromLatin1(state.fingerprint->digest().toHex()))
+                      : QJsonValue(QJsonValue::Null));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -169,9 +171,7 @@ KeptState keptStateFrom(const QByteArray &bytes)
     return state;
 }
 
-KeptStateFile::KeptStateFile(QString folder, FileSystemCalls &calls)
-    : m_folder(std::move(folder))
-    , m_calls(calls)
+KeptStateFile::KeptStateFile(QString folder, FileSystemCalls &calls) : m_folder(std::move(folder)), m_calls(calls)
 {
 }
 
@@ -189,10 +189,9 @@ QString KeptStateFile::keep(const KeptState &state) noexcept
                 return QStringLiteral("the folder cannot be made");
             // One file a window: the process and a random part, so that a
             // copy started again with the same process number takes its own.
-            m_path = QDir(m_folder).filePath(
-                QStringLiteral("window-%1-%2.state")
-                    .arg(QCoreApplication::applicationPid())
-                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            m_path = QDir(m_folder).filePath(QStringLiteral("window-%1-%2.state")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         }
         // Never written in place: a state cut short there would be no state.
         ReplacingFile file(m_path, m_calls, ReplacingFile::Durability::Unsynced, ReplacingFile::InPlace::Refused);
@@ -296,18 +295,18 @@ std::optional<LeftState> LeftState::find(const QString &folder, const SetAside &
 }
 
 LeftState::LeftState(QString path, int lock, KeptState state, FileSystemCalls &calls)
-    : m_path(std::move(path))
-    , m_lock(lock)
-    , m_state(std::move(state))
-    , m_calls(&calls)
+    : m_path(std::move(path)),
+      m_lock(lock),
+      m_state(std::move(state)),
+      m_calls(&calls)
 {
 }
 
 LeftState::LeftState(LeftState &&other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_lock(std::exchange(other.m_lock, -1))
-    , m_state(std::move(other.m_state))
-    , m_calls(other.m_calls)
+    : m_path(std::move(other.m_path)),
+      m_lock(std::exchange(other.m_lock, -1)),
+      m_state(std::move(other.m_state)),
+      m_calls(other.m_calls)
 {
 }
 

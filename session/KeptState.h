@@ -20,7 +20,7 @@
 // crash loses it, and offered back at the next start.
 struct KeptState
 {
-    std::array<QString, fieldCount> texts;  // boxes and lists
+    std::array<QString, fieldCount> texts;                // boxes and lists
     std::array<int, fieldCount> choices = blankChoices(); // Quality (-1: none) and Identified
     bool listsFilled = false;
     ItemRecord record{};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+
 #include <linux/fs.h>
 
 ItemRecord readItemFile(const QString &path, FileSystemCalls &calls)
@@ -123,9 +124,7 @@ std::optional<QString> fileObstacle(const QByteArray &target, const struct stat 
 
 } // namespace
 
-RecordTransaction::RecordTransaction(FileSystemCalls &calls)
-    : m_calls(calls)
-    , m_files(calls)
+RecordTransaction::RecordTransaction(FileSystemCalls &calls) : m_calls(calls), m_files(calls)
 {
 }
 
@@ -216,7 +215,9 @@ std::vector<qsizetype> RecordTransaction::changedSinceRead() const
         }
         const Look now = lookOf(info);
         const Look &then = planned.look;
-        const auto same = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        const auto same = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
         // Not the status change time: a flag or a mode set meanwhile is no
         // change of the bytes, and the rename says what it stops.
         if (result != 0 || now.device != then.device || now.inode != then.inode || now.size != then.size
@@ -245,7 +246,8 @@ bool RecordTransaction::replaceNext()
         m_folders.at(folder)->written = true;
         if (!cause)
             throw;
-        throw EditorError(cause->where == path ? cause->why : QFile::decodeName(cause->where) + QStringLiteral(": ") + cause->why);
+        throw EditorError(cause->where == path ? cause->why
+                                               : QFile::decodeName(cause->where) + QStringLiteral(": ") + cause->why);
     }
     return true;
 }

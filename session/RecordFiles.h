@@ -89,7 +89,8 @@ RecordFile readRecordFile(const QByteArray &path, LastLink link, FileSystemCalls
 // still not there), read again as it was read then; a file that cannot be
 // read holds nothing. Only under the folder's lock (FolderLock) does the
 // answer hold until the caller's write.
-bool holdsAsRead(const QByteArray &path, const RecordFingerprint &read, FileSystemCalls &calls = FileSystemCalls::system());
+bool holdsAsRead(const QByteArray &path, const RecordFingerprint &read,
+                 FileSystemCalls &calls = FileSystemCalls::system());
 
 // Writes the low 8 bits of the 400 entries as the file, as safely as
 // writeWholeFile writes any file, under the folder's lock. This is Save: a
@@ -137,13 +138,13 @@ public:
     // append-only, another user's file in a sticky folder, a file the user
     // may not write ("File access denied", as a Save says).
     // `flags`, when known, are the file's from its lstat (FileSystemCalls).
-    std::optional<ReplacementObstacle> obstacle(const QByteArray &target, const struct stat *existing,
-                                                int flags = -1);
+    std::optional<ReplacementObstacle> obstacle(const QByteArray &target, const struct stat *existing, int flags = -1);
 
     // Writes the target's new file. `read` is what the file held when its
     // bytes were made (absent for none), `existing` its status then. Throws
     // an EditorError; the new file is then gone.
-    void add(const QByteArray &target, QByteArrayView bytes, const struct stat *existing, const RecordFingerprint &read);
+    void add(const QByteArray &target, QByteArrayView bytes, const struct stat *existing,
+             const RecordFingerprint &read);
 
     qsizetype size() const { return m_files.size(); }
     const QByteArray &target(qsizetype index) const { return m_files.target(index); }

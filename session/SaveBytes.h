@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record/ItemRecord.h"
 #include "lists/CodedLists.h"
+#include "record/ItemRecord.h"
 #include "record/RecordFields.h"
 #include "session/SessionState.h"
 
@@ -17,12 +17,12 @@
 class StateView : public FieldView, public CodedListView
 {
 public:
-    explicit StateView(SessionState &state)
-        : m_state(state)
-    {
-    }
+    explicit StateView(SessionState &state) : m_state(state) {}
     QString text(const RecordField &field) const override { return m_state.texts[std::size_t(field.id)]; }
-    void setText(const RecordField &field, const QString &text) override { m_state.texts[std::size_t(field.id)] = text; }
+    void setText(const RecordField &field, const QString &text) override
+    {
+        m_state.texts[std::size_t(field.id)] = text;
+    }
     int choice(const RecordField &field) const override { return m_state.choices[std::size_t(field.id)]; }
     void setChoice(const RecordField &field, int choice) override { m_state.choices[std::size_t(field.id)] = choice; }
     void setEntries(const RecordField &field, const QStringList &lines) override;

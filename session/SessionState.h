@@ -30,9 +30,9 @@ struct Baseline
 // without more is the blank one: what a front end shows before anything.
 struct SessionState
 {
-    std::array<QString, fieldCount> texts;        // boxes and lists
+    std::array<QString, fieldCount> texts;                // boxes and lists
     std::array<int, fieldCount> choices = blankChoices(); // Quality (-1: none) and Identified
-    std::array<QStringList, fieldCount> entries;  // lists, kept for a Load only
+    std::array<QStringList, fieldCount> entries;          // lists, kept for a Load only
     ItemRecord record{};
     QString path;
     // The file at path as it was last loaded or saved, when it can be told.

@@ -51,17 +51,25 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Label3") << "Label3" << "This is :";
+        QTest::newRow("Label3") << "Label3"
+                                << "This is :";
         QTest::newRow("Label2") << "Label2"
                                 << "Cool Vorlokk Marrowgate Item Editor. Use it on MGI files. U can extract and import "
                                    "MGI filez with Quillon Vorlokk Trainer.";
-        QTest::newRow("Label5") << "Label5" << "Made By:";
-        QTest::newRow("Label4") << "Label4" << "MgiEdit project (mgiedit) - see the README";
-        QTest::newRow("Label6") << "Label6" << "Version:";
-        QTest::newRow("Label7") << "Label7" << "v0.8b";
-        QTest::newRow("Label8") << "Label8" << "Greetingz 2:";
-        QTest::newRow("Label9") << "Label9" << "Everybody. ";
-        QTest::newRow("Label1") << "Label1" << "Forward Forever, Backward Never !";
+        QTest::newRow("Label5") << "Label5"
+                                << "Made By:";
+        QTest::newRow("Label4") << "Label4"
+                                << "MgiEdit project (mgiedit) - see the README";
+        QTest::newRow("Label6") << "Label6"
+                                << "Version:";
+        QTest::newRow("Label7") << "Label7"
+                                << "v0.8b";
+        QTest::newRow("Label8") << "Label8"
+                                << "Greetingz 2:";
+        QTest::newRow("Label9") << "Label9"
+                                << "Everybody. ";
+        QTest::newRow("Label1") << "Label1"
+                                << "Forward Forever, Backward Never !";
     }
 
     void texts()
@@ -88,8 +96,8 @@ private slots:
         QCOMPARE(description->geometry(), scale(QRect(72, 8, 329, 33)));
         QVERIFY(description->wordWrap());
         QVERIFY(description->fontMetrics().horizontalAdvance(description->text()) > description->width());
-        const QRect wrapped = description->fontMetrics().boundingRect(description->rect(), Qt::TextWordWrap,
-                                                                      description->text());
+        const QRect wrapped =
+            description->fontMetrics().boundingRect(description->rect(), Qt::TextWordWrap, description->text());
         QVERIFY(wrapped.height() > description->fontMetrics().height());
         QVERIFY(wrapped.width() <= description->width());
     }

@@ -12,16 +12,26 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("upper-case Windows name loses its extension") << "EDITOR.EXE" << "Editor";
-        QTest::newRow("Windows path: part after the last backslash") << "C:\\Games\\Tools\\MGIEDIT.EXE" << "Mgiedit";
-        QTest::newRow("this program's own file") << "/usr/bin/MgiEdit" << "Mgiedit";
-        QTest::newRow("slash and backslash: the later one counts") << "C:\\a/b\\ITEM.edit.exe" << "Item";
-        QTest::newRow("cut before the first dot, not the last") << "my.item.editor" << "my";
-        QTest::newRow("first character keeps its case") << "mGIEDIT" << "mgiedit";
-        QTest::newRow("no extension") << "/opt/x/Tool" << "Tool";
-        QTest::newRow("non-ASCII letters are lowered too") << "/x/ÉDITEURÀ" << "Éditeurà";
-        QTest::newRow("dot first leaves an empty title") << "/x/.hidden" << "";
-        QTest::newRow("path ending in a separator") << "C:\\dir\\" << "";
+        QTest::newRow("upper-case Windows name loses its extension") << "EDITOR.EXE"
+                                                                     << "Editor";
+        QTest::newRow("Windows path: part after the last backslash") << "C:\\Games\\Tools\\MGIEDIT.EXE"
+                                                                     << "Mgiedit";
+        QTest::newRow("this program's own file") << "/usr/bin/MgiEdit"
+                                                 << "Mgiedit";
+        QTest::newRow("slash and backslash: the later one counts") << "C:\\a/b\\ITEM.edit.exe"
+                                                                   << "Item";
+        QTest::newRow("cut before the first dot, not the last") << "my.item.editor"
+                                                                << "my";
+        QTest::newRow("first character keeps its case") << "mGIEDIT"
+                                                        << "mgiedit";
+        QTest::newRow("no extension") << "/opt/x/Tool"
+                                      << "Tool";
+        QTest::newRow("non-ASCII letters are lowered too") << "/x/ÉDITEURÀ"
+                                                           << "Éditeurà";
+        QTest::newRow("dot first leaves an empty title") << "/x/.hidden"
+                                                         << "";
+        QTest::newRow("path ending in a separator") << "C:\\dir\\"
+                                                    << "";
     }
 
     void titleFromProgramPath()

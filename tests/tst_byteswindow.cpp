@@ -4,32 +4,32 @@
 
 #include "base/EditorError.h"
 #include "record/ItemRecord.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/TempWorkingDir.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/EditHistory.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/Unit1.h"
 #include "ui/WindowPlacement.h"
-#include "tests/support/CommandDriver.h"
-#include "tests/support/ItemBytes.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QItemSelectionModel>
-#include <QMenu>
-#include <QTimer>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QScrollArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -238,13 +238,13 @@ private slots:
                                      << Edit([](TForm1 &form) { typeInto(form.mainControls().Edit19, "777"); });
         QTest::newRow("absorbed typed") << random
                                         << Edit([](TForm1 &form) { typeInto(form.mainControls().Edit32, "00"); });
-        QTest::newRow("list entry") << random << Edit([](TForm1 &form) { takeEntry(form.mainControls().ComboBox2, 3); });
+        QTest::newRow("list entry") << random
+                                    << Edit([](TForm1 &form) { takeEntry(form.mainControls().ComboBox2, 3); });
         QTest::newRow("list typed") << random << Edit([](TForm1 &form) {
             typeInto(form.mainControls().ComboBox3->lineEdit(), "0B");
         });
-        QTest::newRow("quality button") << QByteArray(400, char(255)) << Edit([](TForm1 &form) {
-            form.mainControls().RadioButton3->click();
-        });
+        QTest::newRow("quality button") << QByteArray(400, char(255))
+                                        << Edit([](TForm1 &form) { form.mainControls().RadioButton3->click(); });
         QTest::newRow("check box") << random << Edit([](TForm1 &form) { form.mainControls().CheckBox1->click(); });
     }
 
@@ -300,18 +300,18 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("coded list") << QByteArray("ItemClass") << Edit([](TForm1 &form) {
-            takeEntry(form.mainControls().ComboBox2, 3);
-        }) << QString();
-        QTest::newRow("name") << QByteArray("ItemName") << Edit([](TForm1 &form) {
-            typeInto(form.mainControls().Edit24, "Short");
-        }) << QStringLiteral("Short");
-        QTest::newRow("check box") << QByteArray("Identified") << Edit([](TForm1 &form) {
-            form.mainControls().CheckBox1->click();
-        }) << QStringLiteral("checked");
-        QTest::newRow("quality") << QByteArray("Quality") << Edit([](TForm1 &form) {
-            form.mainControls().RadioButton3->click();
-        }) << QStringLiteral("unique");
+        QTest::newRow("coded list") << QByteArray("ItemClass")
+                                    << Edit([](TForm1 &form) { takeEntry(form.mainControls().ComboBox2, 3); })
+                                    << QString();
+        QTest::newRow("name") << QByteArray("ItemName")
+                              << Edit([](TForm1 &form) { typeInto(form.mainControls().Edit24, "Short"); })
+                              << QStringLiteral("Short");
+        QTest::newRow("check box") << QByteArray("Identified")
+                                   << Edit([](TForm1 &form) { form.mainControls().CheckBox1->click(); })
+                                   << QStringLiteral("checked");
+        QTest::newRow("quality") << QByteArray("Quality")
+                                 << Edit([](TForm1 &form) { form.mainControls().RadioButton3->click(); })
+                                 << QStringLiteral("unique");
     }
 
     void hoverSaysWhatTheControlShows()
@@ -483,7 +483,8 @@ private slots:
         activate(&bytes);
         ui().Edit2->setFocus();
         const QTableView *view = bytes.view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bytes.model().indexOf(clicked)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(bytes.model().indexOf(clicked)).center());
         QCOMPARE(form().focusWidget(), widget);
         QCOMPARE(selectedOffsets(bytes), selected);
 
@@ -516,7 +517,8 @@ private slots:
         QVERIFY(!inSight(ui().Edit8));
         const QTableView *view = bytes.view();
         const int plusVitality = recordField(Field::PlusVitality).offset;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bytes.model().indexOf(plusVitality)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(bytes.model().indexOf(plusVitality)).center());
         QCOMPARE(form().focusWidget(), static_cast<QWidget *>(ui().Edit8));
         QVERIFY(inSight(ui().Edit8));
     }
@@ -562,10 +564,12 @@ private slots:
         form().loadItem(m_dir->filePath("items/a.mgi"));
         BytesWindow &bytes = openBytes();
         QString folder;
-        whenModalShows([&folder](QWidget *dialog) {
-            folder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }, "QFileDialog");
+        whenModalShows(
+            [&folder](QWidget *dialog) {
+                folder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "QFileDialog");
         bytes.chooseComparison();
         QCOMPARE(folder, QFileInfo(m_dir->filePath("items")).absoluteFilePath());
     }
@@ -581,8 +585,7 @@ private slots:
         QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << main << bytes << QPoint(738, 39);
         QTest::newRow("right too narrow: left")
             << QRect(0, 0, 1280, 1024) << QRect(700, 39, 617, 490) << bytes << QPoint(92, 39);
-        QTest::newRow("1280 wide, neither side: below")
-            << QRect(0, 0, 1280, 1024) << main << bytes << QPoint(113, 537);
+        QTest::newRow("1280 wide, neither side: below") << QRect(0, 0, 1280, 1024) << main << bytes << QPoint(113, 537);
         QTest::newRow("below off the screen: above")
             << QRect(0, 0, 1280, 1100) << QRect(113, 600, 617, 490) << bytes << QPoint(113, 142);
         QTest::newRow("moved in level with the top")
@@ -593,8 +596,8 @@ private slots:
             << QRect(0, 0, 800, 600) << main << QSize(900, 700) << QPoint(0, 0);
         QTest::newRow("a second screen at the right")
             << QRect(1920, 0, 1280, 1024) << QRect(2033, 39, 617, 490) << bytes << QPoint(2033, 537);
-        QTest::newRow("a panel at the top") << QRect(0, 30, 1280, 994) << QRect(113, 0, 617, 490) << bytes
-                                            << QPoint(113, 498);
+        QTest::newRow("a panel at the top")
+            << QRect(0, 30, 1280, 994) << QRect(113, 0, 617, 490) << bytes << QPoint(113, 498);
     }
 
     void placesBesideTheMainWindow()
@@ -668,7 +671,7 @@ private slots:
         const QPoint at = view->visualRect(bytes.model().indexOf(236)).center();
         const QStringList entries = menuEntries([&] { rightClick(view->viewport(), at); }, QStringLiteral("Revert"));
         QCOMPARE(entries, (QStringList{"Undo|1", "Redo|0", "Revert|1", "Revert all|1", "Compare with…|1",
-                                        "Close comparison|0"}));
+                                       "Close comparison|0"}));
         QCOMPARE(ui().Edit10->text(), loaded);
         // A carried byte has no field to revert.
         view->setCurrentIndex(bytes.model().indexOf(0));
@@ -684,20 +687,20 @@ private slots:
         QTest::addColumn<QString>("summary");
         // Names that end in their fields, so that neither shows a byte of
         // the fields after it.
-        const QByteArray base = normalised(with(with(patternBytes(400, 71), 89, QByteArray("Blade", 6)), 153,
-                                                QByteArray("Edge", 5)));
+        const QByteArray base =
+            normalised(with(with(patternBytes(400, 71), 89, QByteArray("Blade", 6)), 153, QByteArray("Edge", 5)));
         const QString none = QStringLiteral("Compared with theirs.mgi: 0 bytes and 0 fields differ");
         QTest::newRow("the same") << base << base << QList<int>{} << QStringList{} << none;
         QTest::newRow("a carried byte") << base << with(base, 0, QByteArray(1, char(base[0] ^ 1))) << QList<int>{0}
                                         << QStringList{} << "Compared with theirs.mgi: 1 byte and 0 fields differ";
-        QTest::newRow("MinDmg high byte") << base << with(base, 233, QByteArray(1, char(base[233] ^ 2)))
-                                          << QList<int>{233} << QStringList{"MinDmg"}
-                                          << "Compared with theirs.mgi: 1 byte and 1 field differ";
+        QTest::newRow("MinDmg high byte")
+            << base << with(base, 233, QByteArray(1, char(base[233] ^ 2))) << QList<int>{233} << QStringList{"MinDmg"}
+            << "Compared with theirs.mgi: 1 byte and 1 field differ";
         const QString asSaved = QStringLiteral("; 1 byte only as every Save writes it (fraction bits, absorbed form, "
                                                "Identified byte)");
-        QTest::newRow("fraction bits only") << base << with(base, 312, QByteArray(1, char(base[312] | 0x01)))
-                                            << QList<int>{312} << QStringList{}
-                                            << "Compared with theirs.mgi: 1 byte and 0 fields differ" + asSaved;
+        QTest::newRow("fraction bits only")
+            << base << with(base, 312, QByteArray(1, char(base[312] | 0x01))) << QList<int>{312} << QStringList{}
+            << "Compared with theirs.mgi: 1 byte and 0 fields differ" + asSaved;
         QTest::newRow("Identified 2, a Save writes the box's 0")
             << with(base, 84, "\x00") << with(base, 84, "\x02") << QList<int>{84} << QStringList{"Identified"}
             << "Compared with theirs.mgi: 1 byte and 1 field differ" + asSaved;
@@ -743,7 +746,8 @@ private slots:
         for (const RecordField &field : recordFields()) {
             QWidget *control = form().fieldControls().control(field);
             const bool isMarked = window.isMarkedDiffering(field);
-            QCOMPARE(control->findChild<QWidget *>(control->objectName() + QStringLiteral("Differs")) != nullptr, isMarked);
+            QCOMPARE(control->findChild<QWidget *>(control->objectName() + QStringLiteral("Differs")) != nullptr,
+                     isMarked);
             QCOMPARE(control->toolTip().contains(u"In theirs.mgi: "), isMarked);
             if (isMarked)
                 marked << field.name();
@@ -795,12 +799,14 @@ private slots:
         m_dir->write("other.mgi", base);
         BytesWindow &window = openBytes();
         QString title;
-        whenModalShows([this, &title](QWidget *dialog) {
-            title = dialog->windowTitle();
-            QLineEdit *nameEdit = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
-            nameEdit->setText(m_dir->filePath("other.mgi"));
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [this, &title](QWidget *dialog) {
+                title = dialog->windowTitle();
+                QLineEdit *nameEdit = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
+                nameEdit->setText(m_dir->filePath("other.mgi"));
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+            },
+            "QFileDialog");
         window.findChild<QPushButton *>(QStringLiteral("CompareButton"))->click();
         QCOMPARE(title, QStringLiteral("Compare with MGI file"));
         QVERIFY(window.isComparing());

@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QChar>("character");
         for (int byte = 1; byte < 256; ++byte) {
             const QChar character = expectedCharacter(byte);
-            const char *what = undefined(byte) ? "undefined, its control"
+            const char *what = undefined(byte)                ? "undefined, its control"
                                : byte >= 0x80 && byte <= 0x9F ? "Windows-1252"
                                                               : "as Latin-1";
             QTest::addRow("%s: U+%04X, %s", qPrintable(hexRow(byte)), character.unicode(), what) << byte << character;
@@ -134,18 +134,19 @@ private slots:
         QTest::addColumn<QString>("refusal");
         const QString takes = QStringLiteral("a name takes Windows-1252 characters other than the zero only, not ");
         QTest::newRow("U+0100 after A") << QString::fromUtf16(u"A\u0100B") << QList<int>{'A', '?', 'B', 0}
-                                        << QString::fromUtf16(u"\u0100") << takes + QString::fromUtf16(u"'\u0100' (U+0100)");
+                                        << QString::fromUtf16(u"\u0100")
+                                        << takes + QString::fromUtf16(u"'\u0100' (U+0100)");
         QTest::newRow("an arrow, twice, and a euro sign")
             << QString::fromUtf16(u"\u2192€\u2192") << QList<int>{'?', 0x80, '?', 0} << QString::fromUtf16(u"\u2192")
             << takes + QString::fromUtf16(u"'\u2192' (U+2192)");
         QTest::newRow("a character past U+FFFF is one '?'")
-            << QString::fromUtf16(u"a\U0001F600b") << QList<int>{'a', '?', 'b', 0}
-            << QString::fromUtf16(u"\U0001F600") << takes + QString::fromUtf16(u"'\U0001F600' (U+1F600)");
+            << QString::fromUtf16(u"a\U0001F600b") << QList<int>{'a', '?', 'b', 0} << QString::fromUtf16(u"\U0001F600")
+            << takes + QString::fromUtf16(u"'\U0001F600' (U+1F600)");
         QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << QList<int>{'?', 0, 0xAB, 0xAB}
                                           << QString(QChar(0xD800)) << takes + QStringLiteral("U+D800");
-        QTest::newRow("a zero width space, not printed") << QString::fromUtf16(u"a\u200Bb")
-                                                         << QList<int>{'a', '?', 'b', 0}
-                                                         << QString::fromUtf16(u"\u200B") << takes + "U+200B";
+        QTest::newRow("a zero width space, not printed")
+            << QString::fromUtf16(u"a\u200Bb") << QList<int>{'a', '?', 'b', 0} << QString::fromUtf16(u"\u200B")
+            << takes + "U+200B";
         QTest::newRow("the zero before a character past the set")
             << QString::fromUtf16(u"a\u0000\u2192", 3) << QList<int>{'a', 0, '?', 0} << QString::fromUtf16(u"\u2192")
             << takes + "U+0000";

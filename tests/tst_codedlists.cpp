@@ -1,8 +1,8 @@
+#include "base/EditorError.h"
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "lists/ListCodes.h"
 #include "lists/NameListLayout.h"
-#include "base/EditorError.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/ItemBytes.h"
@@ -10,9 +10,8 @@
 #include <QMap>
 #include <QTest>
 
-#include <set>
-
 #include <limits>
+#include <set>
 
 Q_DECLARE_METATYPE(NameListMarkers)
 Q_DECLARE_METATYPE(LineRange)
@@ -26,7 +25,7 @@ using S = NameListSection;
 using Lines = QMap<int, QString>;
 
 const QStringList matchOrder = {"ItemClass", "EquipPlace", "AdditDamage", "CombatSpec", "MagicSpec",
-                                "Spell", "MagicStuff", "Prefix",  "Suffix", "Graphic"};
+                                "Spell",     "MagicStuff", "Prefix",      "Suffix",     "Graphic"};
 
 const QString outOfBounds = QStringLiteral("List index out of bounds");
 
@@ -195,36 +194,36 @@ private slots:
         const NameListMarkers start;
         const NameListMarkers earlier{3, 4, 5};
 
-        QTest::newRow("all three in order") << QStringList{"head", "x", "%", "a", "#", "b", "$", "c"} << start
-                                            << NameListMarkers{2, 4, 6};
-        QTest::newRow("no %: its index stays 0") << QStringList{"head", "#", "b", "$"} << start
-                                                 << NameListMarkers{0, 1, 3};
-        QTest::newRow("no #: its index stays 0") << QStringList{"head", "%", "a", "$"} << start
-                                                 << NameListMarkers{1, 0, 3};
-        QTest::newRow("no $: its index stays 0") << QStringList{"head", "%", "a", "#", "b"} << start
-                                                 << NameListMarkers{1, 3, 0};
-        QTest::newRow("out of order: $, #, %") << QStringList{"head", "$", "#", "%"} << start
-                                               << NameListMarkers{3, 2, 1};
-        QTest::newRow("adjacent markers") << QStringList{"head", "x", "%", "#", "$"} << start
-                                          << NameListMarkers{2, 3, 4};
+        QTest::newRow("all three in order")
+            << QStringList{"head", "x", "%", "a", "#", "b", "$", "c"} << start << NameListMarkers{2, 4, 6};
+        QTest::newRow("no %: its index stays 0")
+            << QStringList{"head", "#", "b", "$"} << start << NameListMarkers{0, 1, 3};
+        QTest::newRow("no #: its index stays 0")
+            << QStringList{"head", "%", "a", "$"} << start << NameListMarkers{1, 0, 3};
+        QTest::newRow("no $: its index stays 0")
+            << QStringList{"head", "%", "a", "#", "b"} << start << NameListMarkers{1, 3, 0};
+        QTest::newRow("out of order: $, #, %")
+            << QStringList{"head", "$", "#", "%"} << start << NameListMarkers{3, 2, 1};
+        QTest::newRow("adjacent markers")
+            << QStringList{"head", "x", "%", "#", "$"} << start << NameListMarkers{2, 3, 4};
         QTest::newRow("' %', ' #', ' $' and signs later in a line are no markers")
             << QStringList{"head", " %", " #", " $", "x%", "a#$"} << start << NameListMarkers{0, 0, 0};
-        QTest::newRow("a sign followed by text is a marker") << QStringList{"head", "%Magic", "#Affix", "$End"}
-                                                             << start << NameListMarkers{1, 2, 3};
-        QTest::newRow("empty lines are passed over") << QStringList{"", "%", "", "#", "", "$", ""} << start
-                                                     << NameListMarkers{1, 3, 5};
-        QTest::newRow("% at line 0 is index 0, as if missing") << QStringList{"%", "a", "#", "b", "$"} << start
-                                                               << NameListMarkers{0, 2, 4};
-        QTest::newRow("two # lines: the later counts") << QStringList{"head", "%", "#", "a", "#", "b", "$"} << start
-                                                       << NameListMarkers{1, 4, 6};
+        QTest::newRow("a sign followed by text is a marker")
+            << QStringList{"head", "%Magic", "#Affix", "$End"} << start << NameListMarkers{1, 2, 3};
+        QTest::newRow("empty lines are passed over")
+            << QStringList{"", "%", "", "#", "", "$", ""} << start << NameListMarkers{1, 3, 5};
+        QTest::newRow("% at line 0 is index 0, as if missing")
+            << QStringList{"%", "a", "#", "b", "$"} << start << NameListMarkers{0, 2, 4};
+        QTest::newRow("two # lines: the later counts")
+            << QStringList{"head", "%", "#", "a", "#", "b", "$"} << start << NameListMarkers{1, 4, 6};
         QTest::newRow("every sign twice: the last of each counts")
             << QStringList{"head", "%", "#", "$", "%", "#", "$"} << start << NameListMarkers{4, 5, 6};
         QTest::newRow("empty list keeps earlier values") << QStringList{} << earlier << earlier;
         QTest::newRow("no sign at all keeps earlier values") << QStringList{"head", "a"} << earlier << earlier;
-        QTest::newRow("a missing sign keeps its earlier value") << QStringList{"head", "a", "#"} << earlier
-                                                                << NameListMarkers{3, 2, 5};
-        QTest::newRow("found signs replace earlier values") << QStringList{"head", "%", "#", "$"} << earlier
-                                                            << NameListMarkers{1, 2, 3};
+        QTest::newRow("a missing sign keeps its earlier value")
+            << QStringList{"head", "a", "#"} << earlier << NameListMarkers{3, 2, 5};
+        QTest::newRow("found signs replace earlier values")
+            << QStringList{"head", "%", "#", "$"} << earlier << NameListMarkers{1, 2, 3};
     }
 
     void scansMarkers()
@@ -287,13 +286,12 @@ private slots:
         QTest::newRow("' %' is no marker: as if no %")
             << Lines{{320, " %"}, {325, "#"}, {330, "$"}} << LineRange{1, 324} << LineRange{326, 329}
             << LineRange{1, 325} << LineRange{326, 330};
-        QTest::newRow("% at line 0: as if no %")
-            << Lines{{0, "%"}, {325, "#"}, {330, "$"}} << LineRange{1, 324} << LineRange{326, 329}
-            << LineRange{1, 325} << LineRange{326, 330};
+        QTest::newRow("% at line 0: as if no %") << Lines{{0, "%"}, {325, "#"}, {330, "$"}} << LineRange{1, 324}
+                                                 << LineRange{326, 329} << LineRange{1, 325} << LineRange{326, 330};
         QTest::newRow("no #: MagicStuff empty, affixes from line 1")
             << Lines{{320, "%"}, {330, "$"}} << noLines << LineRange{1, 329} << noLines << LineRange{1, 330};
-        QTest::newRow("no $: affixes empty") << Lines{{320, "%"}, {325, "#"}} << LineRange{321, 324} << noLines
-                                             << LineRange{321, 325} << noLines;
+        QTest::newRow("no $: affixes empty")
+            << Lines{{320, "%"}, {325, "#"}} << LineRange{321, 324} << noLines << LineRange{321, 325} << noLines;
         QTest::newRow("no markers: both sections empty") << Lines{} << noLines << noLines << noLines << noLines;
         QTest::newRow("# before %: MagicStuff empty, the % line is an affix")
             << Lines{{320, "#"}, {325, "%"}, {330, "$"}} << noLines << LineRange{321, 329} << noLines
@@ -371,8 +369,8 @@ private slots:
         row("318 lines: Spell gets 267..317", 318, "Spell", {267, 317});
         row("319 lines: every list is filled", 319, "", noLines);
         QTest::newRow("318 lines, markers in 32..39: the sections are filled before Spell stops")
-            << 318 << Lines{{32, "%"}, {35, "#"}, {39, "$"}} << "Spell" << LineRange{267, 317}
-            << LineRange{33, 34} << LineRange{36, 38};
+            << 318 << Lines{{32, "%"}, {35, "#"}, {39, "$"}} << "Spell" << LineRange{267, 317} << LineRange{33, 34}
+            << LineRange{36, 38};
     }
 
     void fillStopsAtTheEndOfAShortList()
@@ -554,8 +552,8 @@ private slots:
         QTest::newRow("Suffix: 03 is line 329, the same as Prefix") << Lines{} << 361 << 3 << "Suffix" << 329;
         QTest::newRow("MagicStuff: 00 is line 321, not the affix 326 after the #")
             << Lines{} << 248 << 0 << "MagicStuff" << 321;
-        QTest::newRow("MagicStuff: 03 is line 324, the last before the #") << Lines{} << 248 << 3 << "MagicStuff"
-                                                                           << 324;
+        QTest::newRow("MagicStuff: 03 is line 324, the last before the #")
+            << Lines{} << 248 << 3 << "MagicStuff" << 324;
         QTest::newRow("Spell: 00 is line 267") << Lines{} << 252 << 0 << "Spell" << 267;
         QTest::newRow("Spell: 32 is line 317") << Lines{} << 252 << 0x32 << "Spell" << 317;
         QTest::newRow("ComboBox8: 00 is line 15") << Lines{} << 245 << 0 << "MagicSpec" << 15;
@@ -565,38 +563,36 @@ private slots:
         QTest::newRow("AdditDamage: 0 is line 28") << Lines{} << 320 << 0 << "AdditDamage" << 28;
         QTest::newRow("AdditDamage: 3 is line 31") << Lines{} << 320 << 3 << "AdditDamage" << 31;
 
-        QTest::newRow("Spell: line 318 is offered but never matched") << Lines{} << 252 << 0x33 << "Spell"
-                                                                      << -1;
+        QTest::newRow("Spell: line 318 is offered but never matched") << Lines{} << 252 << 0x33 << "Spell" << -1;
         QTest::newRow("Spell: line 318 does not replace an earlier match")
             << Lines{{318, "03 offered only"}} << 252 << 3 << "Spell" << 270;
-        QTest::newRow("hex: lower-case 'ab' is not matched") << Lines{{211, "ab lower"}} << 220 << 0xAB
-                                                             << "Graphic" << -1;
+        QTest::newRow("hex: lower-case 'ab' is not matched")
+            << Lines{{211, "ab lower"}} << 220 << 0xAB << "Graphic" << -1;
         QTest::newRow("hex: '0a' never matches 10") << Lines{{50, "0a ten"}} << 220 << 10 << "Graphic" << -1;
-        QTest::newRow("hex: of two lines with the code the later wins") << Lines{{100, "05 again"}} << 220 << 5
-                                                                        << "Graphic" << 100;
-        QTest::newRow("hex: a bare code is a whole line") << Lines{{211, "AB"}} << 220 << 0xAB << "Graphic"
-                                                          << 211;
+        QTest::newRow("hex: of two lines with the code the later wins")
+            << Lines{{100, "05 again"}} << 220 << 5 << "Graphic" << 100;
+        QTest::newRow("hex: a bare code is a whole line") << Lines{{211, "AB"}} << 220 << 0xAB << "Graphic" << 211;
         QTest::newRow("hex: an empty line is passed over") << Lines{{44, ""}} << 220 << 5 << "Graphic" << 45;
-        QTest::newRow("hex: 256 matches neither '00' nor a line '0'") << Lines{{100, "0"}} << 220 << 256
-                                                                      << "Graphic" << -1;
-        QTest::newRow("hex: one-character line '1' never matches 257") << Lines{{100, "1"}} << 220 << 257
-                                                                       << "Graphic" << -1;
+        QTest::newRow("hex: 256 matches neither '00' nor a line '0'")
+            << Lines{{100, "0"}} << 220 << 256 << "Graphic" << -1;
+        QTest::newRow("hex: one-character line '1' never matches 257")
+            << Lines{{100, "1"}} << 220 << 257 << "Graphic" << -1;
         QTest::newRow("hex: -1 is not 'FF'") << Lines{{100, "FF x"}} << 220 << -1 << "Graphic" << -1;
         QTest::newRow("MagicStuff: the line before the % is not looked at")
             << Lines{{319, "0F before"}} << 248 << 0x0F << "MagicStuff" << -1;
-        QTest::newRow("Prefix: the line after the $ is not looked at") << Lines{{331, "03 after"}} << 360 << 3
-                                                                       << "Prefix" << 329;
-        QTest::newRow("decimal: 10 is never matched, not even by '10'") << Lines{{8, "10 ten"}} << 217 << 10
-                                                                        << "EquipPlace" << -1;
-        QTest::newRow("decimal: 12 is never matched, not even by '12'") << Lines{{31, "12 x"}} << 320 << 12
-                                                                        << "AdditDamage" << -1;
+        QTest::newRow("Prefix: the line after the $ is not looked at")
+            << Lines{{331, "03 after"}} << 360 << 3 << "Prefix" << 329;
+        QTest::newRow("decimal: 10 is never matched, not even by '10'")
+            << Lines{{8, "10 ten"}} << 217 << 10 << "EquipPlace" << -1;
+        QTest::newRow("decimal: 12 is never matched, not even by '12'")
+            << Lines{{31, "12 x"}} << 320 << 12 << "AdditDamage" << -1;
         QTest::newRow("decimal: 259 is not 3") << Lines{} << 218 << 259 << "ItemClass" << -1;
         QTest::newRow("decimal: '13' is matched by 3, and being later wins")
             << Lines{{8, "13 thirteen"}} << 217 << 3 << "EquipPlace" << 8;
-        QTest::newRow("decimal: the first character is not read") << Lines{{12, "x1 odd"}} << 218 << 1
-                                                                  << "ItemClass" << 12;
-        QTest::newRow("decimal: of two lines with the code the later wins") << Lines{{31, "01 again"}} << 320 << 1
-                                                                            << "AdditDamage" << 31;
+        QTest::newRow("decimal: the first character is not read")
+            << Lines{{12, "x1 odd"}} << 218 << 1 << "ItemClass" << 12;
+        QTest::newRow("decimal: of two lines with the code the later wins")
+            << Lines{{31, "01 again"}} << 320 << 1 << "AdditDamage" << 31;
     }
 
     void matchesTheRecordCode()
@@ -644,7 +640,7 @@ private slots:
     void badDecimalLineStopsTheMatch_data()
     {
         QTest::addColumn<Lines>("changedLines");
-        QTest::addColumn<QString>("message"); // empty: no error
+        QTest::addColumn<QString>("message");       // empty: no error
         QTest::addColumn<QList<int>>("shownLines"); // in store order; -1: empty
 
         const auto rejected = [](const QString &character) {
@@ -661,23 +657,23 @@ private slots:
         };
 
         QTest::newRow("no bad line: every list shows its own match") << Lines{} << QString() << all;
-        QTest::newRow("ItemClass: a letter before its match, nothing shown") << Lines{{11, "0x"}} << rejected("x")
-                                                                             << none;
+        QTest::newRow("ItemClass: a letter before its match, nothing shown")
+            << Lines{{11, "0x"}} << rejected("x") << none;
         QTest::newRow("ItemClass: bad line after its match, ItemClass alone shown")
             << Lines{{13, "0?"}} << rejected("?") << only({{2, 12}});
-        QTest::newRow("EquipPlace: one-character line before its match") << Lines{{2, "5"}} << rejected("")
-                                                                         << only({{2, 12}});
-        QTest::newRow("EquipPlace: empty line after its match") << Lines{{8, ""}} << rejected("")
-                                                                << only({{2, 12}, {1, 3}});
+        QTest::newRow("EquipPlace: one-character line before its match")
+            << Lines{{2, "5"}} << rejected("") << only({{2, 12}});
+        QTest::newRow("EquipPlace: empty line after its match")
+            << Lines{{8, ""}} << rejected("") << only({{2, 12}, {1, 3}});
         QTest::newRow("EquipPlace: fullwidth digit after its match")
             << Lines{{5, QString::fromUtf16(u"0\uFF13")}} << rejected(QString::fromUtf16(u"\uFF13"))
             << only({{2, 12}, {1, 3}});
-        QTest::newRow("AdditDamage: sign in its first line") << Lines{{28, "0-"}} << rejected("-")
-                                                             << only({{2, 12}, {1, 3}});
-        QTest::newRow("AdditDamage: blank after its match") << Lines{{29, "0 blank"}} << rejected(" ")
-                                                            << only({{2, 12}, {1, 3}, {10, 28}});
-        QTest::newRow("AdditDamage: dollar in its last line") << Lines{{31, "0$"}} << rejected("$")
-                                                              << only({{2, 12}, {1, 3}, {10, 28}});
+        QTest::newRow("AdditDamage: sign in its first line")
+            << Lines{{28, "0-"}} << rejected("-") << only({{2, 12}, {1, 3}});
+        QTest::newRow("AdditDamage: blank after its match")
+            << Lines{{29, "0 blank"}} << rejected(" ") << only({{2, 12}, {1, 3}, {10, 28}});
+        QTest::newRow("AdditDamage: dollar in its last line")
+            << Lines{{31, "0$"}} << rejected("$") << only({{2, 12}, {1, 3}, {10, 28}});
     }
 
     void badDecimalLineStopsTheMatch()

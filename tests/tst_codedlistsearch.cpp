@@ -1,11 +1,11 @@
-#include "ui/BytesModel.h"
-#include "ui/BytesWindow.h"
-#include "ui/ChangeMarks.h"
-#include "ui/Unit1.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/BytesModel.h"
+#include "ui/BytesWindow.h"
+#include "ui/ChangeMarks.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -80,8 +80,8 @@ void turnWheel(QWidget *over, int notchesDown)
     const QPointF at = QPointF(over->rect().center());
     QWidget *window = over->window();
     QWindowSystemInterface::handleWheelEvent(window->windowHandle(), over->mapTo(window, at), over->mapToGlobal(at),
-                                             QPoint(), QPoint(0, -120 * notchesDown), Qt::NoModifier,
-                                             Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+                                             QPoint(), QPoint(0, -120 * notchesDown), Qt::NoModifier, Qt::NoScrollPhase,
+                                             Qt::MouseEventNotSynthesized);
     QCoreApplication::processEvents();
 }
 
@@ -184,12 +184,18 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("Graphic: sci, within a name") << "ComboBox3" << "sci";
-        QTest::newRow("Graphic: SWORD, whatever the case") << "ComboBox3" << "SWORD";
-        QTest::newRow("Graphic: 1f, a code") << "ComboBox3" << "1f";
-        QTest::newRow("Graphic: a, more than the list shows at once") << "ComboBox3" << "a";
-        QTest::newRow("Spell: a space, across code and name") << "ComboBox7" << "1 ";
-        QTest::newRow("Class: A, in two names of four") << "ComboBox2" << "A";
+        QTest::newRow("Graphic: sci, within a name") << "ComboBox3"
+                                                     << "sci";
+        QTest::newRow("Graphic: SWORD, whatever the case") << "ComboBox3"
+                                                           << "SWORD";
+        QTest::newRow("Graphic: 1f, a code") << "ComboBox3"
+                                             << "1f";
+        QTest::newRow("Graphic: a, more than the list shows at once") << "ComboBox3"
+                                                                      << "a";
+        QTest::newRow("Spell: a space, across code and name") << "ComboBox7"
+                                                              << "1 ";
+        QTest::newRow("Class: A, in two names of four") << "ComboBox2"
+                                                        << "A";
     }
 
     void offersTheEntriesThatHoldTheTypedText()
@@ -383,7 +389,8 @@ private slots:
         QComboBox *graphic = box("ComboBox3");
         const QString ownTip = graphic->toolTip();
         const QRect placed = graphic->geometry();
-        const QString held = QStringLiteral("%1").arg(quint8(m_form->itemData()[220]), 2, 16, QLatin1Char('0')).toUpper();
+        const QString held =
+            QStringLiteral("%1").arg(quint8(m_form->itemData()[220]), 2, 16, QLatin1Char('0')).toUpper();
         QVERIFY(graphic->currentText().left(2) != u"2E"); // a Scythe is taken below: it must be a change
         const BytesModel &bytes = m_form->showBytesWindow()->model();
 

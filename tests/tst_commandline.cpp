@@ -1,12 +1,11 @@
+#include "ProjectInfo.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
-#include "ui/ItemFileDialog.h"
-#include "ui/Unit1.h"
 #include "tests/support/EditorRun.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
-
-#include "ProjectInfo.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,8 +91,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{"--bogus"} << "MgiEdit: Unknown option 'bogus'.\n";
-        QTest::newRow("--names without its file") << QStringList{"--names"}
-                                                   << "MgiEdit: Missing value after '--names'.\n";
+        QTest::newRow("--names without its file")
+            << QStringList{"--names"} << "MgiEdit: Missing value after '--names'.\n";
         QTest::newRow("two items") << QStringList{"a.mgi", "b.mgi"}
                                    << "MgiEdit: Only one item file can be loaded, not 2.\n";
     }
@@ -136,10 +135,12 @@ private slots:
         StartOptions options;
         options.nameListFile = QStringLiteral("lists/names.txt");
         QStringList lines;
-        const int exitCode = runEditorWith([&](TForm1 &form1) {
-            lines = form1.nameList().lines();
-            exitEditor(form1);
-        }, options, MainWindowReady::Shown);
+        const int exitCode = runEditorWith(
+            [&](TForm1 &form1) {
+                lines = form1.nameList().lines();
+                exitEditor(form1);
+            },
+            options, MainWindowReady::Shown);
         QCOMPARE(lines, (QStringList{"zero", "one", "two"}));
         QCOMPARE(noBox.closed(), QStringList());
         QCOMPARE(exitCode, 0);
@@ -155,10 +156,12 @@ private slots:
         StartOptions options;
         options.nameListFile = QStringLiteral("elsewhere/names.txt");
         qsizetype lines = -1;
-        const int exitCode = runEditorWith([&](TForm1 &form1) {
-            lines = form1.nameList().count();
-            exitEditor(form1);
-        }, options, MainWindowReady::Shown);
+        const int exitCode = runEditorWith(
+            [&](TForm1 &form1) {
+                lines = form1.nameList().count();
+                exitEditor(form1);
+            },
+            options, MainWindowReady::Shown);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QStringLiteral("Cannot open file elsewhere/names.txt."));
         QCOMPARE(lines, 0);
@@ -176,14 +179,16 @@ private slots:
 
         QStringList shown;
         QString dialogName;
-        const int exitCode = runEditorWith([&](TForm1 &form1) {
-            // The steps only wait and record; the checks follow the run.
-            (void)QTest::qWaitFor([&] { return !text(form1, "Edit24").isEmpty(); }, 5000);
-            shown = QStringList{text(form1, "Edit24"), text(form1, "Edit30"), text(form1, "ComboBox1"),
-                                text(form1, "ComboBox3")};
-            dialogName = form1.openDialog()->fileName();
-            exitEditor(form1);
-        }, options, MainWindowReady::Shown);
+        const int exitCode = runEditorWith(
+            [&](TForm1 &form1) {
+                // The steps only wait and record; the checks follow the run.
+                (void)QTest::qWaitFor([&] { return !text(form1, "Edit24").isEmpty(); }, 5000);
+                shown = QStringList{text(form1, "Edit24"), text(form1, "Edit30"), text(form1, "ComboBox1"),
+                                    text(form1, "ComboBox3")};
+                dialogName = form1.openDialog()->fileName();
+                exitEditor(form1);
+            },
+            options, MainWindowReady::Shown);
         QCOMPARE(shown, (QStringList{"Short sword", "12345", "01 Hand", "0A Scimitar"}));
         // As after a Load through the dialog: the dialog starts afresh next time.
         QCOMPARE(dialogName, QString::fromLatin1(ItemFileDialog::initialFileName));
@@ -198,12 +203,17 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("fileRead");
         const QByteArray fourLines = "a\nb\nc\nd\n";
-        QTest::newRow("missing item") << QByteArray() << "none.mgi" << "File not found." << false;
-        QTest::newRow("item in a missing folder") << QByteArray() << "none/item.mgi" << "Invalid filename." << false;
-        QTest::newRow("short item") << QByteArray() << "short.mgi" << "Read beyond end of file." << false;
-        QTest::newRow("a folder as item") << QByteArray() << "folder" << "File access denied." << false;
+        QTest::newRow("missing item") << QByteArray() << "none.mgi"
+                                      << "File not found." << false;
+        QTest::newRow("item in a missing folder") << QByteArray() << "none/item.mgi"
+                                                  << "Invalid filename." << false;
+        QTest::newRow("short item") << QByteArray() << "short.mgi"
+                                    << "Read beyond end of file." << false;
+        QTest::newRow("a folder as item") << QByteArray() << "folder"
+                                          << "File access denied." << false;
         // The name list fails only once the fields are shown, as with Load.
-        QTest::newRow("short name list") << fourLines << "sword.mgi" << "List index out of bounds." << true;
+        QTest::newRow("short name list") << fourLines << "sword.mgi"
+                                         << "List index out of bounds." << true;
     }
 
     void anItemThatCannotBeLoadedLeavesTheEmptyWindow()
@@ -231,13 +241,15 @@ private slots:
                        "QMessageBox");
         readAndCloseNextErrorBox(seen);
         QString name, graphic, dialogName;
-        const int exitCode = runEditorWith([&](TForm1 &form1) {
-            (void)QTest::qWaitFor([&] { return seen.shown; }, 5000);
-            name = text(form1, "Edit24");
-            graphic = text(form1, "ComboBox3");
-            dialogName = form1.openDialog()->fileName();
-            exitEditor(form1);
-        }, options, MainWindowReady::Shown);
+        const int exitCode = runEditorWith(
+            [&](TForm1 &form1) {
+                (void)QTest::qWaitFor([&] { return seen.shown; }, 5000);
+                name = text(form1, "Edit24");
+                graphic = text(form1, "ComboBox3");
+                dialogName = form1.openDialog()->fileName();
+                exitEditor(form1);
+            },
+            options, MainWindowReady::Shown);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, message);
         QVERIFY(windowShownDuringBox);

@@ -1,14 +1,14 @@
 #include "lists/CodedLists.h"
 #include "record/FieldKinds.h"
 #include "record/RecordFields.h"
+#include "tests/support/CodedListLayout.h"
+#include "tests/support/RecordLayout.h"
+#include "tests/support/TempWorkingDir.h"
 #include "ui/ControlDescriptions.h"
 #include "ui/ControlLayout.h"
 #include "ui/LayoutScale.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/Unit1.h"
-#include "tests/support/CodedListLayout.h"
-#include "tests/support/RecordLayout.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -55,27 +55,48 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label"); // its buddy; none for the prices
         const char *rows[][3] = {
-            {"Edit24", "Name n Price", "Label30"}, {"Edit30", "Price", ""},
-            {"Edit25", "UnID N n P", "Label31"},   {"Edit31", "UnID Price", ""},
-            {"Edit9", "Min Dmg", "Label9"},        {"Edit10", "Max Dmg", "Label10"},
-            {"Edit11", "Dur", "Label11"},          {"Edit12", "Max Dur", "Label12"},
-            {"Edit13", "Charges", "Label13"},      {"Edit14", "Max Charg", "Label14"},
-            {"Edit15", "Armor", "Label15"},        {"Edit29", "+Spell Lv", "Label39"},
-            {"Edit2", "Strength", "Label2"},       {"Edit3", "Magic", "Label3"},
-            {"Edit4", "Dexterity", "Label4"},      {"Edit5", "+ Strength", "Label5"},
-            {"Edit6", "+ Magic", "Label6"},        {"Edit7", "+ Dex", "Label7"},
-            {"Edit8", "+ Vitality", "Label8"},     {"Edit1", "+ % To Dmg", "Label32"},
-            {"Edit21", "+ % To Hit", "Label33"},   {"Edit22", "+ % To Armor", "Label34"},
-            {"Edit23", "+ % /10 Light", "Label35"}, {"Edit32", "Dmg Apsorbed", "Label40"},
-            {"Edit27", "Min Add Dmg", "Label37"},  {"Edit28", "Max Add Dmg", "Label38"},
-            {"Edit26", "?", "Label36"},            {"Edit16", "Res Fire", "Label16"},
-            {"Edit17", "Res Lit", "Label17"},      {"Edit18", "Res Mag", "Label18"},
-            {"Edit19", "+ Mana", "Label19"},       {"Edit20", "+ Health", "Label20"},
-            {"ComboBox1", "Equip place", "Label1"}, {"ComboBox2", "Class", "Label21"},
-            {"ComboBox3", "Graphic", "Label22"},   {"ComboBox4", "Prefix", "Label23"},
-            {"ComboBox5", "Sufix", "Label24"},     {"ComboBox6", "Magic Stuff", "Label25"},
-            {"ComboBox7", "Spell", "Label26"},     {"ComboBox8", "Magic Spec.", "Label27"},
-            {"ComboBox9", "Combat Spec.", "Label28"}, {"ComboBox10", "Addit. Damage", "Label29"},
+            {"Edit24", "Name n Price", "Label30"},
+            {"Edit30", "Price", ""},
+            {"Edit25", "UnID N n P", "Label31"},
+            {"Edit31", "UnID Price", ""},
+            {"Edit9", "Min Dmg", "Label9"},
+            {"Edit10", "Max Dmg", "Label10"},
+            {"Edit11", "Dur", "Label11"},
+            {"Edit12", "Max Dur", "Label12"},
+            {"Edit13", "Charges", "Label13"},
+            {"Edit14", "Max Charg", "Label14"},
+            {"Edit15", "Armor", "Label15"},
+            {"Edit29", "+Spell Lv", "Label39"},
+            {"Edit2", "Strength", "Label2"},
+            {"Edit3", "Magic", "Label3"},
+            {"Edit4", "Dexterity", "Label4"},
+            {"Edit5", "+ Strength", "Label5"},
+            {"Edit6", "+ Magic", "Label6"},
+            {"Edit7", "+ Dex", "Label7"},
+            {"Edit8", "+ Vitality", "Label8"},
+            {"Edit1", "+ % To Dmg", "Label32"},
+            {"Edit21", "+ % To Hit", "Label33"},
+            {"Edit22", "+ % To Armor", "Label34"},
+            {"Edit23", "+ % /10 Light", "Label35"},
+            {"Edit32", "Dmg Apsorbed", "Label40"},
+            {"Edit27", "Min Add Dmg", "Label37"},
+            {"Edit28", "Max Add Dmg", "Label38"},
+            {"Edit26", "?", "Label36"},
+            {"Edit16", "Res Fire", "Label16"},
+            {"Edit17", "Res Lit", "Label17"},
+            {"Edit18", "Res Mag", "Label18"},
+            {"Edit19", "+ Mana", "Label19"},
+            {"Edit20", "+ Health", "Label20"},
+            {"ComboBox1", "Equip place", "Label1"},
+            {"ComboBox2", "Class", "Label21"},
+            {"ComboBox3", "Graphic", "Label22"},
+            {"ComboBox4", "Prefix", "Label23"},
+            {"ComboBox5", "Sufix", "Label24"},
+            {"ComboBox6", "Magic Stuff", "Label25"},
+            {"ComboBox7", "Spell", "Label26"},
+            {"ComboBox8", "Magic Spec.", "Label27"},
+            {"ComboBox9", "Combat Spec.", "Label28"},
+            {"ComboBox10", "Addit. Damage", "Label29"},
         };
         for (const auto &row : rows)
             QTest::newRow(row[0]) << row[0] << row[1] << row[2];
@@ -109,15 +130,24 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Load") << "BitBtn1" << "Load";
-        QTest::newRow("Save") << "BitBtn2" << "Save";
-        QTest::newRow("About") << "Button1" << "About";
-        QTest::newRow("Exit") << "Button2" << "Exit";
-        QTest::newRow("quality group") << "Panel1" << "Quality";
-        QTest::newRow("Normal") << "RadioButton1" << "Normal";
-        QTest::newRow("Magic") << "RadioButton2" << "Magic";
-        QTest::newRow("Unique") << "RadioButton3" << "U-u-unique";
-        QTest::newRow("Identified") << "CheckBox1" << "Identified";
+        QTest::newRow("Load") << "BitBtn1"
+                              << "Load";
+        QTest::newRow("Save") << "BitBtn2"
+                              << "Save";
+        QTest::newRow("About") << "Button1"
+                               << "About";
+        QTest::newRow("Exit") << "Button2"
+                              << "Exit";
+        QTest::newRow("quality group") << "Panel1"
+                                       << "Quality";
+        QTest::newRow("Normal") << "RadioButton1"
+                                << "Normal";
+        QTest::newRow("Magic") << "RadioButton2"
+                               << "Magic";
+        QTest::newRow("Unique") << "RadioButton3"
+                                << "U-u-unique";
+        QTest::newRow("Identified") << "CheckBox1"
+                                    << "Identified";
     }
 
     void buttonsAndTheQualityGroupReadAsCaptioned()
@@ -133,8 +163,9 @@ private slots:
         // know it, not from the text's own code.
         for (const LayoutRow &field : recordLayout) {
             const int width = field.width;
-            const QString where = width == 1 ? QStringLiteral("byte %1").arg(field.offset)
-                                             : QStringLiteral("bytes %1 to %2").arg(field.offset).arg(field.offset + width - 1);
+            const QString where =
+                width == 1 ? QStringLiteral("byte %1").arg(field.offset)
+                           : QStringLiteral("bytes %1 to %2").arg(field.offset).arg(field.offset + width - 1);
             QStringList controls{QString::fromLatin1(field.control)};
             if (field.kind == FieldKind::Quality)
                 controls = QStringList{"RadioButton1", "RadioButton2", "RadioButton3"};
@@ -143,7 +174,8 @@ private slots:
                 QVERIFY2(tip.contains(where), qPrintable(name + ": " + tip));
                 QVERIFY2(tip.contains(QLatin1String(field.field)), qPrintable(name + ": " + tip));
                 if (numberKind(field.kind))
-                    QVERIFY2(tip.contains(QStringLiteral("decimal or as $ hexadecimal")), qPrintable(name + ": " + tip));
+                    QVERIFY2(tip.contains(QStringLiteral("decimal or as $ hexadecimal")),
+                             qPrintable(name + ": " + tip));
             }
         }
         for (const CodedListLayout &list : codedListLayout) {
@@ -167,9 +199,10 @@ private slots:
         QTest::newRow("three bytes") << "Edit30"
                                      << "Price (Price)\nbytes 228 to 230 (3 bytes, lowest first).\n"
                                         "Takes 0 to 16777215, in decimal or as $ hexadecimal ($FFFFFF).";
-        QTest::newRow("64ths") << "Edit19"
-                               << "+ Mana (PlusMana)\nbytes 312 to 313 (2 bytes, lowest first), in 64ths, shown whole; "
-                                  "the fraction is saved as 0.\nTakes 0 to 1023, in decimal or as $ hexadecimal ($03FF).";
+        QTest::newRow("64ths")
+            << "Edit19"
+            << "+ Mana (PlusMana)\nbytes 312 to 313 (2 bytes, lowest first), in 64ths, shown whole; "
+               "the fraction is saved as 0.\nTakes 0 to 1023, in decimal or as $ hexadecimal ($03FF).";
         QTest::newRow("quality") << "RadioButton3"
                                  << "Quality (Quality)\nbyte 88: 0, 1 or 2, one for each button of the group.\n"
                                     "This button stores 2.";

@@ -119,23 +119,23 @@ private slots:
         QTest::addColumn<char>("separator");
         QTest::addColumn<QByteArray>("text");
 
-        QTest::newRow("plain cells stay unquoted") << QStringList{"File", "0A Scimitar", "12"} << ','
-                                                   << QByteArray("File,0A Scimitar,12\n");
+        QTest::newRow("plain cells stay unquoted")
+            << QStringList{"File", "0A Scimitar", "12"} << ',' << QByteArray("File,0A Scimitar,12\n");
         QTest::newRow("empty cells between others") << QStringList{"a", "", ""} << ',' << QByteArray("a,,\n");
-        QTest::newRow("a comma is quoted") << QStringList{"Blade, long", "x"} << ','
-                                           << QByteArray("\"Blade, long\",x\n");
-        QTest::newRow("a double quote is doubled") << QStringList{"the \"Red\" one"} << ','
-                                                   << QByteArray("\"the \"\"Red\"\" one\"\n");
-        QTest::newRow("line breaks are kept inside quotes") << QStringList{"a\nb", "c\r\nd", "e\rf"} << ','
-                                                            << QByteArray("\"a\nb\",\"c\r\nd\",\"e\rf\"\n");
-        QTest::newRow("blanks at either end are quoted") << QStringList{" a", "b ", "\tc", "d e"} << ','
-                                                         << QByteArray("\" a\",\"b \",\"\tc\",d e\n");
-        QTest::newRow("the other separators are quoted too") << QStringList{"a;b", "c\td"} << ','
-                                                             << QByteArray("\"a;b\",\"c\td\"\n");
+        QTest::newRow("a comma is quoted")
+            << QStringList{"Blade, long", "x"} << ',' << QByteArray("\"Blade, long\",x\n");
+        QTest::newRow("a double quote is doubled")
+            << QStringList{"the \"Red\" one"} << ',' << QByteArray("\"the \"\"Red\"\" one\"\n");
+        QTest::newRow("line breaks are kept inside quotes")
+            << QStringList{"a\nb", "c\r\nd", "e\rf"} << ',' << QByteArray("\"a\nb\",\"c\r\nd\",\"e\rf\"\n");
+        QTest::newRow("blanks at either end are quoted")
+            << QStringList{" a", "b ", "\tc", "d e"} << ',' << QByteArray("\" a\",\"b \",\"\tc\",d e\n");
+        QTest::newRow("the other separators are quoted too")
+            << QStringList{"a;b", "c\td"} << ',' << QByteArray("\"a;b\",\"c\td\"\n");
         QTest::newRow("tab-separated: the tab separates, a comma is quoted")
             << QStringList{"a", "b,c", "d e"} << '\t' << QByteArray("a\t\"b,c\"\td e\n");
-        QTest::newRow("Latin-1 text as UTF-8") << QStringList{QString::fromLatin1("R\xe9union \xb5")} << ','
-                                               << QByteArray("R\xc3\xa9union \xc2\xb5\n");
+        QTest::newRow("Latin-1 text as UTF-8")
+            << QStringList{QString::fromLatin1("R\xe9union \xb5")} << ',' << QByteArray("R\xc3\xa9union \xc2\xb5\n");
         QTest::newRow("one empty cell is no empty line") << QStringList{""} << ',' << QByteArray("\"\"\n");
         QTest::newRow("a byte-order mark at a cell's start is quoted")
             << QStringList{QString(QChar(0xFEFF)) + "x"} << ',' << QByteArray("\"\xEF\xBB\xBFx\"\n");
@@ -161,7 +161,8 @@ private slots:
     void readsWhatItWrites_data()
     {
         QTest::addColumn<Rows>("rows");
-        const QString latin1 = QString::fromLatin1("\xc6gir's \xab" "axe\xbb \xff\\x01\\\\");
+        const QString latin1 = QString::fromLatin1("\xc6gir's \xab"
+                                                   "axe\xbb \xff\\x01\\\\");
         const Rows awkward = {
             {"File", "ItemName", "Price", "Bytes"},
             {"a.mgi", "the \"Red\" Blade", "12", "00ff"},
@@ -174,8 +175,7 @@ private slots:
             const QString form = separator == ',' ? "comma" : "tab";
             QTest::addRow("%s: awkward cells", qPrintable(form)) << awkward;
             QTest::addRow("%s: one empty cell, then one, last", qPrintable(form)) << Rows{{""}, {"x"}, {""}};
-            QTest::addRow("%s: a header of one cell with a separator", qPrintable(form))
-                << Rows{{"a;b,c\td"}, {"e"}};
+            QTest::addRow("%s: a header of one cell with a separator", qPrintable(form)) << Rows{{"a;b,c\td"}, {"e"}};
         }
     }
 
@@ -204,12 +204,13 @@ private slots:
 
         const Rows plain = {{"File", "Price"}, {"a.mgi", "12"}};
         QTest::newRow("LF") << QByteArray("File,Price\na.mgi,12\n") << ',' << plain << QList<qint64>{1, 2};
-        QTest::newRow("no line end at the end") << QByteArray("File,Price\na.mgi,12") << ',' << plain
-                                                << QList<qint64>{1, 2};
+        QTest::newRow("no line end at the end")
+            << QByteArray("File,Price\na.mgi,12") << ',' << plain << QList<qint64>{1, 2};
         QTest::newRow("CR LF") << QByteArray("File,Price\r\na.mgi,12\r\n") << ',' << plain << QList<qint64>{1, 2};
         QTest::newRow("CR alone") << QByteArray("File,Price\ra.mgi,12\r") << ',' << plain << QList<qint64>{1, 2};
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "File,Price\r\na.mgi,12\r\n") << ','
-                                         << plain << QList<qint64>{1, 2};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "File,Price\r\na.mgi,12\r\n")
+                                         << ',' << plain << QList<qint64>{1, 2};
         QTest::newRow("semicolons, as a spreadsheet in many locales saves")
             << QByteArray("File;Price\na.mgi;12\n") << ';' << plain << QList<qint64>{1, 2};
         QTest::newRow("tabs") << QByteArray("File\tPrice\na.mgi\t12\n") << '\t' << plain << QList<qint64>{1, 2};
@@ -240,8 +241,9 @@ private slots:
         QTest::newRow("nothing") << QByteArray() << ',' << Rows{} << QList<qint64>{};
         QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << ',' << Rows{} << QList<qint64>{};
         QTest::newRow("a mark later on is text")
-            << QByteArray("a\n\xEF\xBB\xBF" "b\n") << ',' << Rows{{"a"}, {QString(QChar(0xFEFF)) + "b"}}
-            << QList<qint64>{1, 2};
+            << QByteArray("a\n\xEF\xBB\xBF"
+                          "b\n")
+            << ',' << Rows{{"a"}, {QString(QChar(0xFEFF)) + "b"}} << QList<qint64>{1, 2};
     }
 
     void readsRows()
@@ -254,7 +256,8 @@ private slots:
         // end, a doubled quote or a byte-order mark split between pieces
         // reads as it does whole.
         for (const qsizetype pieceSize : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3)}) {
-            CsvReader reader = pieceSize == 0 ? CsvReader(text) : CsvReader(std::make_unique<PiecesInput>(text, pieceSize));
+            CsvReader reader =
+                pieceSize == 0 ? CsvReader(text) : CsvReader(std::make_unique<PiecesInput>(text, pieceSize));
             std::vector<CsvRow> read;
             const QString error = messageOf([&] { read = readAll(reader); });
             QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -276,9 +279,12 @@ private slots:
         const QString afterQuote = "a quoted cell goes on after its closing quote";
         const QString notUtf8 = "the text is not UTF-8";
         const QString nul = "a NUL byte is no text";
-        QTest::newRow("a quote inside an unquoted cell") << QByteArray("h,i\na,b\"c\n") << qint64(2) << qint64(2) << strayQuote;
-        QTest::newRow("a blank before a quote") << QByteArray("h,i\na, \"b\"\n") << qint64(2) << qint64(2) << strayQuote;
-        QTest::newRow("text after the closing quote") << QByteArray("h\n\"a\"b\n") << qint64(2) << qint64(1) << afterQuote;
+        QTest::newRow("a quote inside an unquoted cell")
+            << QByteArray("h,i\na,b\"c\n") << qint64(2) << qint64(2) << strayQuote;
+        QTest::newRow("a blank before a quote")
+            << QByteArray("h,i\na, \"b\"\n") << qint64(2) << qint64(2) << strayQuote;
+        QTest::newRow("text after the closing quote")
+            << QByteArray("h\n\"a\"b\n") << qint64(2) << qint64(1) << afterQuote;
         QTest::newRow("not closed: the line it opens on")
             << QByteArray("h\nx\n\"a\nb\nc\n") << qint64(3) << qint64(1) << notClosed;
         QTest::newRow("not closed: a doubled quote closes nothing")
@@ -298,19 +304,21 @@ private slots:
             << withZeros("h,i\nx,\"a\n\nb\0\"\n") << qint64(4) << qint64(2) << nul;
         QTest::newRow("a NUL in the header") << withZeros("h,\0\n") << qint64(1) << qint64(2) << nul;
         const QString tooLong = QStringLiteral("a cell longer than 65536 bytes: \"%1...\"").arg(QString(24, u'x'));
-        QTest::newRow("a cell past the limit") << "h,i\na," + QByteArray(65537, 'x') + "\n" << qint64(2) << qint64(2) << tooLong;
-        QTest::newRow("a quoted cell past the limit")
-            << "h,i\na,\"" + QByteArray(65537, 'x') + "\"\n" << qint64(2) << qint64(2) << tooLong;
+        QTest::newRow("a cell past the limit") << "h,i\na," + QByteArray(65537, 'x') + "\n"
+                                               << qint64(2) << qint64(2) << tooLong;
+        QTest::newRow("a quoted cell past the limit") << "h,i\na,\"" + QByteArray(65537, 'x') + "\"\n"
+                                                      << qint64(2) << qint64(2) << tooLong;
         QTest::newRow("a cell at the limit, then one past it")
             << "h,i\n" + QByteArray(65536, 'y') + "," + QByteArray(65537, 'x') << qint64(2) << qint64(2) << tooLong;
         QByteArray longRow = "h\n";
         for (int i = 0; i < 17; ++i)
             longRow += QByteArray(64000, 'z') + ',';
-        QTest::newRow("a row past the limit") << longRow << qint64(2) << qint64(17) << QString("a row longer than 1048576 bytes");
-        QTest::newRow("a header of too many cells") << QByteArray(1024, ',') << qint64(1) << qint64(1025)
-                                                    << QString("more than 1024 cells in a row");
-        QTest::newRow("a row of too many cells") << "h\n" + QByteArray(2000, ',') << qint64(2) << qint64(1025)
-                                                 << QString("more than 1024 cells in a row");
+        QTest::newRow("a row past the limit")
+            << longRow << qint64(2) << qint64(17) << QString("a row longer than 1048576 bytes");
+        QTest::newRow("a header of too many cells")
+            << QByteArray(1024, ',') << qint64(1) << qint64(1025) << QString("more than 1024 cells in a row");
+        QTest::newRow("a row of too many cells")
+            << "h\n" + QByteArray(2000, ',') << qint64(2) << qint64(1025) << QString("more than 1024 cells in a row");
     }
 
     void refusesBrokenText()
@@ -321,7 +329,8 @@ private slots:
         QFETCH(QString, reason);
         for (const qsizetype pieceSize : {qsizetype(0), qsizetype(1), qsizetype(7)}) {
             try {
-                CsvReader reader = pieceSize == 0 ? CsvReader(text) : CsvReader(std::make_unique<PiecesInput>(text, pieceSize));
+                CsvReader reader =
+                    pieceSize == 0 ? CsvReader(text) : CsvReader(std::make_unique<PiecesInput>(text, pieceSize));
                 readAll(reader);
                 QFAIL("the text was read");
             } catch (const CsvSyntaxError &error) {
@@ -390,10 +399,11 @@ private slots:
             << QStringLiteral("line 2, column 1: a cell longer than 65536 bytes: \"%1...\"").arg(QString(24, u'q'))
             << CsvReader::longestCell + piece;
         QTest::newRow("a header of commas without end")
-            << QByteArray("File") << ',' << QStringLiteral("line 1, column 1025: more than 1024 cells in a row") << piece;
-        QTest::newRow("a row of commas without end")
-            << QByteArray("File,Price\na.mgi") << ',' << QStringLiteral("line 2, column 3: more cells than the header's 2")
+            << QByteArray("File") << ',' << QStringLiteral("line 1, column 1025: more than 1024 cells in a row")
             << piece;
+        QTest::newRow("a row of commas without end")
+            << QByteArray("File,Price\na.mgi") << ','
+            << QStringLiteral("line 2, column 3: more cells than the header's 2") << piece;
         QTest::newRow("zero bytes without end")
             << QByteArray("File\n") << '\0' << QStringLiteral("line 2, column 1: a NUL byte is no text") << piece;
     }
@@ -452,7 +462,8 @@ private slots:
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("excerpt");
-        QTest::newRow("short: whole") << "Sharpness" << "Sharpness";
+        QTest::newRow("short: whole") << "Sharpness"
+                                      << "Sharpness";
         QTest::newRow("27 characters: whole") << QString(27, u'a') << QString(27, u'a');
         QTest::newRow("28: cut") << QString(28, u'a') << QString(24, u'a') + "...";
         const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two UTF-16 units
@@ -475,7 +486,8 @@ private slots:
         QVERIFY(reader.readRow(row));
         QVERIFY(reader.readRow(row));
         QCOMPARE(row.cells, (QStringList{"a", "b"}));
-        QCOMPARE(messageOf([&] { reader.readRow(row); }), QStringLiteral("line 3, column 2: a quoted cell is not closed"));
+        QCOMPARE(messageOf([&] { reader.readRow(row); }),
+                 QStringLiteral("line 3, column 2: a quoted cell is not closed"));
     }
 };
 

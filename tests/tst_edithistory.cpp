@@ -4,24 +4,24 @@
 
 #include "base/EditorError.h"
 #include "record/ItemRecord.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/TempWorkingDir.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/Unit1.h"
-#include "tests/support/CommandDriver.h"
-#include "tests/support/ItemBytes.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
-#include <QHelpEvent>
 
 #include <functional>
 #include <memory>
@@ -60,9 +60,18 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-void pressUndo(QWidget *target) { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier); }
-void pressRedo(QWidget *target) { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
-void pressRedoY(QWidget *target) { QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier); }
+void pressUndo(QWidget *target)
+{
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+}
+void pressRedo(QWidget *target)
+{
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
+void pressRedoY(QWidget *target)
+{
+    QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+}
 
 using Step = std::function<void(TForm1 &, TempWorkingDir &)>;
 
@@ -141,8 +150,7 @@ private slots:
         QTest::newRow("the check box") << Step([](TForm1 &f, TempWorkingDir &) {
             QTest::mouseClick(f.mainControls().CheckBox1, Qt::LeftButton);
         }) << 1;
-        QTest::newRow("a Load") << Step([](TForm1 &f, TempWorkingDir &dir) { f.loadItem(dir.filePath("b.mgi")); })
-                                << 1;
+        QTest::newRow("a Load") << Step([](TForm1 &f, TempWorkingDir &dir) { f.loadItem(dir.filePath("b.mgi")); }) << 1;
     }
 
     void eachStepIsUndoneAndRedone()
@@ -199,7 +207,7 @@ private slots:
     void typingABoxBackLeavesNoStep_data()
     {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<bool>("fresh"); // a window that has had no step yet
+        QTest::addColumn<bool>("fresh");   // a window that has had no step yet
         QTest::addColumn<bool>("retyped"); // the whole text typed over, not a key taken back
         QTest::newRow("a key taken back, in a fresh window") << "Edit9" << true << false;
         QTest::newRow("a key taken back, after a step") << "Edit9" << false << false;
@@ -480,17 +488,36 @@ private slots:
         QTest::addColumn<QString>("line"); // empty: stored as it stands
         QTest::addColumn<int>("offset");   // of a byte the Save then holds
         QTest::addColumn<int>("byte");
-        QTest::newRow("a name with ł") << "Edit24" << "Kettle ł" << "a Save stores ? for ł" << 160 << int('?');
-        QTest::newRow("two letters no byte holds, twice")
-            << "Edit25" << "ł☆ł" << "a Save stores ? for ł, ? for ☆" << 90 << int('?');
-        QTest::newRow("a name of Latin-1 letters") << "Edit24" << "Kettle é" << "" << 160 << 0xE9;
-        QTest::newRow("Strength 300") << "Edit2" << "300" << "a Save stores 44" << 380 << 44;
-        QTest::newRow("two bytes -1") << "Edit9" << "-1" << "a Save stores 255" << 232 << 255;
-        QTest::newRow("Absorbed 256") << "Edit32" << "256" << "a Save stores 0" << 324 << 255;
-        QTest::newRow("$FF in one byte") << "Edit2" << "$FF" << "" << 380 << 255;
-        QTest::newRow("a leading zero") << "Edit2" << "012" << "" << 380 << 12;
-        QTest::newRow("12x") << "Edit2" << "12x" << "not an integer: a Save stops here" << -1 << 0;
-        QTest::newRow("an emptied box") << "Edit9" << "" << "not an integer: a Save stops here" << -1 << 0;
+        QTest::newRow("a name with ł") << "Edit24"
+                                       << "Kettle ł"
+                                       << "a Save stores ? for ł" << 160 << int('?');
+        QTest::newRow("two letters no byte holds, twice") << "Edit25"
+                                                          << "ł☆ł"
+                                                          << "a Save stores ? for ł, ? for ☆" << 90 << int('?');
+        QTest::newRow("a name of Latin-1 letters") << "Edit24"
+                                                   << "Kettle é"
+                                                   << "" << 160 << 0xE9;
+        QTest::newRow("Strength 300") << "Edit2"
+                                      << "300"
+                                      << "a Save stores 44" << 380 << 44;
+        QTest::newRow("two bytes -1") << "Edit9"
+                                      << "-1"
+                                      << "a Save stores 255" << 232 << 255;
+        QTest::newRow("Absorbed 256") << "Edit32"
+                                      << "256"
+                                      << "a Save stores 0" << 324 << 255;
+        QTest::newRow("$FF in one byte") << "Edit2"
+                                         << "$FF"
+                                         << "" << 380 << 255;
+        QTest::newRow("a leading zero") << "Edit2"
+                                        << "012"
+                                        << "" << 380 << 12;
+        QTest::newRow("12x") << "Edit2"
+                             << "12x"
+                             << "not an integer: a Save stops here" << -1 << 0;
+        QTest::newRow("an emptied box") << "Edit9"
+                                        << ""
+                                        << "not an integer: a Save stops here" << -1 << 0;
     }
 
     void boxesSayWhatASaveStores()

@@ -141,29 +141,29 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<int>("last"); // what the last change made of the history
         const auto step = [](EditSession::Step s) { return int(s); };
-        QTest::newRow("typing on in one box") << QStringList{"type MinDmg 1", "type MinDmg 12", "type MinDmg 123"}
-                                              << 1 << step(EditSession::Step::Longer);
-        QTest::newRow("typing in two boxes") << QStringList{"type MinDmg 1", "type MaxDmg 2"} << 2
-                                             << step(EditSession::Step::New);
+        QTest::newRow("typing on in one box") << QStringList{"type MinDmg 1", "type MinDmg 12", "type MinDmg 123"} << 1
+                                              << step(EditSession::Step::Longer);
+        QTest::newRow("typing in two boxes")
+            << QStringList{"type MinDmg 1", "type MaxDmg 2"} << 2 << step(EditSession::Step::New);
         QTest::newRow("back in the first box after the second")
             << QStringList{"type MinDmg 1", "type MaxDmg 2", "type MinDmg 12"} << 3 << step(EditSession::Step::New);
-        QTest::newRow("typed back to where it began") << QStringList{"type MinDmg 1", "type MinDmg =MinDmg"} << 0
-                                                      << step(EditSession::Step::Gone);
+        QTest::newRow("typed back to where it began")
+            << QStringList{"type MinDmg 1", "type MinDmg =MinDmg"} << 0 << step(EditSession::Step::Gone);
         QTest::newRow("typed back after another box: that step stays")
             << QStringList{"type MaxDmg 2", "type MinDmg 1", "type MinDmg =MinDmg"} << 1
             << step(EditSession::Step::Gone);
-        QTest::newRow("the focus left between") << QStringList{"type MinDmg 1", "close", "type MinDmg 12"} << 2
-                                                << step(EditSession::Step::New);
+        QTest::newRow("the focus left between")
+            << QStringList{"type MinDmg 1", "close", "type MinDmg 12"} << 2 << step(EditSession::Step::New);
         QTest::newRow("typed back after the focus left is a step")
             << QStringList{"type MinDmg 1", "close", "type MinDmg =MinDmg"} << 2 << step(EditSession::Step::New);
-        QTest::newRow("a list's text typed") << QStringList{"type Graphic 0", "type Graphic 0B"} << 1
-                                             << step(EditSession::Step::Longer);
+        QTest::newRow("a list's text typed")
+            << QStringList{"type Graphic 0", "type Graphic 0B"} << 1 << step(EditSession::Step::Longer);
         QTest::newRow("a choice ends the typing")
             << QStringList{"type MinDmg 1", "choose Quality 2", "type MinDmg 12"} << 3 << step(EditSession::Step::New);
-        QTest::newRow("a choice as it was is no step") << QStringList{"choose Quality =Quality"} << 0
-                                                       << step(EditSession::Step::None);
-        QTest::newRow("typing what the box holds is no step") << QStringList{"type MinDmg =MinDmg"} << 0
-                                                              << step(EditSession::Step::None);
+        QTest::newRow("a choice as it was is no step")
+            << QStringList{"choose Quality =Quality"} << 0 << step(EditSession::Step::None);
+        QTest::newRow("typing what the box holds is no step")
+            << QStringList{"type MinDmg =MinDmg"} << 0 << step(EditSession::Step::None);
     }
 
     void typingInOneFieldIsOneStepUntilAnotherChanges()
@@ -576,7 +576,8 @@ private slots:
         m_dir->write("z.mgi", zeros);
         load("z.mgi");
         const auto compare = [this](const QString &name) {
-            return Comparison(path(name), item().nameList()).against(SaveBytes(edits().shown(), edits().record()), edits());
+            return Comparison(path(name), item().nameList())
+                .against(SaveBytes(edits().shown(), edits().record()), edits());
         };
         const Comparison::Summary same = compare("z.mgi");
         QCOMPARE(same.inWords, QStringLiteral("Compared with z.mgi: 0 bytes and 0 fields differ"));
@@ -600,16 +601,26 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a number") << "MinDmg" << "300";
-        QTest::newRow("a number past its bytes") << "Price" << "99999999";
-        QTest::newRow("a negative number") << "PlusStrength" << "-3";
-        QTest::newRow("64ths, shown whole") << "PlusMana" << "12";
-        QTest::newRow("a short name") << "ItemName" << "Axe";
-        QTest::newRow("an empty name") << "UnidName" << "";
-        QTest::newRow("a code typed as its digits") << "Graphic" << "0B";
-        QTest::newRow("a list's text that is no code") << "Graphic" << "dagger";
-        QTest::newRow("a box with no integer") << "MinDmg" << "12a";
-        QTest::newRow("an empty number box") << "Armor" << "";
+        QTest::newRow("a number") << "MinDmg"
+                                  << "300";
+        QTest::newRow("a number past its bytes") << "Price"
+                                                 << "99999999";
+        QTest::newRow("a negative number") << "PlusStrength"
+                                           << "-3";
+        QTest::newRow("64ths, shown whole") << "PlusMana"
+                                            << "12";
+        QTest::newRow("a short name") << "ItemName"
+                                      << "Axe";
+        QTest::newRow("an empty name") << "UnidName"
+                                       << "";
+        QTest::newRow("a code typed as its digits") << "Graphic"
+                                                    << "0B";
+        QTest::newRow("a list's text that is no code") << "Graphic"
+                                                       << "dagger";
+        QTest::newRow("a box with no integer") << "MinDmg"
+                                               << "12a";
+        QTest::newRow("an empty number box") << "Armor"
+                                             << "";
     }
 
     void theBytesASaveWouldWriteAreTheBytesItWrites()

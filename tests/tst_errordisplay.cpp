@@ -1,7 +1,7 @@
-#include "ui/ApplicationTitle.h"
-#include "ui/ErrorDisplay.h"
 #include "base/EditorError.h"
 #include "tests/support/ModalDriver.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,9 +23,12 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain message") << "File not found" << "File not found.";
-        QTest::newRow("a period is appended even after one") << "Ends with a dot." << "Ends with a dot..";
-        QTest::newRow("quoted empty box text") << "'' is not a valid integer value" << "'' is not a valid integer value.";
+        QTest::newRow("plain message") << "File not found"
+                                       << "File not found.";
+        QTest::newRow("a period is appended even after one") << "Ends with a dot."
+                                                             << "Ends with a dot..";
+        QTest::newRow("quoted empty box text") << "'' is not a valid integer value"
+                                               << "'' is not a valid integer value.";
         QTest::newRow("markup is shown as typed") << "'<b>x</b>' is not a valid integer value"
                                                   << "'<b>x</b>' is not a valid integer value.";
     }
@@ -37,9 +40,7 @@ private slots:
         ErrorBoxSeen seen;
         readAndCloseNextErrorBox(seen);
         bool after = false;
-        ErrorDisplay::guard([&] {
-            throw EditorError(message);
-        });
+        ErrorDisplay::guard([&] { throw EditorError(message); });
         after = true;
 
         QVERIFY(seen.shown);
@@ -77,8 +78,7 @@ private slots:
             << std::function<void()>([] { throw std::runtime_error("something broke"); }) << "something broke.";
         QTest::newRow("allocation failure")
             << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory.";
-        QTest::newRow("not an exception class at all")
-            << std::function<void()>([] { throw 42; }) << "Unknown error.";
+        QTest::newRow("not an exception class at all") << std::function<void()>([] { throw 42; }) << "Unknown error.";
     }
 
     void foreignExceptionsAreShownToo()

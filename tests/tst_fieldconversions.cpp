@@ -139,20 +139,16 @@ private slots:
         QTest::newRow("two bytes: 255, 255 is 65535") << K::TwoBytes << QList<int>{255, 255} << "65535";
         QTest::newRow("three bytes: 1, 2, 3 is 197121") << K::ThreeBytes << QList<int>{1, 2, 3} << "197121";
         QTest::newRow("three bytes: 0, 0, 1 is 65536") << K::ThreeBytes << QList<int>{0, 0, 1} << "65536";
-        QTest::newRow("three bytes: all 255 is 16777215") << K::ThreeBytes << QList<int>{255, 255, 255}
-                                                           << "16777215";
+        QTest::newRow("three bytes: all 255 is 16777215") << K::ThreeBytes << QList<int>{255, 255, 255} << "16777215";
         QTest::newRow("sixty-fourths: raw 325 (69, 1) shows 5") << K::SixtyFourths << QList<int>{69, 1} << "5";
         QTest::newRow("sixty-fourths: raw 336 (80, 1) shows 5") << K::SixtyFourths << QList<int>{80, 1} << "5";
-        QTest::newRow("sixty-fourths: fraction alone (63, 0) shows 0") << K::SixtyFourths << QList<int>{63, 0}
-                                                                        << "0";
+        QTest::newRow("sixty-fourths: fraction alone (63, 0) shows 0") << K::SixtyFourths << QList<int>{63, 0} << "0";
         QTest::newRow("sixty-fourths: 64, 0 shows 1") << K::SixtyFourths << QList<int>{64, 0} << "1";
         QTest::newRow("sixty-fourths: 255, 255 shows 1023") << K::SixtyFourths << QList<int>{255, 255} << "1023";
         QTest::newRow("absorbed: 10, 255, 0, 0 shows 245") << K::Absorbed << QList<int>{10, 255, 0, 0} << "245";
         QTest::newRow("absorbed: 250, 255, 0, 0 shows 5") << K::Absorbed << QList<int>{250, 255, 0, 0} << "5";
-        QTest::newRow("absorbed: 0, 255, 255, 255 shows 255") << K::Absorbed << QList<int>{0, 255, 255, 255}
-                                                               << "255";
-        QTest::newRow("absorbed: 10, 254, 255, 255 shows 0") << K::Absorbed << QList<int>{10, 254, 255, 255}
-                                                              << "0";
+        QTest::newRow("absorbed: 0, 255, 255, 255 shows 255") << K::Absorbed << QList<int>{0, 255, 255, 255} << "255";
+        QTest::newRow("absorbed: 10, 254, 255, 255 shows 0") << K::Absorbed << QList<int>{10, 254, 255, 255} << "0";
         QTest::newRow("absorbed: 12, 34, 56, 78 shows 0") << K::Absorbed << QList<int>{12, 34, 56, 78} << "0";
         QTest::newRow("absorbed: four zeros show 0") << K::Absorbed << QList<int>{0, 0, 0, 0} << "0";
         QTest::newRow("absorbed: four 255 show 0") << K::Absorbed << QList<int>{255, 255, 255, 255} << "0";
@@ -186,77 +182,66 @@ private slots:
         QTest::newRow("one byte: smallest integer reloads as 0") << K::OneByte << int32Min << QList<int>{0} << "0";
 
         QTest::newRow("two bytes: 258 is 2, 1") << K::TwoBytes << "258" << QList<int>{2, 1} << "258";
-        QTest::newRow("two bytes: 65535 reloads as 65535") << K::TwoBytes << "65535" << QList<int>{255, 255}
-                                                            << "65535";
+        QTest::newRow("two bytes: 65535 reloads as 65535") << K::TwoBytes << "65535" << QList<int>{255, 255} << "65535";
         QTest::newRow("two bytes: 65536 reloads as 0") << K::TwoBytes << "65536" << QList<int>{0, 0} << "0";
         QTest::newRow("two bytes: 70000 reloads as 4464") << K::TwoBytes << "70000" << QList<int>{112, 17} << "4464";
         QTest::newRow("two bytes: -1 reloads as 255") << K::TwoBytes << "-1" << QList<int>{255, 0} << "255";
         QTest::newRow("two bytes: -255 reloads as 1") << K::TwoBytes << "-255" << QList<int>{1, 0} << "1";
         QTest::newRow("two bytes: -256 reloads as 65280") << K::TwoBytes << "-256" << QList<int>{0, 255} << "65280";
-        QTest::newRow("two bytes: -257 reloads as 65535") << K::TwoBytes << "-257" << QList<int>{255, 255}
-                                                           << "65535";
-        QTest::newRow("two bytes: -300 reloads as 65492") << K::TwoBytes << "-300" << QList<int>{212, 255}
-                                                           << "65492";
-        QTest::newRow("two bytes: largest integer reloads as 65535") << K::TwoBytes << int32Max
-                                                                      << QList<int>{255, 255} << "65535";
-        QTest::newRow("two bytes: smallest integer reloads as 0") << K::TwoBytes << int32Min << QList<int>{0, 0}
-                                                                   << "0";
+        QTest::newRow("two bytes: -257 reloads as 65535") << K::TwoBytes << "-257" << QList<int>{255, 255} << "65535";
+        QTest::newRow("two bytes: -300 reloads as 65492") << K::TwoBytes << "-300" << QList<int>{212, 255} << "65492";
+        QTest::newRow("two bytes: largest integer reloads as 65535")
+            << K::TwoBytes << int32Max << QList<int>{255, 255} << "65535";
+        QTest::newRow("two bytes: smallest integer reloads as 0") << K::TwoBytes << int32Min << QList<int>{0, 0} << "0";
 
-        QTest::newRow("three bytes: 66051 is 3, 2, 1") << K::ThreeBytes << "66051" << QList<int>{3, 2, 1}
-                                                        << "66051";
-        QTest::newRow("three bytes: 16777215 reloads as 16777215") << K::ThreeBytes << "16777215"
-                                                                    << QList<int>{255, 255, 255} << "16777215";
-        QTest::newRow("three bytes: 16777216 reloads as 0") << K::ThreeBytes << "16777216" << QList<int>{0, 0, 0}
-                                                             << "0";
+        QTest::newRow("three bytes: 66051 is 3, 2, 1") << K::ThreeBytes << "66051" << QList<int>{3, 2, 1} << "66051";
+        QTest::newRow("three bytes: 16777215 reloads as 16777215")
+            << K::ThreeBytes << "16777215" << QList<int>{255, 255, 255} << "16777215";
+        QTest::newRow("three bytes: 16777216 reloads as 0")
+            << K::ThreeBytes << "16777216" << QList<int>{0, 0, 0} << "0";
         QTest::newRow("three bytes: -1 reloads as 255") << K::ThreeBytes << "-1" << QList<int>{255, 0, 0} << "255";
-        QTest::newRow("three bytes: -256 reloads as 65280") << K::ThreeBytes << "-256" << QList<int>{0, 255, 0}
-                                                             << "65280";
-        QTest::newRow("three bytes: -65536 reloads as 16711680") << K::ThreeBytes << "-65536"
-                                                                  << QList<int>{0, 0, 255} << "16711680";
-        QTest::newRow("three bytes: -65537 reloads as 16711935") << K::ThreeBytes << "-65537"
-                                                                  << QList<int>{255, 0, 255} << "16711935";
-        QTest::newRow("three bytes: largest integer reloads as 16777215") << K::ThreeBytes << int32Max
-                                                                           << QList<int>{255, 255, 255}
-                                                                           << "16777215";
-        QTest::newRow("three bytes: smallest integer reloads as 0") << K::ThreeBytes << int32Min
-                                                                     << QList<int>{0, 0, 0} << "0";
+        QTest::newRow("three bytes: -256 reloads as 65280")
+            << K::ThreeBytes << "-256" << QList<int>{0, 255, 0} << "65280";
+        QTest::newRow("three bytes: -65536 reloads as 16711680")
+            << K::ThreeBytes << "-65536" << QList<int>{0, 0, 255} << "16711680";
+        QTest::newRow("three bytes: -65537 reloads as 16711935")
+            << K::ThreeBytes << "-65537" << QList<int>{255, 0, 255} << "16711935";
+        QTest::newRow("three bytes: largest integer reloads as 16777215")
+            << K::ThreeBytes << int32Max << QList<int>{255, 255, 255} << "16777215";
+        QTest::newRow("three bytes: smallest integer reloads as 0")
+            << K::ThreeBytes << int32Min << QList<int>{0, 0, 0} << "0";
 
         QTest::newRow("sixty-fourths: 5 is 64, 1") << K::SixtyFourths << "5" << QList<int>{64, 1} << "5";
-        QTest::newRow("sixty-fourths: 1023 is 192, 255") << K::SixtyFourths << "1023" << QList<int>{192, 255}
-                                                          << "1023";
+        QTest::newRow("sixty-fourths: 1023 is 192, 255") << K::SixtyFourths << "1023" << QList<int>{192, 255} << "1023";
         QTest::newRow("sixty-fourths: 1024 reloads as 0") << K::SixtyFourths << "1024" << QList<int>{0, 0} << "0";
         QTest::newRow("sixty-fourths: 1025 reloads as 1") << K::SixtyFourths << "1025" << QList<int>{64, 0} << "1";
         QTest::newRow("sixty-fourths: -1 reloads as 3") << K::SixtyFourths << "-1" << QList<int>{192, 0} << "3";
-        QTest::newRow("sixty-fourths: -4 reloads as 1020") << K::SixtyFourths << "-4" << QList<int>{0, 255}
-                                                            << "1020";
-        QTest::newRow("sixty-fourths: largest integer reloads as 1023") << K::SixtyFourths << int32Max
-                                                                         << QList<int>{192, 255} << "1023";
-        QTest::newRow("sixty-fourths: smallest integer reloads as 0") << K::SixtyFourths << int32Min
-                                                                       << QList<int>{0, 0} << "0";
+        QTest::newRow("sixty-fourths: -4 reloads as 1020") << K::SixtyFourths << "-4" << QList<int>{0, 255} << "1020";
+        QTest::newRow("sixty-fourths: largest integer reloads as 1023")
+            << K::SixtyFourths << int32Max << QList<int>{192, 255} << "1023";
+        QTest::newRow("sixty-fourths: smallest integer reloads as 0")
+            << K::SixtyFourths << int32Min << QList<int>{0, 0} << "0";
 
         QTest::newRow("absorbed: 0 is four zero bytes") << K::Absorbed << "0" << QList<int>{0, 0, 0, 0} << "0";
-        QTest::newRow("absorbed: 5 is 250, 255, 255, 255") << K::Absorbed << "5" << QList<int>{250, 255, 255, 255}
-                                                            << "5";
-        QTest::newRow("absorbed: 255 reloads as 255") << K::Absorbed << "255" << QList<int>{0, 255, 255, 255}
-                                                       << "255";
-        QTest::newRow("absorbed: 256 reloads as 0") << K::Absorbed << "256" << QList<int>{255, 255, 255, 255}
-                                                     << "0";
-        QTest::newRow("absorbed: -1 reloads as 255") << K::Absorbed << "-1" << QList<int>{0, 255, 255, 255}
-                                                      << "255";
-        QTest::newRow("absorbed: 00 is the complement of 0") << K::Absorbed << "00"
-                                                              << QList<int>{255, 255, 255, 255} << "0";
-        QTest::newRow("absorbed: +0 is the complement of 0") << K::Absorbed << "+0"
-                                                              << QList<int>{255, 255, 255, 255} << "0";
-        QTest::newRow("absorbed: ' 0' is the complement of 0") << K::Absorbed << " 0"
-                                                                << QList<int>{255, 255, 255, 255} << "0";
-        QTest::newRow("absorbed: -0 is the complement of 0") << K::Absorbed << "-0"
-                                                              << QList<int>{255, 255, 255, 255} << "0";
-        QTest::newRow("absorbed: $0 is the complement of 0") << K::Absorbed << "$0"
-                                                              << QList<int>{255, 255, 255, 255} << "0";
-        QTest::newRow("absorbed: largest integer reloads as 255") << K::Absorbed << int32Max
-                                                                   << QList<int>{0, 255, 255, 255} << "255";
-        QTest::newRow("absorbed: smallest integer does not overflow") << K::Absorbed << int32Min
-                                                                       << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: 5 is 250, 255, 255, 255")
+            << K::Absorbed << "5" << QList<int>{250, 255, 255, 255} << "5";
+        QTest::newRow("absorbed: 255 reloads as 255") << K::Absorbed << "255" << QList<int>{0, 255, 255, 255} << "255";
+        QTest::newRow("absorbed: 256 reloads as 0") << K::Absorbed << "256" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: -1 reloads as 255") << K::Absorbed << "-1" << QList<int>{0, 255, 255, 255} << "255";
+        QTest::newRow("absorbed: 00 is the complement of 0")
+            << K::Absorbed << "00" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: +0 is the complement of 0")
+            << K::Absorbed << "+0" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: ' 0' is the complement of 0")
+            << K::Absorbed << " 0" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: -0 is the complement of 0")
+            << K::Absorbed << "-0" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: $0 is the complement of 0")
+            << K::Absorbed << "$0" << QList<int>{255, 255, 255, 255} << "0";
+        QTest::newRow("absorbed: largest integer reloads as 255")
+            << K::Absorbed << int32Max << QList<int>{0, 255, 255, 255} << "255";
+        QTest::newRow("absorbed: smallest integer does not overflow")
+            << K::Absorbed << int32Min << QList<int>{255, 255, 255, 255} << "0";
     }
 
     void storeThenReload()
@@ -287,24 +272,22 @@ private slots:
         QTest::newRow("one byte is kept") << K::OneByte << QList<int>{200} << QList<int>{200};
         QTest::newRow("two bytes are kept") << K::TwoBytes << QList<int>{52, 18} << QList<int>{52, 18};
         QTest::newRow("three bytes are kept") << K::ThreeBytes << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
-        QTest::newRow("sixty-fourths: raw 325 is saved as 320") << K::SixtyFourths << QList<int>{69, 1}
-                                                                 << QList<int>{64, 1};
-        QTest::newRow("sixty-fourths: raw 336 is saved as 320") << K::SixtyFourths << QList<int>{80, 1}
-                                                                 << QList<int>{64, 1};
-        QTest::newRow("sixty-fourths: 255, 255 loses its fraction") << K::SixtyFourths << QList<int>{255, 255}
-                                                                     << QList<int>{192, 255};
-        QTest::newRow("absorbed: 10, 254, 255, 255 becomes four zeros") << K::Absorbed
-                                                                         << QList<int>{10, 254, 255, 255}
-                                                                         << QList<int>{0, 0, 0, 0};
-        QTest::newRow("absorbed: 12, 34, 56, 78 becomes four zeros") << K::Absorbed << QList<int>{12, 34, 56, 78}
-                                                                      << QList<int>{0, 0, 0, 0};
-        QTest::newRow("absorbed: four 255 become four zeros") << K::Absorbed << QList<int>{255, 255, 255, 255}
-                                                               << QList<int>{0, 0, 0, 0};
-        QTest::newRow("absorbed: 10, 255, 0, 0 fills the upper bytes") << K::Absorbed << QList<int>{10, 255, 0, 0}
-                                                                        << QList<int>{10, 255, 255, 255};
-        QTest::newRow("absorbed: 250, 255, 0, 0 fills the upper bytes") << K::Absorbed
-                                                                         << QList<int>{250, 255, 0, 0}
-                                                                         << QList<int>{250, 255, 255, 255};
+        QTest::newRow("sixty-fourths: raw 325 is saved as 320")
+            << K::SixtyFourths << QList<int>{69, 1} << QList<int>{64, 1};
+        QTest::newRow("sixty-fourths: raw 336 is saved as 320")
+            << K::SixtyFourths << QList<int>{80, 1} << QList<int>{64, 1};
+        QTest::newRow("sixty-fourths: 255, 255 loses its fraction")
+            << K::SixtyFourths << QList<int>{255, 255} << QList<int>{192, 255};
+        QTest::newRow("absorbed: 10, 254, 255, 255 becomes four zeros")
+            << K::Absorbed << QList<int>{10, 254, 255, 255} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("absorbed: 12, 34, 56, 78 becomes four zeros")
+            << K::Absorbed << QList<int>{12, 34, 56, 78} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("absorbed: four 255 become four zeros")
+            << K::Absorbed << QList<int>{255, 255, 255, 255} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("absorbed: 10, 255, 0, 0 fills the upper bytes")
+            << K::Absorbed << QList<int>{10, 255, 0, 0} << QList<int>{10, 255, 255, 255};
+        QTest::newRow("absorbed: 250, 255, 0, 0 fills the upper bytes")
+            << K::Absorbed << QList<int>{250, 255, 0, 0} << QList<int>{250, 255, 255, 255};
     }
 
     void saveWithoutChange()
@@ -666,17 +649,22 @@ private slots:
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("stopsAt");
         QTest::newRow("Edit2 and Edit9 bad: Edit2's text, only names and flags stored")
-            << QStringList{"Edit2", "Edit9"} << QStringList{"x", "9 9"} << "x" << "Strength";
+            << QStringList{"Edit2", "Edit9"} << QStringList{"x", "9 9"} << "x"
+            << "Strength";
         QTest::newRow("Edit19 bad: the seventeen boxes before it stored")
-            << QStringList{"Edit19"} << QStringList{"1e3"} << "1e3" << "PlusMana";
+            << QStringList{"Edit19"} << QStringList{"1e3"} << "1e3"
+            << "PlusMana";
         QTest::newRow("Edit1 and Edit20 bad: Edit20 comes first in the table")
-            << QStringList{"Edit1", "Edit20"} << QStringList{"one", " 5 "} << " 5 " << "PlusHealth";
+            << QStringList{"Edit1", "Edit20"} << QStringList{"one", " 5 "} << " 5 "
+            << "PlusHealth";
         QTest::newRow("empty Edit30: Byte388 and all before it stored")
-            << QStringList{"Edit30"} << QStringList{""} << "" << "Price";
-        QTest::newRow("Edit31 bad: Price before it stored")
-            << QStringList{"Edit31"} << QStringList{"$"} << "$" << "UnidPrice";
+            << QStringList{"Edit30"} << QStringList{""} << ""
+            << "Price";
+        QTest::newRow("Edit31 bad: Price before it stored") << QStringList{"Edit31"} << QStringList{"$"} << "$"
+                                                            << "UnidPrice";
         QTest::newRow("Edit32 bad: every other field stored, its upper bytes 255")
-            << QStringList{"Edit32"} << QStringList{"abc"} << "abc" << "DmgAbsorbed";
+            << QStringList{"Edit32"} << QStringList{"abc"} << "abc"
+            << "DmgAbsorbed";
     }
 
     void firstBadBoxStopsTheStore()

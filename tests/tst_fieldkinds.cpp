@@ -85,10 +85,14 @@ private slots:
         for (int i = 0; i < itemRecordSize; ++i)
             letters[i] = char('A' + i % 26);
         const std::pair<const char *, QByteArray> records[] = {
-            {"all 0", QByteArray(itemRecordSize, '\0')},  {"all 1", QByteArray(itemRecordSize, '\1')},
-            {"all 2", QByteArray(itemRecordSize, '\2')},  {"all 3", QByteArray(itemRecordSize, '\3')},
-            {"all 255", QByteArray(itemRecordSize, '\xFF')}, {"each byte its offset", offsets},
-            {"letters, no zero", letters},                {"seeded 1", patternBytes(itemRecordSize, 1)},
+            {"all 0", QByteArray(itemRecordSize, '\0')},
+            {"all 1", QByteArray(itemRecordSize, '\1')},
+            {"all 2", QByteArray(itemRecordSize, '\2')},
+            {"all 3", QByteArray(itemRecordSize, '\3')},
+            {"all 255", QByteArray(itemRecordSize, '\xFF')},
+            {"each byte its offset", offsets},
+            {"letters, no zero", letters},
+            {"seeded 1", patternBytes(itemRecordSize, 1)},
             {"seeded 2", patternBytes(itemRecordSize, 2)},
         };
         for (const RecordField &field : recordFields())
@@ -163,17 +167,23 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Quality 1") << QByteArray("Quality") << QByteArray("\1") << "magic" << "magic";
+        QTest::newRow("Quality 1") << QByteArray("Quality") << QByteArray("\1") << "magic"
+                                   << "magic";
         QTest::newRow("Quality 3: no button") << QByteArray("Quality") << QByteArray("\3") << "no choice"
                                               << "no choice";
-        QTest::newRow("Identified 1") << QByteArray("Identified") << QByteArray("\1") << "checked" << "checked";
+        QTest::newRow("Identified 1") << QByteArray("Identified") << QByteArray("\1") << "checked"
+                                      << "checked";
         QTest::newRow("Identified 0") << QByteArray("Identified") << QByteArray("\0", 1) << "not checked"
                                       << "not checked";
         QTest::newRow("Identified 2: a fresh box stays clear")
-            << QByteArray("Identified") << QByteArray("\2") << "neither" << "not checked";
-        QTest::newRow("MinDmg 52, 18") << QByteArray("MinDmg") << QByteArray("\x34\x12") << "4660" << "4660";
-        QTest::newRow("PlusMana with its fraction") << QByteArray("PlusMana") << QByteArray("\x7F\1") << "5" << "5";
-        QTest::newRow("ItemName") << QByteArray("ItemName") << QByteArray("Axe\0rest", 8) << "Axe" << "Axe";
+            << QByteArray("Identified") << QByteArray("\2") << "neither"
+            << "not checked";
+        QTest::newRow("MinDmg 52, 18") << QByteArray("MinDmg") << QByteArray("\x34\x12") << "4660"
+                                       << "4660";
+        QTest::newRow("PlusMana with its fraction") << QByteArray("PlusMana") << QByteArray("\x7F\1") << "5"
+                                                    << "5";
+        QTest::newRow("ItemName") << QByteArray("ItemName") << QByteArray("Axe\0rest", 8) << "Axe"
+                                  << "Axe";
     }
 
     void saysTheValueInWords()

@@ -1,7 +1,7 @@
-#include "ui/ItemFileDialog.h"
-#include "ui/Unit1.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -220,9 +220,11 @@ private slots:
         QTest::addColumn<Drag>("drag");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a short file") << Drag::OneFile << "sword.mgi" << "Read beyond end of file.";
+        QTest::newRow("a short file") << Drag::OneFile << "sword.mgi"
+                                      << "Read beyond end of file.";
         // Taken at the drag, since it was there then; gone by the drop.
-        QTest::newRow("a file gone since the drag") << Drag::MissingLocalFile << "gone.mgi" << "File not found.";
+        QTest::newRow("a file gone since the drag") << Drag::MissingLocalFile << "gone.mgi"
+                                                    << "File not found.";
     }
 
     void aFileThatCannotBeLoadedGivesLoadsMessage()
@@ -256,13 +258,13 @@ private slots:
         QTest::newRow("a file, a move asked for") << Drag::OneFile << "Edit9" << copyOrMove << copy;
         QTest::newRow("a file, a move or a link offered")
             << Drag::OneFile << "Form1" << int(Qt::MoveAction | Qt::LinkAction) << int(Qt::LinkAction);
-        QTest::newRow("a file, a move alone offered") << Drag::OneFile << "Edit9" << int(Qt::MoveAction)
-                                                      << int(Qt::IgnoreAction);
+        QTest::newRow("a file, a move alone offered")
+            << Drag::OneFile << "Edit9" << int(Qt::MoveAction) << int(Qt::IgnoreAction);
         QTest::newRow("text on a number box") << Drag::Text << "Edit9" << copyOrMove << copy;
         QTest::newRow("text on the name box") << Drag::Text << "Edit24" << copyOrMove << copy;
         QTest::newRow("text on a list") << Drag::Text << "ComboBox3" << copyOrMove << copy;
-        QTest::newRow("text, a move alone offered") << Drag::Text << "Edit9" << int(Qt::MoveAction)
-                                                    << int(Qt::IgnoreAction);
+        QTest::newRow("text, a move alone offered")
+            << Drag::Text << "Edit9" << int(Qt::MoveAction) << int(Qt::IgnoreAction);
     }
 
     void dropsAreTakenAsCopies()
@@ -280,7 +282,8 @@ private slots:
             QTest::qWait(50);
             QCOMPARE(edit("Edit24")->text(), taken == Qt::IgnoreAction ? QString() : QStringLiteral("Short sword"));
         } else {
-            QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), taken == Qt::IgnoreAction ? QString() : QStringLiteral("42"));
+            QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(),
+                     taken == Qt::IgnoreAction ? QString() : QStringLiteral("42"));
         }
     }
 };

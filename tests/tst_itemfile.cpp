@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -195,8 +196,10 @@ private slots:
         QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<QByteArray>("loaded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file";
-        QTest::newRow("pipe with 400 bytes waiting") << SpecialFile::PipeWithBytes << patternBytes(400, 17) << QString();
+        QTest::newRow("pipe without a writer")
+            << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file";
+        QTest::newRow("pipe with 400 bytes waiting")
+            << SpecialFile::PipeWithBytes << patternBytes(400, 17) << QString();
         QTest::newRow("pipe whose writer sends the bytes a moment later")
             << SpecialFile::PipeWithBytesLater << patternBytes(400, 18) << QString();
         QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << "File access denied";
@@ -345,9 +348,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing folder") << "no folder/item.mgi" << "Invalid filename";
-        QTest::newRow("a file as a folder") << "plain/item.mgi" << "Invalid filename";
-        QTest::newRow("a folder") << "folder" << "File access denied";
+        QTest::newRow("missing folder") << "no folder/item.mgi"
+                                        << "Invalid filename";
+        QTest::newRow("a file as a folder") << "plain/item.mgi"
+                                            << "Invalid filename";
+        QTest::newRow("a folder") << "folder"
+                                  << "File access denied";
     }
 
     void writeFailuresLeaveNothingBehind()
@@ -401,8 +407,7 @@ private slots:
             calls.limitWrittenBytes(writtenBytesLimit);
         if (errorNumber)
             calls.failCall(call, errorNumber, writtenBytesLimit > 0 ? 2 : 1);
-        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 12)), calls); }),
-                 message);
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), recordOf(patternBytes(400, 12)), calls); }), message);
         QCOMPARE(contentsOf(path("item.mgi")), old);
         QCOMPARE(entriesOf(m_dir->path()), QStringList{"item.mgi"});
     }
@@ -455,8 +460,10 @@ private slots:
         QTest::addColumn<bool>("replacing");
         QTest::addColumn<bool>("nameWithoutFolder");
         QTest::addColumn<QList<Call>>("order");
-        const QList<Call> locked{Call::Realpath, Call::OpenExisting, Call::Fstat, Call::Flock, Call::Realpath, Call::Stat};
-        const QList<Call> newFile{Call::Create, Call::Write, Call::Fsync, Call::Close, Call::Rename, Call::Fsync, Call::Close};
+        const QList<Call> locked{Call::Realpath, Call::OpenExisting, Call::Fstat,
+                                 Call::Flock,    Call::Realpath,     Call::Stat};
+        const QList<Call> newFile{Call::Create, Call::Write, Call::Fsync, Call::Close,
+                                  Call::Rename, Call::Fsync, Call::Close};
         QTest::newRow("replacing a file") << true << false << locked + QList<Call>{Call::CanWrite} + newFile;
         QTest::newRow("a new file") << false << false << locked + newFile;
         QTest::newRow("a new file named without its folder") << false << true << locked + newFile;
@@ -600,7 +607,8 @@ private slots:
         FaultyFileSystem calls;
         calls.failCall(Call::Create, EACCES);
         calls.failCall(Call::Fsync, EIO);
-        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), ItemRecord{}, calls); }), QStringLiteral("I/O error 5"));
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), ItemRecord{}, calls); }),
+                 QStringLiteral("I/O error 5"));
     }
 
     void writeRetriesAfterAnInterruption()
@@ -657,7 +665,8 @@ private slots:
         } catch (const FolderBusyError &error) {
             QCOMPARE(error.message(), QFile::decodeName(error.folder())
                                           + QStringLiteral(" is busy: another program is writing records there"));
-            QCOMPARE(QFileInfo(QFile::decodeName(error.folder())).canonicalFilePath(), QDir(m_dir->path()).canonicalPath());
+            QCOMPARE(QFileInfo(QFile::decodeName(error.folder())).canonicalFilePath(),
+                     QDir(m_dir->path()).canonicalPath());
         }
         QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(contentsOf(path("item.mgi")), patternBytes(400, 32));
@@ -745,7 +754,8 @@ private slots:
             calls.failCall(Call::Rename, EPERM, 2);
         }
         files.renameNext(true);
-        QCOMPARE(messageOf([&] { files.renameNext(!madeMeanwhile); }), madeMeanwhile ? "I/O error 17" : "File access denied");
+        QCOMPARE(messageOf([&] { files.renameNext(!madeMeanwhile); }),
+                 madeMeanwhile ? "I/O error 17" : "File access denied");
         QCOMPARE(files.renamed(), qsizetype(1));
         files.removeNewFiles();
         QCOMPARE(contentsOf(path("r0.mgi")), patternBytes(400, 70));
@@ -763,7 +773,8 @@ private slots:
         QVERIFY(ended > 0);
         QCOMPARE(::waitpid(ended, nullptr, 0), ended);
         const QString endedName = QStringLiteral(".mgi-new-%1-0").arg(ended);
-        const QStringList kept{".mgi-new-1-0", QStringLiteral(".mgi-new-%1-3").arg(::getpid()), ".mgi-new-x-1", "a.mgi"};
+        const QStringList kept{".mgi-new-1-0", QStringLiteral(".mgi-new-%1-3").arg(::getpid()), ".mgi-new-x-1",
+                               "a.mgi"};
         for (const QString &name : kept + QStringList{endedName, QStringLiteral(".mgi-new-%1-17").arg(ended)})
             writeFile(path(name), "x");
         removeLeftovers(QFile::encodeName(m_dir->path()));
@@ -890,7 +901,8 @@ private slots:
         writeFile(path("item.mgi"), old);
         QVERIFY(::chmod(QFile::encodeName(path("item.mgi")).constData(), 0444) == 0);
         QCOMPARE(readItemFile(path("item.mgi")), recordOf(old));
-        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), ItemRecord{}); }), QStringLiteral("File access denied"));
+        QCOMPARE(messageOf([&] { writeItemFile(path("item.mgi"), ItemRecord{}); }),
+                 QStringLiteral("File access denied"));
         QCOMPARE(contentsOf(path("item.mgi")), old);
 
         writeFile(path("secret.mgi"), old);

@@ -1,9 +1,9 @@
 // The editing core without a window: the steps of Load and Save in their
 // order, and what a step that fails half-way leaves behind.
 
-#include "session/ItemSession.h"
 #include "base/EditorError.h"
 #include "record/ItemRecord.h"
+#include "session/ItemSession.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FakeCodedListView.h"
 #include "tests/support/FakeFieldView.h"
@@ -242,9 +242,9 @@ private slots:
         LoggingListView lists(m_log);
         m_session->readItem(path("a.mgi"));
         m_session->showItem(fields, lists);
-        fields.texts["Strength"] = "12";   // Strength, stored first of the numbers
-        fields.texts["Dur"] = "x1";  // Dur
-        fields.texts["MaxDur"] = "34";  // MaxDur, after it
+        fields.texts["Strength"] = "12"; // Strength, stored first of the numbers
+        fields.texts["Dur"] = "x1";      // Dur
+        fields.texts["MaxDur"] = "34";   // MaxDur, after it
         const int opensBefore = int(m_files->opened().size());
 
         QCOMPARE(messageOf([&] { m_session->storeItem(fields, lists); }), QString("'x1' is not a valid integer value"));

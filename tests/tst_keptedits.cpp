@@ -8,6 +8,13 @@
 #include "session/EditSession.h"
 #include "session/ItemSession.h"
 #include "session/KeptState.h"
+#include "tests/support/EditorRun.h"
+#include "tests/support/FakeCodedListView.h"
+#include "tests/support/FakeFieldView.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TempWorkingDir.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BytesModel.h"
 #include "ui/BytesWindow.h"
@@ -16,13 +23,6 @@
 #include "ui/ItemFileDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
-#include "tests/support/EditorRun.h"
-#include "tests/support/FakeCodedListView.h"
-#include "tests/support/FakeFieldView.h"
-#include "tests/support/FaultyFileSystem.h"
-#include "tests/support/ItemBytes.h"
-#include "tests/support/ModalDriver.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -79,22 +80,26 @@ int runEditingChild(int argc, char *argv[])
     StartOptions options;
     options.keptStateFolder = QString::fromLocal8Bit(argv[2]);
     options.itemFile = QString::fromLocal8Bit(argv[3]);
-    return runEditorWith([](TForm1 &form) {
-        makeEdits(form);
-        tellParentReady();
-    }, options);
+    return runEditorWith(
+        [](TForm1 &form) {
+            makeEdits(form);
+            tellParentReady();
+        },
+        options);
 }
 
 QString answerOffer(const QString &button, QString *text = nullptr, QString *caption = nullptr)
 {
-    whenModalShows([button, text, caption](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (text)
-            *text = box->text();
-        if (caption)
-            *caption = box->windowTitle();
-        box->findChild<QPushButton *>(button)->click();
-    }, "QMessageBox");
+    whenModalShows(
+        [button, text, caption](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (text)
+                *text = box->text();
+            if (caption)
+                *caption = box->windowTitle();
+            box->findChild<QPushButton *>(button)->click();
+        },
+        "QMessageBox");
     return button;
 }
 
@@ -142,10 +147,7 @@ QString minDmgOf(const KeptState &state)
 class ReplacedOnceLocked : public FileSystemCalls
 {
 public:
-    explicit ReplacedOnceLocked(QString path)
-        : m_path(std::move(path))
-    {
-    }
+    explicit ReplacedOnceLocked(QString path) : m_path(std::move(path)) {}
     int flock(int fd, int operation) override
     {
         const int result = FileSystemCalls::flock(fd, operation);
@@ -234,24 +236,28 @@ private slots:
         answerOffer(QStringLiteral("BringBackButton"));
         QStringList marked;
         QString price, priceAfterRevert, minDmgAfterRevert, dialogFolder;
-        runEditorWith([&](TForm1 &form) {
-            EditHistory &history = form.history();
-            for (const RecordField &field : recordFields())
-                if (history.isChanged(field))
-                    marked << field.name();
-            const FieldControls &controls = form.fieldControls();
-            price = controls.box(recordField(Field::Price))->text();
-            history.revert(recordField(Field::Price));
-            priceAfterRevert = controls.box(recordField(Field::Price))->text();
-            history.revertAll();
-            minDmgAfterRevert = controls.box(recordField(Field::MinDmg))->text();
-            whenModalShows([&](QWidget *modal) {
-                dialogFolder = qobject_cast<ItemFileDialog *>(modal)->directory().canonicalPath();
-                QTest::keyClick(modal, Qt::Key_Escape);
-            }, "QFileDialog");
-            form.mainControls().BitBtn2->click();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options(false));
+        runEditorWith(
+            [&](TForm1 &form) {
+                EditHistory &history = form.history();
+                for (const RecordField &field : recordFields())
+                    if (history.isChanged(field))
+                        marked << field.name();
+                const FieldControls &controls = form.fieldControls();
+                price = controls.box(recordField(Field::Price))->text();
+                history.revert(recordField(Field::Price));
+                priceAfterRevert = controls.box(recordField(Field::Price))->text();
+                history.revertAll();
+                minDmgAfterRevert = controls.box(recordField(Field::MinDmg))->text();
+                whenModalShows(
+                    [&](QWidget *modal) {
+                        dialogFolder = qobject_cast<ItemFileDialog *>(modal)->directory().canonicalPath();
+                        QTest::keyClick(modal, Qt::Key_Escape);
+                    },
+                    "QFileDialog");
+                form.mainControls().BitBtn2->click();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options(false));
         QCOMPARE(marked, QStringList{"MinDmg"});
         QVERIFY(!price.isEmpty());
         QCOMPARE(priceAfterRevert, price);
@@ -278,21 +284,23 @@ private slots:
         bool unique = false;
         QString focused, path;
         QStringList stillThere;
-        const int exitCode = runEditorWith([&](TForm1 &form) {
-            const MainControls &ui = form.mainControls();
-            focused = form.focusWidget() ? form.focusWidget()->objectName() : QString();
-            shown = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
-            unique = ui.RadioButton3->isChecked();
-            carried = fileByteOf(form.itemData()[0]);
-            path = QFileInfo(form.history().state(true).path).fileName();
-            stillThere = stateFiles(m_folder);
-            // The edits came back as one step over the loaded item.
-            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier);
-            afterUndo = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
-            carriedAfterUndo = fileByteOf(form.itemData()[0]);
-            QTest::keyClick(ui.Edit30, Qt::Key_Y, Qt::ControlModifier);
-            QTest::mouseClick(ui.Button2, Qt::LeftButton);
-        }, options());
+        const int exitCode = runEditorWith(
+            [&](TForm1 &form) {
+                const MainControls &ui = form.mainControls();
+                focused = form.focusWidget() ? form.focusWidget()->objectName() : QString();
+                shown = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
+                unique = ui.RadioButton3->isChecked();
+                carried = fileByteOf(form.itemData()[0]);
+                path = QFileInfo(form.history().state(true).path).fileName();
+                stillThere = stateFiles(m_folder);
+                // The edits came back as one step over the loaded item.
+                QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier);
+                afterUndo = QStringList{ui.Edit9->text(), ui.Edit24->text(), ui.ComboBox3->currentText()};
+                carriedAfterUndo = fileByteOf(form.itemData()[0]);
+                QTest::keyClick(ui.Edit30, Qt::Key_Y, Qt::ControlModifier);
+                QTest::mouseClick(ui.Button2, Qt::LeftButton);
+            },
+            options());
 
         QCOMPARE(exitCode, 0);
         QCOMPARE(caption, applicationTitle());
@@ -318,10 +326,12 @@ private slots:
         // Discarded, they are gone, and so is the file.
         answerOffer(QStringLiteral("DiscardButton"));
         QString minDmg;
-        runEditorWith([&](TForm1 &form) {
-            minDmg = form.mainControls().Edit9->text();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options());
+        runEditorWith(
+            [&](TForm1 &form) {
+                minDmg = form.mainControls().Edit9->text();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options());
         QCOMPARE(minDmg, QString::number(quint8(m_itemBytes[232]) | quint8(m_itemBytes[233]) << 8));
         QCOMPARE(stateFiles(m_folder), QStringList());
     }
@@ -343,22 +353,26 @@ private slots:
         m_dir->write("kept/window-1-0.state", keptStateBytes(stateSaying(QStringLiteral("kept"))));
         const QStringList left = stateFiles(m_folder);
         QStringList buttons;
-        whenModalShows([answer, &buttons](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            for (QAbstractButton *button : box->buttons())
-                buttons << button->text();
-            if (answer == u"Escape")
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (answer == u"close")
-                box->close();
-            else
-                box->findChild<QPushButton *>(answer)->click();
-        }, "QMessageBox");
+        whenModalShows(
+            [answer, &buttons](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                if (answer == u"Escape")
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else if (answer == u"close")
+                    box->close();
+                else
+                    box->findChild<QPushButton *>(answer)->click();
+            },
+            "QMessageBox");
         QString minDmg;
-        runEditorWith([&](TForm1 &form) {
-            minDmg = form.mainControls().Edit9->text();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options());
+        runEditorWith(
+            [&](TForm1 &form) {
+                minDmg = form.mainControls().Edit9->text();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options());
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"Bring back", "Discard", "Later"}));
         QVERIFY(minDmg != u"kept");
@@ -366,10 +380,12 @@ private slots:
 
         // Offered again at the next start.
         answerOffer(QStringLiteral("BringBackButton"));
-        runEditorWith([&](TForm1 &form) {
-            minDmg = form.mainControls().Edit9->text();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options(false));
+        runEditorWith(
+            [&](TForm1 &form) {
+                minDmg = form.mainControls().Edit9->text();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options(false));
         QCOMPARE(minDmg, QStringLiteral("kept"));
     }
 
@@ -379,7 +395,7 @@ private slots:
     // step of its own, and the offer says whose edits they are.
     void keptEditsComeBackToTheirOwnFile_data()
     {
-        QTest::addColumn<bool>("otherItem");   // started with other.mgi
+        QTest::addColumn<bool>("otherItem");    // started with other.mgi
         QTest::addColumn<bool>("changedSince"); // item.mgi changed after the keep
         QTest::newRow("no item given") << false << false;
         QTest::newRow("another item given") << true << false;
@@ -418,55 +434,64 @@ private slots:
             start.itemFile = m_dir->filePath("other.mgi");
 
         QString text, informative;
-        whenModalShows([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            text = box->text();
-            informative = box->informativeText();
-            box->findChild<QPushButton *>(QStringLiteral("BringBackButton"))->click();
-        }, "QMessageBox");
+        whenModalShows(
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                text = box->text();
+                informative = box->informativeText();
+                box->findChild<QPushButton *>(QStringLiteral("BringBackButton"))->click();
+            },
+            "QMessageBox");
         QString title, minDmg, reverted, marked, afterUndo, afterTwoUndos, titleAfterTwoUndos, saveFolder;
-        runEditorWith([&](TForm1 &form) {
-            const MainControls &ui = form.mainControls();
-            title = form.windowHandle()->title();
-            minDmg = ui.Edit9->text();
-            for (const RecordField &field : recordFields())
-                if (form.changeMarks().isMarked(field))
-                    marked += field.name() + u' ';
-            form.history().revert(recordField(Field::MinDmg));
-            reverted = ui.Edit9->text();
-            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the revert
-            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the edits
-            afterUndo = ui.Edit9->text();
-            QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // their file's Load
-            afterTwoUndos = ui.Edit9->text();
-            titleAfterTwoUndos = form.windowHandle()->title();
-            // The dialogs open where the edits' file is.
-            whenModalShows([&saveFolder](QWidget *dialog) {
-                saveFolder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            }, "QFileDialog");
-            ui.BitBtn2->click();
-            QTest::mouseClick(ui.Button2, Qt::LeftButton);
-        }, start);
+        runEditorWith(
+            [&](TForm1 &form) {
+                const MainControls &ui = form.mainControls();
+                title = form.windowHandle()->title();
+                minDmg = ui.Edit9->text();
+                for (const RecordField &field : recordFields())
+                    if (form.changeMarks().isMarked(field))
+                        marked += field.name() + u' ';
+                form.history().revert(recordField(Field::MinDmg));
+                reverted = ui.Edit9->text();
+                QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the revert
+                QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // the edits
+                afterUndo = ui.Edit9->text();
+                QTest::keyClick(ui.Edit30, Qt::Key_Z, Qt::ControlModifier); // their file's Load
+                afterTwoUndos = ui.Edit9->text();
+                titleAfterTwoUndos = form.windowHandle()->title();
+                // The dialogs open where the edits' file is.
+                whenModalShows(
+                    [&saveFolder](QWidget *dialog) {
+                        saveFolder = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                    },
+                    "QFileDialog");
+                ui.BitBtn2->click();
+                QTest::mouseClick(ui.Button2, Qt::LeftButton);
+            },
+            start);
 
         const QString caption = QStringLiteral(" \u2014 Kestrel Vane's Marrowgate item Editor v0.8b");
-        QVERIFY2(text.startsWith(u"The editor ended with edits that no Save had written, of item.mgi."), qPrintable(text));
+        QVERIFY2(text.startsWith(u"The editor ended with edits that no Save had written, of item.mgi."),
+                 qPrintable(text));
         QCOMPARE(text.contains(u"They are not edits of other.mgi, which is open now."), otherItem);
-        QCOMPARE(informative.contains(u"Bringing them back loads item.mgi first, as a step: Ctrl+Z goes back to other.mgi."),
-                 otherItem);
+        QCOMPARE(
+            informative.contains(u"Bringing them back loads item.mgi first, as a step: Ctrl+Z goes back to other.mgi."),
+            otherItem);
         QCOMPARE(informative.contains(u"item.mgi changed since; your edits would replace what it holds now."),
                  changedSince);
         // Against the record they were made on: a file changed since is said,
         // and the next Save asks before it replaces it.
-        QCOMPARE(title, (changedSince ? QStringLiteral("item.mgi (changed on disk)*") : QStringLiteral("item.mgi*")) + caption);
+        QCOMPARE(title, (changedSince ? QStringLiteral("item.mgi (changed on disk)*") : QStringLiteral("item.mgi*"))
+                            + caption);
         QCOMPARE(minDmg, QStringLiteral("1234"));
         QCOMPARE(marked, QStringLiteral("MinDmg "));
         QCOMPARE(saveFolder, QFileInfo(own).absolutePath());
         QCOMPARE(reverted, loadedMinDmg);
         QCOMPARE(afterUndo, loadedMinDmg);
         // Before their file's Load: the item given, or the empty window.
-        QCOMPARE(afterTwoUndos, otherItem ? QString::number(quint8(otherBytes[232]) | quint8(otherBytes[233]) << 8)
-                                          : QString());
+        QCOMPARE(afterTwoUndos,
+                 otherItem ? QString::number(quint8(otherBytes[232]) | quint8(otherBytes[233]) << 8) : QString());
         QCOMPARE(titleAfterTwoUndos, otherItem ? QStringLiteral("other.mgi") + caption : caption.mid(3));
     }
 
@@ -478,10 +503,12 @@ private slots:
         QCOMPARE(live.size(), 1);
         UnexpectedModalWatch noBox;
         QString minDmg;
-        runEditorWith([&](TForm1 &form) {
-            minDmg = form.mainControls().Edit9->text();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options());
+        runEditorWith(
+            [&](TForm1 &form) {
+                minDmg = form.mainControls().Edit9->text();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options());
         QCOMPARE(noBox.closed(), QStringList());
         QVERIFY(minDmg != "1234");
         QCOMPARE(stateFiles(m_folder), live);
@@ -513,11 +540,13 @@ private slots:
         QCOMPARE(stateFiles(m_folder), QStringList());
         typeInto(form.mainControls().Edit9, "78");
         QCOMPARE(stateFiles(m_folder).size(), 1);
-        whenModalShows([this](QWidget *dialog) {
-            QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            name->setText(m_dir->filePath("saved.mgi"));
-            QTest::keyClick(name, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [this](QWidget *dialog) {
+                QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                name->setText(m_dir->filePath("saved.mgi"));
+                QTest::keyClick(name, Qt::Key_Return);
+            },
+            "QFileDialog");
         QTest::mouseClick(form.mainControls().BitBtn2, Qt::LeftButton);
         QCOMPARE(stateFiles(m_folder), QStringList());
         // Nothing but the states and the recent files: no new file is left
@@ -576,14 +605,18 @@ private slots:
         QTest::newRow("fields that are no object") << changed(good, "fields", 44) << "\u201Cfields\u201D is no object";
         QTest::newRow("a short record") << changed(good, "record", QString(798, u'0')) << "400 bytes";
         QTest::newRow("a record not hexadecimal") << changed(good, "record", QString(800, u'g')) << "400 bytes";
-        QTest::newRow("a field missing") << changed(good, "fields.MinDmg", QJsonValue::Undefined) << QStringLiteral("holds %1 fields, not %2").arg(fieldCount - 1).arg(fieldCount);
+        QTest::newRow("a field missing") << changed(
+            good, "fields.MinDmg",
+            QJsonValue::Undefined) << QStringLiteral("holds %1 fields, not %2").arg(fieldCount - 1).arg(fieldCount);
         QTest::newRow("a quality out of range") << changed(good, "fields.Quality", 3) << "Quality";
         QTest::newRow("a flag of 2") << changed(good, "fields.Identified", 2) << "Identified";
         QTest::newRow("a number for a text") << changed(good, "fields.ItemName", 5) << "ItemName";
-        QTest::newRow("no baseline") << changed(good, "baseline", QJsonValue::Undefined) << "\u201Cbaseline\u201D is no object";
+        QTest::newRow("no baseline") << changed(good, "baseline", QJsonValue::Undefined)
+                                     << "\u201Cbaseline\u201D is no object";
         QTest::newRow("a baseline without its record")
             << changed(good, "baseline", QJsonObject{{"fields", QJsonObject()}}) << "baseline.record";
-        QTest::newRow("a fingerprint that is no digest") << changed(good, "fingerprint", QStringLiteral("ab")) << "fingerprint";
+        QTest::newRow("a fingerprint that is no digest")
+            << changed(good, "fingerprint", QStringLiteral("ab")) << "fingerprint";
         QTest::newRow("longer than any state") << QByteArray(keptStateLimit + 10, ' ') << "longer";
         QTest::newRow("empty") << QByteArray() << "illegal value";
     }
@@ -601,10 +634,12 @@ private slots:
         ErrorBoxSeen seen;
         readAndCloseNextErrorBox(seen);
         QString minDmg;
-        runEditorWith([&](TForm1 &form) {
-            minDmg = form.mainControls().Edit9->text();
-            QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
-        }, options(false), MainWindowReady::Shown);
+        runEditorWith(
+            [&](TForm1 &form) {
+                minDmg = form.mainControls().Edit9->text();
+                QTest::mouseClick(form.mainControls().Button2, Qt::LeftButton);
+            },
+            options(false), MainWindowReady::Shown);
         QVERIFY(seen.shown);
         QCOMPARE(seen.caption, applicationTitle());
         QVERIFY2(seen.text.contains(why), qPrintable(seen.text));
@@ -685,9 +720,8 @@ private slots:
                                       : ::contentsOf(newer);
 
         QStringList setAside;
-        std::optional<LeftState> left = LeftState::find(m_folder, [&](const QString &path, const QString &, const QString &) {
-            setAside << path;
-        }, *calls);
+        std::optional<LeftState> left = LeftState::find(
+            m_folder, [&](const QString &path, const QString &, const QString &) { setAside << path; }, *calls);
         if (held >= 0)
             ::close(held);
         QVERIFY(left);
@@ -714,9 +748,10 @@ private slots:
         FaultyFileSystem faulty;
         faulty.failCall(FaultyFileSystem::Call::Read, error);
         QStringList setAside;
-        std::optional<LeftState> left = LeftState::find(m_folder, [&](const QString &path, const QString &aside, const QString &why) {
-            setAside << path << aside << why;
-        }, faulty);
+        std::optional<LeftState> left = LeftState::find(
+            m_folder,
+            [&](const QString &path, const QString &aside, const QString &why) { setAside << path << aside << why; },
+            faulty);
         QVERIFY(left);
         QCOMPARE(minDmgOf(left->state()), taken);
         if (error == EINTR) {
@@ -741,9 +776,8 @@ private slots:
         m_dir->write("kept/window-1-0.state", validState());
         QStringList setAside;
         const auto find = [&] {
-            return LeftState::find(m_folder, [&](const QString &path, const QString &, const QString &) {
-                setAside << path;
-            });
+            return LeftState::find(m_folder,
+                                   [&](const QString &path, const QString &, const QString &) { setAside << path; });
         };
         std::optional<LeftState> first = find();
         QVERIFY(first);
@@ -770,7 +804,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no new file") << FaultyFileSystem::Call::Create << ENOSPC << QStringLiteral("Disk full");
         // Never written in place, truncated first.
-        QTest::newRow("a folder that takes no new file") << FaultyFileSystem::Call::Create << EACCES << noNewFileMessage();
+        QTest::newRow("a folder that takes no new file")
+            << FaultyFileSystem::Call::Create << EACCES << noNewFileMessage();
         QTest::newRow("full disk") << FaultyFileSystem::Call::Write << ENOSPC << QStringLiteral("Disk full");
         QTest::newRow("no lock") << FaultyFileSystem::Call::Flock << EWOULDBLOCK << QStringLiteral("I/O error 11");
         QTest::newRow("no rename") << FaultyFileSystem::Call::Rename << EIO << QStringLiteral("I/O error 5");

@@ -1,5 +1,5 @@
-#include "ui/Unit1.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/Unit1.h"
 
 #include <QComboBox>
 #include <QFile>

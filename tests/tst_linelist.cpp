@@ -1,6 +1,6 @@
+#include "base/EditorError.h"
 #include "lists/LineList.h"
 #include "record/CharacterSet.h"
-#include "base/EditorError.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"
@@ -163,8 +163,8 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << QStringList{}
-                                               << QString();
+        QTest::newRow("pipe without a writer")
+            << SpecialFile::PipeWithoutWriter << QByteArray() << QStringList{} << QString();
         QTest::newRow("pipe whose writer sends the list and closes")
             << SpecialFile::PipeWithBytesLaterThenClosed << QByteArray("first\r\nsecond\r\n")
             << QStringList{"first", "second"} << QString();
@@ -173,8 +173,8 @@ private slots:
             << QStringList{"first", "second"} << QString();
         QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << QStringList{"kept"}
                                      << "Cannot open file Data.txt";
-        QTest::newRow("device that never ends") << SpecialFile::EndlessDevice << QByteArray() << QStringList{}
-                                                << QString();
+        QTest::newRow("device that never ends")
+            << SpecialFile::EndlessDevice << QByteArray() << QStringList{} << QString();
     }
 
     void specialFilesLoadWithoutWaiting()
@@ -224,7 +224,9 @@ private slots:
         LineList list;
         list.loadFromFile(defaultNameListPath());
         QVERIFY(list.count() >= 319);
-        const auto startsWith = [&](int line, const char *code) { return list.line(line).startsWith(QLatin1String(code)); };
+        const auto startsWith = [&](int line, const char *code) {
+            return list.line(line).startsWith(QLatin1String(code));
+        };
         // Fixed ranges begin with their first codes; decimal lists use "0" and a digit.
         QVERIFY(startsWith(2, "00") && startsWith(8, "06"));
         QVERIFY(startsWith(10, "00") && startsWith(28, "00"));

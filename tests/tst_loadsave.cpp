@@ -1,6 +1,4 @@
 #include "record/ItemRecord.h"
-#include "ui/ItemFileDialog.h"
-#include "ui/Unit1.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HangWatchdog.h"
@@ -8,6 +6,8 @@
 #include "tests/support/RecordLayout.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,9 +41,7 @@ QByteArray withName(QByteArray bytes, int offset, const QByteArray &name)
     return bytes;
 }
 
-
 } // namespace
-
 
 class LoadSaveTest : public QObject
 {
@@ -270,8 +268,10 @@ private slots:
         QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<QByteArray>("loaded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pipe without a writer") << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file.";
-        QTest::newRow("pipe with 400 bytes waiting") << SpecialFile::PipeWithBytes << patternBytes(400, 42) << QString();
+        QTest::newRow("pipe without a writer")
+            << SpecialFile::PipeWithoutWriter << QByteArray() << "Read beyond end of file.";
+        QTest::newRow("pipe with 400 bytes waiting")
+            << SpecialFile::PipeWithBytes << patternBytes(400, 42) << QString();
         QTest::newRow("UNIX socket") << SpecialFile::Socket << QByteArray() << "File access denied.";
         QTest::newRow("device that never ends") << SpecialFile::EndlessDevice << QByteArray(400, '\0') << QString();
     }
@@ -432,12 +432,14 @@ private slots:
         const auto opensIn = [this](const char *command) {
             QString folder;
             QString name;
-            whenModalShows([&](QWidget *modal) {
-                auto *dialog = qobject_cast<ItemFileDialog *>(modal);
-                folder = dialog->directory().canonicalPath();
-                name = dialog->fileNameBox()->text();
-                QTest::keyClick(modal, Qt::Key_Escape);
-            }, "QFileDialog");
+            whenModalShows(
+                [&](QWidget *modal) {
+                    auto *dialog = qobject_cast<ItemFileDialog *>(modal);
+                    folder = dialog->directory().canonicalPath();
+                    name = dialog->fileNameBox()->text();
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                },
+                "QFileDialog");
             button(command)->click();
             return QStringList{folder, name};
         };

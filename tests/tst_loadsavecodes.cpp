@@ -1,10 +1,10 @@
 #include "record/ItemRecord.h"
-#include "ui/ItemFileDialog.h"
-#include "ui/Unit1.h"
 #include "tests/support/CodedListLayout.h"
 #include "tests/support/CommandDriver.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -173,8 +173,15 @@ private slots:
         openWindow(contentsOf(defaultNameListPath()));
         QByteArray bytes = patternBytes(400, 71);
         const std::map<int, int> codes{
-            {217, 10},   {218, 255}, {320, 9},    {220, 0xFE}, {245, 0x0A},
-            {246, 0x80}, {248, 0xFF}, {360, 0xFE}, {361, 0xFD},
+            {217, 10},
+            {218, 255},
+            {320, 9},
+            {220, 0xFE},
+            {245, 0x0A},
+            {246, 0x80},
+            {248, 0xFF},
+            {360, 0xFE},
+            {361, 0xFD},
             // The Spell list offers its last line but never matches it.
             {252, codeOfLine(lines[318], false)},
         };
@@ -326,12 +333,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("matchedLists");
         QTest::newRow("a letter in Class, matched first")
-            << 11 << "0x Odd class" << "'x' is not a valid integer value." << QStringList{"ComboBox2"};
+            << 11 << "0x Odd class"
+            << "'x' is not a valid integer value." << QStringList{"ComboBox2"};
         QTest::newRow("a one-character Equip place line")
-            << 6 << "1" << "'' is not a valid integer value." << QStringList{"ComboBox2", "ComboBox1"};
+            << 6 << "1"
+            << "'' is not a valid integer value." << QStringList{"ComboBox2", "ComboBox1"};
         QTest::newRow("a sign in Addit. Damage")
-            << 30 << "0- Odd damage" << "'-' is not a valid integer value."
-            << QStringList{"ComboBox2", "ComboBox1", "ComboBox10"};
+            << 30 << "0- Odd damage"
+            << "'-' is not a valid integer value." << QStringList{"ComboBox2", "ComboBox1", "ComboBox10"};
     }
 
     void aBadDecimalLineStopsTheMatch()
@@ -354,7 +363,8 @@ private slots:
 
         for (const CodedListLayout &list : codedListLayout) {
             const QString control = QString::fromLatin1(list.control);
-            const QString expected = matchedLists.contains(control) ? lines[offeredLines(list, lines).first] : QString();
+            const QString expected =
+                matchedLists.contains(control) ? lines[offeredLines(list, lines).first] : QString();
             QCOMPARE(combo(list.control)->currentText(), expected);
             QCOMPARE(entriesOf(combo(list.control)), slice(lines, offeredLines(list, lines)));
         }

@@ -1,16 +1,16 @@
-#include "ui/ItemFileDialog.h"
-#include "ui/LayoutScale.h"
-#include "ui/TypingLimitEdit.h"
-#include "ui/Unit1.h"
 #include "record/KindDescriptors.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/ItemFileDialog.h"
+#include "ui/LayoutScale.h"
+#include "ui/TypingLimitEdit.h"
+#include "ui/Unit1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
@@ -36,11 +36,12 @@ const QStringList buttonNames{"BitBtn1", "BitBtn2", "Button1", "Button2"};
 QStringList tabOrderWithoutRadio()
 {
     QStringList order{"Edit24", "Edit30", "Edit25", "Edit31", "BitBtn1", "BitBtn2", "Button1", "Button2"};
-    for (const char *name : {"Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit29", "Edit2",
-                             "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit1", "Edit21", "Edit22",
-                             "Edit23", "Edit32", "Edit27", "Edit28", "Edit26", "Edit16", "Edit17", "Edit18", "Edit19",
-                             "Edit20", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6",
-                             "ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10", "CheckBox1"})
+    for (const char *name :
+         {"Edit9",     "Edit10",    "Edit11",    "Edit12",    "Edit13",    "Edit14",     "Edit15",    "Edit29",
+          "Edit2",     "Edit3",     "Edit4",     "Edit5",     "Edit6",     "Edit7",      "Edit8",     "Edit1",
+          "Edit21",    "Edit22",    "Edit23",    "Edit32",    "Edit27",    "Edit28",     "Edit26",    "Edit16",
+          "Edit17",    "Edit18",    "Edit19",    "Edit20",    "ComboBox1", "ComboBox2",  "ComboBox3", "ComboBox4",
+          "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10", "CheckBox1"})
         order << QString::fromLatin1(name);
     return order;
 }
@@ -198,15 +199,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         const char *rows[][2] = {
-            {"Label30", "Name n Price"}, {"Label31", "UnID N n P"}, {"BitBtn1", "Load"}, {"BitBtn2", "Save"},
-            {"Button1", "About"}, {"Button2", "Exit"}, {"Label9", "Min Dmg"}, {"Label14", "Max Charg"},
-            {"Label39", "+Spell Lv"}, {"Label2", "Strength : "}, {"Label3", "Magic :"}, {"Label4", "Dexterity :"},
-            {"Label8", "+ Vitality"}, {"Label32", "+ % To Dmg"}, {"Label35", "+ % /10 Light"},
-            {"Label40", "Dmg Apsorbed"}, {"Label36", "? "}, {"Label16", "Res Fire"}, {"Label19", "+ Mana"},
-            {"Label1", "Equip place"}, {"Label21", "Class"}, {"Label22", "Graphic"}, {"Label23", "Prefix"},
-            {"Label24", "Sufix"}, {"Label27", "Magic Spec. "}, {"Label28", "Combat Spec."},
-            {"Label29", "Addit. Damage"}, {"RadioButton1", "Normal"}, {"RadioButton2", "Magic"},
-            {"RadioButton3", "U-u-unique"}, {"CheckBox1", "Identified"},
+            {"Label30", "Name n Price"}, {"Label31", "UnID N n P"},   {"BitBtn1", "Load"},
+            {"BitBtn2", "Save"},         {"Button1", "About"},        {"Button2", "Exit"},
+            {"Label9", "Min Dmg"},       {"Label14", "Max Charg"},    {"Label39", "+Spell Lv"},
+            {"Label2", "Strength : "},   {"Label3", "Magic :"},       {"Label4", "Dexterity :"},
+            {"Label8", "+ Vitality"},    {"Label32", "+ % To Dmg"},   {"Label35", "+ % /10 Light"},
+            {"Label40", "Dmg Apsorbed"}, {"Label36", "? "},           {"Label16", "Res Fire"},
+            {"Label19", "+ Mana"},       {"Label1", "Equip place"},   {"Label21", "Class"},
+            {"Label22", "Graphic"},      {"Label23", "Prefix"},       {"Label24", "Sufix"},
+            {"Label27", "Magic Spec. "}, {"Label28", "Combat Spec."}, {"Label29", "Addit. Damage"},
+            {"RadioButton1", "Normal"},  {"RadioButton2", "Magic"},   {"RadioButton3", "U-u-unique"},
+            {"CheckBox1", "Identified"},
         };
         for (const auto &row : rows)
             QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -278,7 +281,8 @@ private slots:
     void everyControlUsesTheWindowFont()
     {
         QCOMPARE(form().font().pixelSize(), 11);
-        for (QWidget *widget : form().findChildren<QWidget *>(QRegularExpression("^(Label|Edit|ComboBox|RadioButton|CheckBox|BitBtn|Button)[0-9]+$")))
+        for (QWidget *widget : form().findChildren<QWidget *>(
+                 QRegularExpression("^(Label|Edit|ComboBox|RadioButton|CheckBox|BitBtn|Button)[0-9]+$")))
             QVERIFY2(widget->font() == form().font(), qPrintable(widget->objectName()));
     }
 
@@ -293,10 +297,7 @@ private slots:
         QVERIFY(QGuiApplication::font() != another.font());
     }
 
-    void tabOrderWithNoRadioChecked()
-    {
-        QCOMPARE(designedStops(tabThroughOnce()), tabOrderWithoutRadio());
-    }
+    void tabOrderWithNoRadioChecked() { QCOMPARE(designedStops(tabThroughOnce()), tabOrderWithoutRadio()); }
 
     void tabOrderStopsOnlyAtTheCheckedRadio_data()
     {
@@ -524,20 +525,22 @@ private slots:
         QRect placed;
         bool filteredFirst = false;
         QString offered;
-        whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
-            if (!nameEdit) {
-                modal->close();
-                return;
-            }
-            offered = nameEdit->text();
-            // The pattern filters the listing; the dialog stays open.
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-            filteredFirst = modal->isVisible();
-            placed = modal->frameGeometry();
-            nameEdit->setText(m_dir->filePath("missing.mgi"));
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *modal) {
+                auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
+                if (!nameEdit) {
+                    modal->close();
+                    return;
+                }
+                offered = nameEdit->text();
+                // The pattern filters the listing; the dialog stays open.
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+                filteredFirst = modal->isVisible();
+                placed = modal->frameGeometry();
+                nameEdit->setText(m_dir->filePath("missing.mgi"));
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+            },
+            "QFileDialog");
         QVERIFY(open->execute());
         QCOMPARE(offered, QStringLiteral("*.mgi"));
         QVERIFY(filteredFirst);
@@ -552,14 +555,16 @@ private slots:
     {
         m_dir->write("blade.mgi", QByteArray(400, '\0'));
         QWidget *popup = nullptr;
-        whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
-            nameEdit->setText(m_dir->filePath("bla"));
-            nameEdit->completer()->complete();
-            popup = nameEdit->completer()->popup();
-            nameEdit->setText(m_dir->filePath("blade.mgi"));
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *modal) {
+                auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
+                nameEdit->setText(m_dir->filePath("bla"));
+                nameEdit->completer()->complete();
+                popup = nameEdit->completer()->popup();
+                nameEdit->setText(m_dir->filePath("blade.mgi"));
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+            },
+            "QFileDialog");
         QVERIFY(form().openDialog()->execute());
         QVERIFY(popup);
         QTest::qWait(200);
@@ -571,10 +576,12 @@ private slots:
         ItemFileDialog *open = form().openDialog();
         open->setFileName(m_dir->filePath("chosen before.mgi"));
         QString offered;
-        whenModalShows([&](QWidget *modal) {
-            offered = qobject_cast<ItemFileDialog *>(modal)->fileNameBox()->text();
-            QTest::keyClick(modal, Qt::Key_Escape);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *modal) {
+                offered = qobject_cast<ItemFileDialog *>(modal)->fileNameBox()->text();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            },
+            "QFileDialog");
         QVERIFY(!open->execute());
         QCOMPARE(offered, QStringLiteral("chosen before.mgi"));
         QCOMPARE(open->fileName(), m_dir->filePath("chosen before.mgi"));
@@ -583,27 +590,33 @@ private slots:
     void saveDialogAddsTheExtensionAndConfirmsReplacing()
     {
         ItemFileDialog *save = form().saveDialog();
-        whenModalShows([&](QWidget *modal) {
-            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
-            nameEdit->setText(m_dir->filePath("sword"));
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *modal) {
+                auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
+                nameEdit->setText(m_dir->filePath("sword"));
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+            },
+            "QFileDialog");
         QVERIFY(save->execute());
         QCOMPARE(save->fileName(), m_dir->filePath("sword.mgi"));
 
         m_dir->write("sword.mgi", QByteArray(400, '\0'));
         bool asked = false;
-        whenModalShows([&](QWidget *modal) {
-            whenModalShows([&](QWidget *question) {
-                asked = true;
-                QTest::keyClick(question, Qt::Key_Y, Qt::AltModifier);
-                if (question->isVisible())
-                    qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
-            }, "QMessageBox");
-            auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
-            nameEdit->setText(m_dir->filePath("sword.mgi"));
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *modal) {
+                whenModalShows(
+                    [&](QWidget *question) {
+                        asked = true;
+                        QTest::keyClick(question, Qt::Key_Y, Qt::AltModifier);
+                        if (question->isVisible())
+                            qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
+                    },
+                    "QMessageBox");
+                auto *nameEdit = qobject_cast<ItemFileDialog *>(modal)->fileNameBox();
+                nameEdit->setText(m_dir->filePath("sword.mgi"));
+                QTest::keyClick(nameEdit, Qt::Key_Return);
+            },
+            "QFileDialog");
         QVERIFY(save->execute());
         QVERIFY(asked);
         QCOMPARE(save->fileName(), m_dir->filePath("sword.mgi"));
@@ -616,9 +629,9 @@ private slots:
         QTest::addColumn<int>("scaled");
         QTest::newRow("design height keeps every size") << 13 << 617 << 617;
         QTest::newRow("double height doubles") << 26 << 490 << 980;
-        QTest::newRow("rounds to the nearest pixel") << 16 << 21 << 26;   // 25.85
-        QTest::newRow("rounds down below a half") << 14 << 5 << 5;           // 5.38
-        QTest::newRow("smaller text shrinks") << 12 << 617 << 570;        // 569.5
+        QTest::newRow("rounds to the nearest pixel") << 16 << 21 << 26; // 25.85
+        QTest::newRow("rounds down below a half") << 14 << 5 << 5;      // 5.38
+        QTest::newRow("smaller text shrinks") << 12 << 617 << 570;      // 569.5
         QTest::newRow("zero stays zero") << 20 << 0 << 0;
     }
 

@@ -1,5 +1,6 @@
 // The mgi program run as users run it, over item files made here.
 
+#include "ProjectInfo.h"
 #include "cli/RunMgi.h"
 #include "record/ItemRecord.h"
 #include "tests/support/ItemBytes.h"
@@ -8,8 +9,6 @@
 #include "tests/support/MgiRun.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
-
-#include "ProjectInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,7 +206,8 @@ private slots:
         write("a.mgi", namedRecord());
         QStringList arguments{"show"};
         for (int i = 0; i < 200; ++i)
-            arguments << "a.mgi" << "none.mgi";
+            arguments << "a.mgi"
+                      << "none.mgi";
         const MgiRun full = runInto(Output::DevFull, arguments, m_dir->path());
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.count("none.mgi") < 20, full.err.constData());
@@ -298,11 +298,13 @@ private slots:
         write("a.mgi", with(namedRecord(), 153, QByteArray("a\x1b]0;x\x07\\\"\x81\x85\xe9\0", 13)));
         const MgiRun text = mgi({"show", "a.mgi"});
         QCOMPARE(text.status, 0);
-        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x81\xe2\x80\xa6\xc3\xa9\"\n"), text.out.constData());
+        QVERIFY2(text.out.contains("ItemName      \"a\\x1b]0;x\\x07\\\\\\\"\\x81\xe2\x80\xa6\xc3\xa9\"\n"),
+                 text.out.constData());
         for (char c : text.out)
             QVERIFY(c == '\n' || quint8(c) >= 0x20);
         const QJsonObject object = jsonOf(mgi({"show", "--json", "a.mgi"}).out);
-        QCOMPARE(object.value("fields")["ItemName"].toString(), QString::fromUtf8("a\x1b]0;x\x07\\\"\u0081\u2026\u00e9"));
+        QCOMPARE(object.value("fields")["ItemName"].toString(),
+                 QString::fromUtf8("a\x1b]0;x\x07\\\"\u0081\u2026\u00e9"));
     }
 
     // File names and lines of the name list reach the terminal too: in
@@ -397,14 +399,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("show a folder") << QStringList{"show", "folder"} << QByteArray("mgi: folder: File access denied.\n");
-        QTest::newRow("show in no folder") << QStringList{"show", "none/a.mgi"} << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
-        QTest::newRow("set a folder") << QStringList{"set", "folder", "Price=1"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("show a folder") << QStringList{"show", "folder"}
+                                       << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("show in no folder")
+            << QStringList{"show", "none/a.mgi"} << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("set a folder") << QStringList{"set", "folder", "Price=1"}
+                                      << QByteArray("mgi: folder: File access denied.\n");
         QTest::newRow("export into no folder") << QStringList{"export", "a.mgi", "-o", "none/a.json"}
                                                << QByteArray("mgi: none/a.json: Invalid filename.\n");
-        QTest::newRow("import into no folder") << QStringList{"import", "a.json", "none/a.mgi"}
-                                               << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
-        QTest::newRow("import a folder") << QStringList{"import", "folder", "b.mgi"} << QByteArray("mgi: folder: File access denied.\n");
+        QTest::newRow("import into no folder")
+            << QStringList{"import", "a.json", "none/a.mgi"} << QByteArray("mgi: none/a.mgi: Invalid filename.\n");
+        QTest::newRow("import a folder") << QStringList{"import", "folder", "b.mgi"}
+                                         << QByteArray("mgi: folder: File access denied.\n");
         // Refused at once: waiting for a reader would never end.
         QTest::newRow("import into a pipe that no program reads")
             << QStringList{"import", "a.json", "pipe.mgi"} << QByteArray("mgi: pipe.mgi: File access denied.\n");
@@ -445,7 +451,8 @@ private slots:
         write("Short.txt", "00 a\n01 b\n");
         const MgiRun shortList = mgi({"show", "--names", "Short.txt", "a.mgi"});
         QCOMPARE(shortList.status, 0);
-        QCOMPARE(shortList.err, QByteArray("mgi: Short.txt: List index out of bounds; codes are shown without names.\n"));
+        QCOMPARE(shortList.err,
+                 QByteArray("mgi: Short.txt: List index out of bounds; codes are shown without names.\n"));
     }
 
     void diff_data()
@@ -457,10 +464,11 @@ private slots:
         QTest::newRow("the same") << a << 0 << QByteArray();
         QTest::newRow("a number and a code")
             << with(with(a, 228, QByteArray("\x10\0\0", 3)), 220, "\x01") << 1
-            << QByteArray("Price         " + QByteArray::number(quint8(a[228]) + 256 * quint8(a[229]) + 65536 * quint8(a[230]))
+            << QByteArray("Price         "
+                          + QByteArray::number(quint8(a[228]) + 256 * quint8(a[229]) + 65536 * quint8(a[230]))
                           + "       ->  16\nGraphic       0A \"Scimitar\"  ->  01 \"Dagger\"\n");
-        QTest::newRow("bytes no field shows") << with(with(a, 0, "\x01\x02\x03\x04"), 399, "\x01") << 1
-                                              << QByteArray("other bytes: 0..3, 399\n");
+        QTest::newRow("bytes no field shows")
+            << with(with(a, 0, "\x01\x02\x03\x04"), 399, "\x01") << 1 << QByteArray("other bytes: 0..3, 399\n");
         QByteArray fraction = a;
         fraction[312] = char(quint8(a[312]) ^ 0x01);
         fraction[170] = char(quint8(a[170]) ^ 0x01); // after ItemName's zero
@@ -508,30 +516,29 @@ private slots:
     void setChangesOnlyItsBytes_data()
     {
         QTest::addColumn<QStringList>("assignments");
-        QTest::addColumn<QList<int>>("offsets"); // the bytes that may change
+        QTest::addColumn<QList<int>>("offsets");  // the bytes that may change
         QTest::addColumn<QByteArray>("expected"); // what they become, in order
 
         QTest::newRow("price in $hex") << QStringList{"Price=$ABCDEF"} << QList<int>{228, 229, 230}
                                        << QByteArray("\xEF\xCD\xAB");
-        QTest::newRow("--wrap: one byte takes 300 as its box does") << QStringList{"Strength=300", "--wrap"}
-                                                                    << QList<int>{380} << QByteArray("\x2C");
-        QTest::newRow("--wrap: three bytes take 16777216 as 0") << QStringList{"--wrap", "Price=16777216"}
-                                                                << QList<int>{228, 229, 230} << QByteArray(3, '\0');
-        QTest::newRow("--wrap: -1 in two bytes") << QStringList{"--wrap", "Dur=-1"} << QList<int>{264, 265}
-                                                 << QByteArray("\xFF\x00", 2);
-        QTest::newRow("the largest of a field") << QStringList{"Price=16777215", "PlusMana=1023", "Dur=$FFFF"}
-                                                << QList<int>{228, 229, 230, 312, 313, 264, 265}
-                                                << QByteArray("\xFF\xFF\xFF\xC0\xFF\xFF\xFF");
-        QTest::newRow("name and its zero") << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158}
-                                           << QByteArray("Blade\0", 6);
-        QTest::newRow("a name in Windows-1252") << QStringList{QString::fromUtf8("ItemName=Ax\u2019s \u20ac\u2122")}
-                                                << QList<int>{153, 154, 155, 156, 157, 158, 159, 160}
-                                                << QByteArray("Ax\x92s \x80\x99\0", 8);
+        QTest::newRow("--wrap: one byte takes 300 as its box does")
+            << QStringList{"Strength=300", "--wrap"} << QList<int>{380} << QByteArray("\x2C");
+        QTest::newRow("--wrap: three bytes take 16777216 as 0")
+            << QStringList{"--wrap", "Price=16777216"} << QList<int>{228, 229, 230} << QByteArray(3, '\0');
+        QTest::newRow("--wrap: -1 in two bytes")
+            << QStringList{"--wrap", "Dur=-1"} << QList<int>{264, 265} << QByteArray("\xFF\x00", 2);
+        QTest::newRow("the largest of a field")
+            << QStringList{"Price=16777215", "PlusMana=1023", "Dur=$FFFF"}
+            << QList<int>{228, 229, 230, 312, 313, 264, 265} << QByteArray("\xFF\xFF\xFF\xC0\xFF\xFF\xFF");
+        QTest::newRow("name and its zero")
+            << QStringList{"ItemName=Blade"} << QList<int>{153, 154, 155, 156, 157, 158} << QByteArray("Blade\0", 6);
+        QTest::newRow("a name in Windows-1252")
+            << QStringList{QString::fromUtf8("ItemName=Ax\u2019s \u20ac\u2122")}
+            << QList<int>{153, 154, 155, 156, 157, 158, 159, 160} << QByteArray("Ax\x92s \x80\x99\0", 8);
         QTest::newRow("U+0080 to U+009F are their bytes") << QStringList{QString::fromUtf8("ItemName=\u0092\u0081")}
                                                           << QList<int>{153, 154, 155} << QByteArray("\x92\x81\0", 3);
         QTest::newRow("63 characters fill the field")
-            << QStringList{"UnidName=" + QString(63, u'q')} << offsetsFrom(89, 64)
-            << QByteArray(63, 'q') + '\0';
+            << QStringList{"UnidName=" + QString(63, u'q')} << offsetsFrom(89, 64) << QByteArray(63, 'q') + '\0';
         QTest::newRow("absorbed none") << QStringList{"DmgAbsorbed=0"} << QList<int>{324, 325, 326, 327}
                                        << QByteArray(4, '\0');
         QTest::newRow("absorbed 5") << QStringList{"DmgAbsorbed=5"} << QList<int>{324, 325, 326, 327}
@@ -569,26 +576,39 @@ private slots:
     {
         QTest::addColumn<QString>("assignment");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("not an integer") << "Price=12x" << QByteArray("mgi: Price=12x: '12x' is not a valid integer value.\n");
+        QTest::newRow("not an integer") << "Price=12x"
+                                        << QByteArray("mgi: Price=12x: '12x' is not a valid integer value.\n");
         QTest::newRow("blank after") << "Dur=7 " << QByteArray("mgi: Dur=7 : '7 ' is not a valid integer value.\n");
-        QTest::newRow("absorbed text") << "DmgAbsorbed=" << QByteArray("mgi: DmgAbsorbed=: '' is not a valid integer value.\n");
+        QTest::newRow("absorbed text") << "DmgAbsorbed="
+                                       << QByteArray("mgi: DmgAbsorbed=: '' is not a valid integer value.\n");
         QTest::newRow("long name") << "ItemName=" + QString(64, u'n')
-                                   << "mgi: ItemName=" + QByteArray(64, 'n') + ": a name takes at most 63 characters, this one has 64.\n";
-        QTest::newRow("not Windows-1252") << QString::fromUtf8("ItemName=\u2192")
-                                          << QByteArray("mgi: ItemName=\xe2\x86\x92: a name takes Windows-1252 characters other than the zero only, not '\xe2\x86\x92' (U+2192).\n");
-        QTest::newRow("quality") << "Quality=3" << QByteArray("mgi: Quality=3: '3' is not 0, 1, 2, normal, magic or unique.\n");
-        QTest::newRow("identified") << "Identified=2" << QByteArray("mgi: Identified=2: '2' is not 0, 1, false or true.\n");
-        QTest::newRow("no such name") << "Graphic=dag"
-                                      << QByteArray("mgi: Graphic=dag: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
-        QTest::newRow("unknown key") << "Sharpness=3" << QByteArray("mgi: Sharpness=3: no such key: Sharpness (see: mgi fields).\n");
+                                   << "mgi: ItemName=" + QByteArray(64, 'n')
+                                          + ": a name takes at most 63 characters, this one has 64.\n";
+        QTest::newRow("not Windows-1252")
+            << QString::fromUtf8("ItemName=\u2192")
+            << QByteArray(
+                   "mgi: ItemName=\xe2\x86\x92: a name takes Windows-1252 characters other than the zero only, not '\xe2\x86\x92' (U+2192).\n");
+        QTest::newRow("quality") << "Quality=3"
+                                 << QByteArray("mgi: Quality=3: '3' is not 0, 1, 2, normal, magic or unique.\n");
+        QTest::newRow("identified") << "Identified=2"
+                                    << QByteArray("mgi: Identified=2: '2' is not 0, 1, false or true.\n");
+        QTest::newRow("no such name")
+            << "Graphic=dag"
+            << QByteArray("mgi: Graphic=dag: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
+        QTest::newRow("unknown key") << "Sharpness=3"
+                                     << QByteArray("mgi: Sharpness=3: no such key: Sharpness (see: mgi fields).\n");
         // As import refuses them, where the window would store the low bits.
-        QTest::newRow("one byte past 255") << "Strength=300" << QByteArray("mgi: Strength=300: 300 is not in 0 to 255.\n");
+        QTest::newRow("one byte past 255")
+            << "Strength=300" << QByteArray("mgi: Strength=300: 300 is not in 0 to 255.\n");
         QTest::newRow("three bytes past their top")
             << "Price=16777216" << QByteArray("mgi: Price=16777216: 16777216 is not in 0 to 16777215.\n");
         QTest::newRow("negative") << "Dur=-1" << QByteArray("mgi: Dur=-1: -1 is not in 0 to 65535.\n");
-        QTest::newRow("64ths past 1023") << "PlusMana=1024" << QByteArray("mgi: PlusMana=1024: 1024 is not in 0 to 1023.\n");
-        QTest::newRow("in $hex, said in decimal") << "Magic=$100" << QByteArray("mgi: Magic=$100: 256 is not in 0 to 255.\n");
-        QTest::newRow("absorbed past 255") << "DmgAbsorbed=256" << QByteArray("mgi: DmgAbsorbed=256: 256 is not in 0 to 255.\n");
+        QTest::newRow("64ths past 1023") << "PlusMana=1024"
+                                         << QByteArray("mgi: PlusMana=1024: 1024 is not in 0 to 1023.\n");
+        QTest::newRow("in $hex, said in decimal")
+            << "Magic=$100" << QByteArray("mgi: Magic=$100: 256 is not in 0 to 255.\n");
+        QTest::newRow("absorbed past 255")
+            << "DmgAbsorbed=256" << QByteArray("mgi: DmgAbsorbed=256: 256 is not in 0 to 255.\n");
     }
 
     void setRefusesBadValuesAndWritesNothing()
@@ -609,7 +629,8 @@ private slots:
         write("a.mgi", namedRecord());
         const MgiRun run = mgi({"set", "a.mgi", "Graphic=dagger"});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.err, QByteArray("mgi: Graphic=dagger: 2 lines are named 'dagger'; candidates: 01 Dagger, 0A Dagger.\n"));
+        QCOMPARE(run.err,
+                 QByteArray("mgi: Graphic=dagger: 2 lines are named 'dagger'; candidates: 01 Dagger, 0A Dagger.\n"));
     }
 
     void setGoesOnPastABadFile()
@@ -714,28 +735,34 @@ private slots:
         QTest::newRow("unknown top key") << head + "\"colour\": 1}" << QByteArray("unknown key \"colour\"");
         QTest::newRow("unknown field") << head + "\"fields\": {\"Sharpness\": 1}}"
                                        << QByteArray("fields: unknown key \"Sharpness\"");
-        QTest::newRow("code among fields") << head + "\"fields\": {\"Graphic\": 1}}"
-                                           << QByteArray("fields: unknown key \"Graphic\"");
-        QTest::newRow("string for a number") << head + "\"fields\": {\"Price\": \"12\"}}"
-                                             << QByteArray("Price: wants an integer, not a string");
-        QTest::newRow("fraction") << head + "\"fields\": {\"Price\": 1.5}}" << QByteArray("Price: wants an integer, not a number");
-        QTest::newRow("out of range") << head + "\"fields\": {\"Strength\": 256}}" << QByteArray("Strength: 256 is not in 0 to 255");
-        QTest::newRow("negative") << head + "\"fields\": {\"Price\": -1}}" << QByteArray("Price: -1 is not in 0 to 16777215");
-        QTest::newRow("number for a name") << head + "\"fields\": {\"ItemName\": 5}}"
-                                           << QByteArray("ItemName: wants a string, not a number");
+        QTest::newRow("code among fields")
+            << head + "\"fields\": {\"Graphic\": 1}}" << QByteArray("fields: unknown key \"Graphic\"");
+        QTest::newRow("string for a number")
+            << head + "\"fields\": {\"Price\": \"12\"}}" << QByteArray("Price: wants an integer, not a string");
+        QTest::newRow("fraction") << head + "\"fields\": {\"Price\": 1.5}}"
+                                  << QByteArray("Price: wants an integer, not a number");
+        QTest::newRow("out of range") << head + "\"fields\": {\"Strength\": 256}}"
+                                      << QByteArray("Strength: 256 is not in 0 to 255");
+        QTest::newRow("negative") << head + "\"fields\": {\"Price\": -1}}"
+                                  << QByteArray("Price: -1 is not in 0 to 16777215");
+        QTest::newRow("number for a name")
+            << head + "\"fields\": {\"ItemName\": 5}}" << QByteArray("ItemName: wants a string, not a number");
         QTest::newRow("long name") << head + "\"fields\": {\"ItemName\": \"" + QByteArray(64, 'x') + "\"}}"
                                    << QByteArray("ItemName: a name takes at most 63 characters, this one has 64");
         QTest::newRow("flag as number") << head + "\"fields\": {\"Identified\": 1}}"
                                         << QByteArray("Identified: wants true or false, not a number");
-        QTest::newRow("quality 3") << head + "\"fields\": {\"Quality\": 3}}" << QByteArray("Quality: 3 is not in 0 to 2");
-        QTest::newRow("quality null over 1") << head + "\"bytes\": \"" + QByteArray(176, '0') + "01" + QByteArray(622, '0') + "\", \"fields\": {\"Quality\": null}}"
+        QTest::newRow("quality 3") << head + "\"fields\": {\"Quality\": 3}}"
+                                   << QByteArray("Quality: 3 is not in 0 to 2");
+        QTest::newRow("quality null over 1") << head + "\"bytes\": \"" + QByteArray(176, '0') + "01"
+                                                    + QByteArray(622, '0') + "\", \"fields\": {\"Quality\": null}}"
                                              << QByteArray("Quality: null only where the bytes hold no quality 0 to 2");
-        QTest::newRow("code not an object") << head + "\"codes\": {\"Graphic\": 3}}"
-                                            << QByteArray("Graphic: wants an object {\"code\": N, \"name\": ...}, not a number");
+        QTest::newRow("code not an object")
+            << head + "\"codes\": {\"Graphic\": 3}}"
+            << QByteArray("Graphic: wants an object {\"code\": N, \"name\": ...}, not a number");
         QTest::newRow("code too big") << head + "\"codes\": {\"Graphic\": {\"code\": 256}}}"
                                       << QByteArray("Graphic.code: 256 is not in 0 to 255");
-        QTest::newRow("code without code") << head + "\"codes\": {\"Graphic\": {\"name\": \"x\"}}}"
-                                           << QByteArray("Graphic: wants a \"code\"");
+        QTest::newRow("code without code")
+            << head + "\"codes\": {\"Graphic\": {\"name\": \"x\"}}}" << QByteArray("Graphic: wants a \"code\"");
         QTest::newRow("code, odd member") << head + "\"codes\": {\"Graphic\": {\"code\": 1, \"colour\": 2}}}"
                                           << QByteArray("Graphic: unknown key \"colour\"");
         QTest::newRow("short bytes") << head + "\"bytes\": \"00ff\"}"
@@ -769,7 +796,8 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         const QByteArray json = ": longer than 4 MiB, more than the JSON form of a record holds.\n";
         const QByteArray names = ": longer than 8 MiB; codes are shown without names.\n";
-        QTest::newRow("import of blanks before a record") << "\"$0\" import long.json new.mgi" << 2 << "long.json" + json;
+        QTest::newRow("import of blanks before a record")
+            << "\"$0\" import long.json new.mgi" << 2 << "long.json" + json;
         QTest::newRow("import of a pipe") << "\"$0\" import <(yes) new.mgi" << 2 << "/dev/fd/63" + json;
         QTest::newRow("show --names of a long list") << "\"$0\" show --names long.txt a.mgi" << 0 << "long.txt" + names;
         QTest::newRow("show --names of a pipe") << "\"$0\" show --names <(yes) a.mgi" << 0 << "/dev/fd/63" + names;

@@ -19,12 +19,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -86,8 +87,8 @@ MgiRun mgiAsNobody(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY}
-                                 + arguments);
+    process.start("setpriv",
+                  QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", MGI_BINARY} + arguments);
     if (!process.waitForFinished(30000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -148,8 +149,8 @@ class MgiApplyTest : public QObject, private MgiFolder
     {
         if (!process.waitForFinished(30000))
             return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput(), process.readAllStandardError()};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+                process.readAllStandardError()};
     }
 
 private slots:
@@ -207,7 +208,8 @@ private slots:
             return Setup([=](const QString &in) { QVERIFY(QFile::link(target, in + '/' + name)); });
         };
         QTest::newRow("up and out") << "../x.mgi" << nothing << "../x.mgi lies outside IN (--outside writes it)";
-        QTest::newRow("an absolute path outside") << "TOP/x.mgi" << nothing << "TOP/x.mgi lies outside IN (--outside writes it)";
+        QTest::newRow("an absolute path outside")
+            << "TOP/x.mgi" << nothing << "TOP/x.mgi lies outside IN (--outside writes it)";
         QTest::newRow("a link out of the folder")
             << "l.mgi" << linkTo("../x.mgi", "l.mgi") << "l.mgi lies outside IN (--outside writes it)";
         QTest::newRow("a link to a device") << "d.mgi" << linkTo("/dev/null", "d.mgi") << "d.mgi is not a regular file";
@@ -220,12 +222,14 @@ private slots:
                                          << "dl.mgi is a link to a file that does not exist";
         QTest::newRow("a missing folder") << "none/n.mgi" << nothing << "none/n.mgi: Invalid filename";
         QTest::newRow("a hard link to another row's file") << "h.mgi" << Setup([](const QString &in) {
-            QCOMPARE(::link(QFile::encodeName(in + "/a.mgi").constData(), QFile::encodeName(in + "/h.mgi").constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(in + "/a.mgi").constData(), QFile::encodeName(in + "/h.mgi").constData()),
+                     0);
         }) << "h.mgi is also on line 2";
-        QTest::newRow("a link to another row's file") << "s.mgi" << linkTo("a.mgi", "s.mgi") << "s.mgi is also on line 2";
-        QTest::newRow("another row's file through ..") << "sub/../a.mgi" << Setup([](const QString &in) {
-            QVERIFY(QDir(in).mkdir("sub"));
-        }) << "sub/../a.mgi is also on line 2";
+        QTest::newRow("a link to another row's file")
+            << "s.mgi" << linkTo("a.mgi", "s.mgi") << "s.mgi is also on line 2";
+        QTest::newRow("another row's file through ..")
+            << "sub/../a.mgi" << Setup([](const QString &in) { QVERIFY(QDir(in).mkdir("sub")); })
+            << "sub/../a.mgi is also on line 2";
     }
 
     void rowsOutsideTheFolderOrOfNoRecordAreRefused()
@@ -257,7 +261,8 @@ private slots:
         write("x.mgi", record(1));
         write("in/t.csv", strengthTable({"../x.mgi", "../new.mgi"}, 9));
         const MgiRun run = mgi({"apply", "in/t.csv", "--outside"});
-        QCOMPARE(run.err, QByteArray("mgi: in/t.csv: the new record of line 3 takes Strength; every other field is 0.\n"));
+        QCOMPARE(run.err,
+                 QByteArray("mgi: in/t.csv: the new record of line 3 takes Strength; every other field is 0.\n"));
         QCOMPARE(run.status, 0);
         QCOMPARE(contentsOf(path("x.mgi")), withStrength(record(1), 9));
         QCOMPARE(contentsOf(path("new.mgi")), withStrength(QByteArray(400, '\0'), 9));
@@ -325,7 +330,8 @@ private slots:
         QTest::newRow("apply, released") << apply << true << QByteArray();
         QTest::newRow("set, released") << set << true << QByteArray();
         QTest::newRow("import, released") << QStringList{"import", "a.json", "a.mgi"} << true << QByteArray();
-        QTest::newRow("apply, held") << apply << false << QByteArray("mgi: DIR" + busy + ".\nmgi: t.csv: nothing was written.\n");
+        QTest::newRow("apply, held") << apply << false
+                                     << QByteArray("mgi: DIR" + busy + ".\nmgi: t.csv: nothing was written.\n");
         QTest::newRow("set, held") << set << false << QByteArray("mgi: DIR" + busy + "; a.mgi was not written.\n");
     }
 
@@ -526,8 +532,10 @@ private slots:
         const MgiRun refused = mgi({"apply", "u.csv"});
         setFlag(path("fixed"), flag.toLatin1().constData(), false);
         const QByteArray folder = canonical("fixed").toUtf8();
-        QCOMPARE(refused.err, "mgi: u.csv:3: File: fixed/d.mgi: " + folder + ": " + cause + ".\n"
-                                  "mgi: u.csv:4: File: fixed/new.mgi: " + folder + ": " + cause + ".\n");
+        QCOMPARE(refused.err, "mgi: u.csv:3: File: fixed/d.mgi: " + folder + ": " + cause
+                                  + ".\n"
+                                    "mgi: u.csv:4: File: fixed/new.mgi: "
+                                  + folder + ": " + cause + ".\n");
         QCOMPARE(refused.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), record(43));
         QCOMPARE(contentsOf(path("fixed/d.mgi")), record(44));
@@ -609,13 +617,14 @@ private slots:
             lock.release();
             run = finished(*apply);
         }
-        QCOMPARE(run.err, "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
-                              + " was changed by another program while the table was applied.\n"
-                                "mgi: t.csv: the files of the rows before line 3 were replaced, that of line 3 and "
-                                "those after it not ("
-                              + (bytes ? "the Bytes of line 3 are stale now: a new table of its file takes the change "
-                                         "into account).\n"
-                                       : "the table run again finishes it, line 3 over the other program's change).\n"));
+        QCOMPARE(run.err,
+                 "mgi: t.csv:3: File: " + canonical("b.mgi").toUtf8()
+                     + " was changed by another program while the table was applied.\n"
+                       "mgi: t.csv: the files of the rows before line 3 were replaced, that of line 3 and "
+                       "those after it not ("
+                     + (bytes ? "the Bytes of line 3 are stale now: a new table of its file takes the change "
+                                "into account).\n"
+                              : "the table run again finishes it, line 3 over the other program's change).\n"));
         QCOMPARE(run.status, 2);
         QCOMPARE(contentsOf(path("a.mgi")), withStrength(record(110), 9));
         QCOMPARE(contentsOf(path("b.mgi")), record(120));
@@ -780,7 +789,8 @@ private slots:
         write(running, "a running writer's");
         bool leftOne = false;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            const auto set = startMgi(QStringList{"set"} + files + QStringList{"Strength=" + QString::number(attempt + 1)});
+            const auto set =
+                startMgi(QStringList{"set"} + files + QStringList{"Strength=" + QString::number(attempt + 1)});
             QTest::qWait(50 + 20 * attempt);
             ::kill(pid_t(set->processId()), signal);
             QVERIFY(set->waitForFinished(5000));

@@ -103,9 +103,9 @@ private slots:
         QTest::newRow("two letters swapped")
             << QByteArray("File,Strnegth\na.mgi,9\n")
             << QByteArray("mgi: t.csv:1: Strnegth: no such column; did you mean Strength?\n");
-        QTest::newRow("a key in words")
-            << QByteArray("File,Strength,Item Name\na.mgi,9,x\n")
-            << QByteArray("mgi: t.csv:1: Item Name: no such column; did you mean ItemName?\n");
+        QTest::newRow("a key in words") << QByteArray("File,Strength,Item Name\na.mgi,9,x\n")
+                                        << QByteArray(
+                                               "mgi: t.csv:1: Item Name: no such column; did you mean ItemName?\n");
         QTest::newRow("notes without their #")
             << QByteArray("File,Strength,Notes\na.mgi,9,x\n")
             << QByteArray("mgi: t.csv:1: Notes: no such column (see: mgi fields); begin its header with # to keep "
@@ -209,8 +209,9 @@ private slots:
         QCOMPARE(mgi({"set", "a.mgi", "Price=77"}).status, 0);
 
         const MgiRun run = apply(lines[0] + '\n' + old.join(',') + '\n' + fresh.join(',') + '\n');
-        QCOMPARE(run.err,
-                 QByteArray("mgi: t.csv: the new record of line 3 takes ItemName and Price; every other field is 0.\n"));
+        QCOMPARE(
+            run.err,
+            QByteArray("mgi: t.csv: the new record of line 3 takes ItemName and Price; every other field is 0.\n"));
         QCOMPARE(run.status, 0);
         QCOMPARE(contentsOf(path("new.mgi")), withPrice(withName(QByteArray(400, '\0'), "Fresh"), 5));
         // The row's cells are what the record gets, its Price too.
@@ -239,7 +240,8 @@ private slots:
         // A line of the list in the game's letters, as its records' Graphic.
         QByteArray names = contentsOf(defaultNameListPath());
         QVERIFY(names.contains("\n0A Scimitar"));
-        write("Data.txt", names.replace("\n0A Scimitar", "\n0A \xC9p\xE9" "e"));
+        write("Data.txt", names.replace("\n0A Scimitar", "\n0A \xC9p\xE9"
+                                                         "e"));
         write("Épée.mgi", namedRecord());
         write("b.mgi", namedRecord());
         write("plain.mgi", namedRecord());
@@ -254,7 +256,8 @@ private slots:
         const QByteArray graphic = "Graphic: '0A " + file.left(file.size() - 4) + "' stands for '0A Épée': ";
         QCOMPARE(run.err, "mgi: t.csv:2: File: '" + file + "' stands for 'Épée.mgi': " + misreadAdvice
                               + "mgi: t.csv:3: ItemName: '" + name + "' stands for 'Naïve’s': " + misreadAdvice
-                              + "mgi: t.csv:3: " + graphic + misreadAdvice + "mgi: t.csv:4: " + graphic + misreadAdvice);
+                              + "mgi: t.csv:3: " + graphic + misreadAdvice + "mgi: t.csv:4: " + graphic
+                              + misreadAdvice);
         QCOMPARE(run.status, 2);
         QCOMPARE(entries(), before);
         QCOMPARE(contentsOf(path("Épée.mgi")), namedRecord());
@@ -324,14 +327,14 @@ private slots:
         const QByteArray looks = withName(namedRecord(), "\xC3\xA9t\xC3\xA9"); // Ã©tÃ© in Windows-1252
         const QByteArray epee = "mgi: t.csv:2: File: 'Ã‰pÃ©e.mgi' stands for 'Épée.mgi': " + misreadAdvice;
         QTest::newRow("a name that looks misread, unchanged")
-            << QStringList() << QByteArray("File,ItemName,Strength\nlooks.mgi,Ã©tÃ©,9\n") << QStringList() << QByteArray()
-            << withStrength(looks, 9);
+            << QStringList() << QByteArray("File,ItemName,Strength\nlooks.mgi,Ã©tÃ©,9\n") << QStringList()
+            << QByteArray() << withStrength(looks, 9);
         QTest::newRow("a file that looks misread, there")
-            << QStringList{"Ã‰pÃ©e.mgi"} << QByteArray("File,Strength\nÃ‰pÃ©e.mgi,9\n") << QStringList()
-            << QByteArray() << withStrength(namedRecord(), 9);
-        QTest::newRow("a name typed so")
-            << QStringList() << QByteArray("File,ItemName\na.mgi,Ã©tÃ©\n") << QStringList()
-            << "mgi: t.csv:2: ItemName: 'Ã©tÃ©' stands for 'été': " + misreadAdvice << QByteArray();
+            << QStringList{"Ã‰pÃ©e.mgi"} << QByteArray("File,Strength\nÃ‰pÃ©e.mgi,9\n") << QStringList() << QByteArray()
+            << withStrength(namedRecord(), 9);
+        QTest::newRow("a name typed so") << QStringList() << QByteArray("File,ItemName\na.mgi,Ã©tÃ©\n") << QStringList()
+                                         << "mgi: t.csv:2: ItemName: 'Ã©tÃ©' stands for 'été': " + misreadAdvice
+                                         << QByteArray();
         QTest::newRow("a name typed so, as given")
             << QStringList() << QByteArray("File,ItemName,Strength\na.mgi,Ã©tÃ©,9\n") << QStringList{"--names-as-given"}
             << QByteArray() << withStrength(looks, 9);
@@ -455,15 +458,16 @@ private slots:
             csv += fileNameOf(i).toUtf8() + (i == 1 ? ",x," : ",300,") + "1.5\n";
         }
         const MgiRun run = apply(csv);
-        QCOMPARE(run.err, QByteArray("mgi: t.csv:2: Strength: 300 is not in 0 to 255.\n"
-                                     "mgi: t.csv:2: Price: '1.5' is not a valid integer value.\n"
-                                     "mgi: t.csv:3: Strength: 'x' is not a valid integer value.\n"
-                                     "mgi: t.csv:3: Price: '1.5' is not a valid integer value.\n"
-                                     "mgi: t.csv:4: Strength: 300 is not in 0 to 255.\n"
-                                     "mgi: t.csv:4: Price: '1.5' is not a valid integer value.\n"
-                                     "mgi: t.csv:5: Strength: 300 is not in 0 to 255.\n"
-                                     "mgi: t.csv: \xE2\x80\xA6 and 1 more row: Strength is not in 0 to 255.\n"
-                                     "mgi: t.csv: \xE2\x80\xA6 and 2 more rows: Price is not a valid integer value.\n"));
+        QCOMPARE(run.err,
+                 QByteArray("mgi: t.csv:2: Strength: 300 is not in 0 to 255.\n"
+                            "mgi: t.csv:2: Price: '1.5' is not a valid integer value.\n"
+                            "mgi: t.csv:3: Strength: 'x' is not a valid integer value.\n"
+                            "mgi: t.csv:3: Price: '1.5' is not a valid integer value.\n"
+                            "mgi: t.csv:4: Strength: 300 is not in 0 to 255.\n"
+                            "mgi: t.csv:4: Price: '1.5' is not a valid integer value.\n"
+                            "mgi: t.csv:5: Strength: 300 is not in 0 to 255.\n"
+                            "mgi: t.csv: \xE2\x80\xA6 and 1 more row: Strength is not in 0 to 255.\n"
+                            "mgi: t.csv: \xE2\x80\xA6 and 2 more rows: Price is not a valid integer value.\n"));
         QCOMPARE(run.status, 2);
     }
 
@@ -477,8 +481,9 @@ private slots:
             const QByteArray name = "n" + QByteArray::number(i);
             header += ',' + name;
             if (i <= 64)
-                expected += "mgi: t.csv:1: " + name + ": no such column (see: mgi fields); begin its header with # to "
-                                                      "keep it as notes.\n";
+                expected += "mgi: t.csv:1: " + name
+                            + ": no such column (see: mgi fields); begin its header with # to "
+                              "keep it as notes.\n";
         }
         const MgiRun run = apply(header + "\na.mgi" + QByteArray(70, ',') + '\n');
         QCOMPARE(run.err, expected + "mgi: t.csv: \xE2\x80\xA6 and 6 more refused for other reasons.\n");
@@ -495,7 +500,8 @@ private slots:
         QCOMPARE(linesOf(run.err).size(), 1);
         QVERIFY2(run.err.size() < 1100, run.err.left(200).constData());
         QVERIFY(run.err.startsWith("mgi: t.csv:2: Price: '777"));
-        QVERIFY(run.err.contains("7\xE2\x80\xA6" "7"));
+        QVERIFY(run.err.contains("7\xE2\x80\xA6"
+                                 "7"));
         QVERIFY(run.err.endsWith("7x' is not a valid integer value.\n"));
 
         const MgiRun many = apply("File,Graphic\na.mgi,a\n", {"--names", defaultNameListPath()});

@@ -5,10 +5,10 @@
 #include "lists/CodedLists.h"
 #include "lists/ListCodes.h"
 #include "record/RecordFields.h"
-#include "ui/Unit1.h"
 #include "tests/support/ItemBytes.h"
 #include "tests/support/MgiRun.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -16,8 +16,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -82,8 +82,8 @@ QByteArray csvOf(const Table &rows, const CsvForm &form = {})
     for (const QStringList &row : rows) {
         QStringList cells;
         for (QString cell : row) {
-            const bool quote = cell.contains(form.separator) || cell.contains(u'"')
-                               || cell.contains(u'\n') || cell.contains(u'\r');
+            const bool quote =
+                cell.contains(form.separator) || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r');
             if (quote)
                 cell = u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
             cells += cell;
@@ -166,9 +166,9 @@ const CellEdit calcEdits[] = {
 QByteArray namesOfOtherForms()
 {
     QList<QByteArray> lines = contentsOf(defaultNameListPath()).split('\n');
-    lines[3] = "11 Hand";     // EquipPlace
-    lines[10] = "90 Common";  // ItemClass
-    lines[31] = "A3 Poison";  // AdditDamage
+    lines[3] = "11 Hand";      // EquipPlace
+    lines[10] = "90 Common";   // ItemClass
+    lines[31] = "A3 Poison";   // AdditDamage
     lines[41] = "0a Scimitar"; // Graphic
     return lines.join('\n');
 }
@@ -243,7 +243,8 @@ private slots:
         QTest::addColumn<int>("sizeLimitKiB"); // the largest file mgi may write; 0 for none
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("replaces the old file") << "t.csv" << 0 << QByteArray();
-        QTest::newRow("into a missing folder") << "none/t.csv" << 0 << QByteArray("mgi: none/t.csv: Invalid filename.\n");
+        QTest::newRow("into a missing folder")
+            << "none/t.csv" << 0 << QByteArray("mgi: none/t.csv: Invalid filename.\n");
         QTest::newRow("a write fails part-way") << "t.csv" << 100 << QByteArray("mgi: t.csv: I/O error 27.\n");
     }
 
@@ -287,8 +288,8 @@ private slots:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("edited");
-        for (const char *form : {"as written", "tab-separated", "byte-order mark and CR LF", "as Calc saves it",
-                                 "saved by Calc"})
+        for (const char *form :
+             {"as written", "tab-separated", "byte-order mark and CR LF", "as Calc saves it", "saved by Calc"})
             for (bool edited : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(form, edited ? "edited" : "unchanged")))
                     << QString(form) << edited;
@@ -417,8 +418,9 @@ private slots:
             QVERIFY2(set.status == 0, set.err.constData());
             const QByteArray stored = contentsOf(path("fresh.mgi"));
             for (const CodedListLayout &list : codedListLayout)
-                QVERIFY2(quint8(stored[list.offset]) == code,
-                         qPrintable(QStringLiteral("%1 shown as %2 for %3").arg(list.field, values.join(u' ')).arg(code)));
+                QVERIFY2(
+                    quint8(stored[list.offset]) == code,
+                    qPrintable(QStringLiteral("%1 shown as %2 for %3").arg(list.field, values.join(u' ')).arg(code)));
         }
 
         // A name stands for the code its line is shown for, not for what
@@ -500,7 +502,8 @@ private slots:
         // A list in the working folder is not the table's.
         QVERIFY(QFile::rename(path("recs/Data.txt"), path("Data.txt")));
         const QByteArray looked = QDir(path("recs")).absoluteFilePath("Data.txt").toUtf8();
-        const QByteArray warning = "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n";
+        const QByteArray warning =
+            "mgi: " + looked + ": Cannot open file " + looked + "; codes are shown without names.\n";
         const MgiRun bare = mgi({"table", "-o", "recs/t.csv", "recs/a.mgi"});
         QCOMPARE(bare.err, warning);
         cells = cellsOf(contentsOf(path("recs/t.csv")));
@@ -525,21 +528,35 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a number") << "Price" << "1234" << 228 << QByteArray("\xD2\x04\0", 3);
-        QTest::newRow("absorbed") << "DmgAbsorbed" << "5" << 324 << QByteArray("\xFA\xFF\xFF\xFF");
-        QTest::newRow("64ths") << "PlusMana" << "5" << 312 << QByteArray("\x40\x01");
-        QTest::newRow("a name") << "ItemName" << "Blade" << 153 << QByteArray("Blade\0", 6);
+        QTest::newRow("a number") << "Price"
+                                  << "1234" << 228 << QByteArray("\xD2\x04\0", 3);
+        QTest::newRow("absorbed") << "DmgAbsorbed"
+                                  << "5" << 324 << QByteArray("\xFA\xFF\xFF\xFF");
+        QTest::newRow("64ths") << "PlusMana"
+                               << "5" << 312 << QByteArray("\x40\x01");
+        QTest::newRow("a name") << "ItemName"
+                                << "Blade" << 153 << QByteArray("Blade\0", 6);
         QTest::newRow("a name with escapes and a quote")
-            << "UnidName" << "a\\x07\\\\\"\u00e9" << 89 << QByteArray("a\x07\\\"\xe9\0", 6);
-        QTest::newRow("Quality") << "Quality" << "unique" << 88 << QByteArray("\x02");
-        QTest::newRow("Quality as a number") << "Quality" << "0" << 88 << QByteArray(1, '\0');
-        QTest::newRow("Identified") << "Identified" << "false" << 84 << QByteArray(1, '\0');
-        QTest::newRow("a code by its code") << "Graphic" << "01" << 220 << QByteArray("\x01");
-        QTest::newRow("a code by its name") << "Graphic" << "curved DAGGER" << 220 << QByteArray("\x03");
-        QTest::newRow("a code by its whole line") << "Graphic" << "01 Dagger" << 220 << QByteArray("\x01");
-        QTest::newRow("a one-digit code") << "Graphic" << "3" << 220 << QByteArray("\x03");
-        QTest::newRow("a code no line has") << "EquipPlace" << "7F" << 217 << QByteArray("\x7F");
-        QTest::newRow("a decimal list's code") << "AdditDamage" << "1" << 320 << QByteArray("\x01");
+            << "UnidName"
+            << "a\\x07\\\\\"\u00e9" << 89 << QByteArray("a\x07\\\"\xe9\0", 6);
+        QTest::newRow("Quality") << "Quality"
+                                 << "unique" << 88 << QByteArray("\x02");
+        QTest::newRow("Quality as a number") << "Quality"
+                                             << "0" << 88 << QByteArray(1, '\0');
+        QTest::newRow("Identified") << "Identified"
+                                    << "false" << 84 << QByteArray(1, '\0');
+        QTest::newRow("a code by its code") << "Graphic"
+                                            << "01" << 220 << QByteArray("\x01");
+        QTest::newRow("a code by its name") << "Graphic"
+                                            << "curved DAGGER" << 220 << QByteArray("\x03");
+        QTest::newRow("a code by its whole line") << "Graphic"
+                                                  << "01 Dagger" << 220 << QByteArray("\x01");
+        QTest::newRow("a one-digit code") << "Graphic"
+                                          << "3" << 220 << QByteArray("\x03");
+        QTest::newRow("a code no line has") << "EquipPlace"
+                                            << "7F" << 217 << QByteArray("\x7F");
+        QTest::newRow("a decimal list's code") << "AdditDamage"
+                                               << "1" << 320 << QByteArray("\x01");
     }
 
     void aChangedCellChangesOnlyItsField()
@@ -656,62 +673,71 @@ private slots:
         const auto cell = [](const char *key, const QString &value) {
             return TableEdit([=](Table &table) { setCell(table, 2, key, value); });
         };
-        QTest::newRow("unknown column") << TableEdit([](Table &table) { table[0][3] = "Sharpness"; })
-                                        << QByteArray("mgi: t.csv:1: Sharpness: no such column (see: mgi fields); begin its header with # "
-                                                      "to keep it as notes.\n");
+        QTest::newRow("unknown column")
+            << TableEdit([](Table &table) { table[0][3] = "Sharpness"; })
+            << QByteArray("mgi: t.csv:1: Sharpness: no such column (see: mgi fields); begin its header with # "
+                          "to keep it as notes.\n");
         QTest::newRow("a column twice") << TableEdit([](Table &table) { table[0][3] = "price"; })
                                         << QByteArray("mgi: t.csv:1: Price: the column is there twice.\n");
-        QTest::newRow("no File column") << TableEdit([](Table &table) { table[0][0] = "Name"; })
-                                        << QByteArray("mgi: t.csv:1: Name: no such column (see: mgi fields); begin its header with # to "
-                                                      "keep it as notes.\n"
-                                                      "mgi: t.csv:1: no File column.\n");
+        QTest::newRow("no File column")
+            << TableEdit([](Table &table) { table[0][0] = "Name"; })
+            << QByteArray("mgi: t.csv:1: Name: no such column (see: mgi fields); begin its header with # to "
+                          "keep it as notes.\n"
+                          "mgi: t.csv:1: no File column.\n");
         QTest::newRow("too few cells") << TableEdit([](Table &table) { table[2].removeLast(); })
                                        << QStringLiteral("mgi: t.csv:3: %1 cells, the header has %2.\n")
                                               .arg(tableColumns - 1)
                                               .arg(tableColumns)
                                               .toUtf8();
-        QTest::newRow("a cell past the header's") << TableEdit([](Table &table) { table[2] += "x"; })
-                                        << QStringLiteral("mgi: t.csv:3: column %1: a cell in a column with no header: "
-                                                          "give the column a header (# for notes) or empty the cell.\n")
-                                               .arg(tableColumns + 1)
-                                               .toUtf8();
+        QTest::newRow("a cell past the header's")
+            << TableEdit([](Table &table) { table[2] += "x"; })
+            << QStringLiteral("mgi: t.csv:3: column %1: a cell in a column with no header: "
+                              "give the column a header (# for notes) or empty the cell.\n")
+                   .arg(tableColumns + 1)
+                   .toUtf8();
         QTest::newRow("no file named") << cell("File", "") << QByteArray("mgi: t.csv:3: File: no file named.\n");
         QTest::newRow("a number past its field's range")
             << cell("Strength", "300") << QByteArray("mgi: t.csv:3: Strength: 300 is not in 0 to 255.\n");
         QTest::newRow("a price raised past its top")
             << cell("Price", "16777216") << QByteArray("mgi: t.csv:3: Price: 16777216 is not in 0 to 16777215.\n");
-        QTest::newRow("a negative number") << cell("MaxDur", "-5")
-                                           << QByteArray("mgi: t.csv:3: MaxDur: -5 is not in 0 to 65535.\n");
+        QTest::newRow("a negative number")
+            << cell("MaxDur", "-5") << QByteArray("mgi: t.csv:3: MaxDur: -5 is not in 0 to 65535.\n");
         QTest::newRow("a file twice") << cell("File", "./a.mgi")
                                       << QByteArray("mgi: t.csv:3: File: ./a.mgi is also on line 2.\n");
         QTest::newRow("a bad number") << cell("Price", "12x")
                                       << QByteArray("mgi: t.csv:3: Price: '12x' is not a valid integer value.\n");
-        QTest::newRow("a number with a blank") << cell("Strength", "9 ")
-                                               << QByteArray("mgi: t.csv:3: Strength: '9 ' is not a valid integer value.\n");
+        QTest::newRow("a number with a blank")
+            << cell("Strength", "9 ") << QByteArray("mgi: t.csv:3: Strength: '9 ' is not a valid integer value.\n");
         QTest::newRow("a name too long")
             << cell("ItemName", QString(64, u'n'))
             << QByteArray("mgi: t.csv:3: ItemName: a name takes at most 63 characters, this one has 64.\n");
         QTest::newRow("a bad escape") << cell("ItemName", "a\\qb")
                                       << QByteArray("mgi: t.csv:3: ItemName: a backslash begins \\\\ or \\xHH only.\n");
-        QTest::newRow("an escape of a zero") << cell("ItemName", "a\\x00b") << QByteArray("mgi: t.csv:3: ItemName: a name takes Windows-1252 characters other than the zero only, not U+0000.\n");
-        QTest::newRow("a bad Quality") << cell("Quality", "great")
-                                       << QByteArray("mgi: t.csv:3: Quality: 'great' is not 0, 1, 2, normal, magic or unique.\n");
+        QTest::newRow("an escape of a zero")
+            << cell("ItemName", "a\\x00b")
+            << QByteArray(
+                   "mgi: t.csv:3: ItemName: a name takes Windows-1252 characters other than the zero only, not U+0000.\n");
+        QTest::newRow("a bad Quality") << cell(
+            "Quality",
+            "great") << QByteArray("mgi: t.csv:3: Quality: 'great' is not 0, 1, 2, normal, magic or unique.\n");
         QTest::newRow("an empty Quality")
             << cell("Quality", "")
             << QByteArray("mgi: t.csv:3: Quality: empty only where the bytes hold no quality 0 to 2.\n");
-        QTest::newRow("a bad Identified") << cell("Identified", "yes")
-                                          << QByteArray("mgi: t.csv:3: Identified: 'yes' is not 0, 1, false or true.\n");
+        QTest::newRow("a bad Identified")
+            << cell("Identified", "yes") << QByteArray("mgi: t.csv:3: Identified: 'yes' is not 0, 1, false or true.\n");
         QTest::newRow("a bad name of a code")
             << cell("Graphic", "dag")
             << QByteArray("mgi: t.csv:3: Graphic: no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger.\n");
-        QTest::newRow("a code in decimal") << cell("EquipPlace", "100")
-                                           << QByteArray("mgi: t.csv:3: EquipPlace: no line is named '100'; a code is two "
-                                                         "hexadecimal digits: 64 for 100.\n");
+        QTest::newRow("a code in decimal")
+            << cell("EquipPlace", "100")
+            << QByteArray("mgi: t.csv:3: EquipPlace: no line is named '100'; a code is two "
+                          "hexadecimal digits: 64 for 100.\n");
         QTest::newRow("a code too big") << cell("Graphic", "300")
                                         << QByteArray("mgi: t.csv:3: Graphic: no line is named '300'.\n");
-        QTest::newRow("short Bytes") << cell("Bytes", "00FF") << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
-        QTest::newRow("Bytes not hexadecimal") << cell("Bytes", QString(800, u'g'))
-                                               << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
+        QTest::newRow("short Bytes") << cell("Bytes", "00FF")
+                                     << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
+        QTest::newRow("Bytes not hexadecimal")
+            << cell("Bytes", QString(800, u'g')) << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits.\n");
         QTest::newRow("Bytes a spreadsheet read as a number")
             << cell("Bytes", "7.78E+799")
             << QByteArray("mgi: t.csv:3: Bytes: wants 800 hexadecimal digits, and a spreadsheet read these as a "
@@ -719,8 +745,9 @@ private slots:
         QTest::newRow("two bad cells") << TableEdit([](Table &table) {
             setCell(table, 2, "Price", "1.5");
             setCell(table, 2, "Strength", "x");
-        }) << QByteArray("mgi: t.csv:3: Strength: 'x' is not a valid integer value.\n"
-                         "mgi: t.csv:3: Price: '1.5' is not a valid integer value.\n");
+        })
+                                       << QByteArray("mgi: t.csv:3: Strength: 'x' is not a valid integer value.\n"
+                                                     "mgi: t.csv:3: Price: '1.5' is not a valid integer value.\n");
     }
 
     void badTablesAreRefusedAndWriteNothing()
@@ -750,19 +777,20 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("empty") << QByteArray() << QByteArray("mgi: t.csv: no header line.\n");
-        QTest::newRow("a quote in a cell") << QByteArray("File,Strength\na.mgi,9\"\n")
-                                           << QByteArray("mgi: t.csv:2: column 2: a double quote in a cell that does not begin with one.\n");
-        QTest::newRow("a quoted cell not closed") << QByteArray("File,Strength\n\"a.mgi,9\n")
-                                                  << QByteArray("mgi: t.csv:2: column 1: a quoted cell is not closed.\n");
+        QTest::newRow("a quote in a cell")
+            << QByteArray("File,Strength\na.mgi,9\"\n")
+            << QByteArray("mgi: t.csv:2: column 2: a double quote in a cell that does not begin with one.\n");
+        QTest::newRow("a quoted cell not closed")
+            << QByteArray("File,Strength\n\"a.mgi,9\n")
+            << QByteArray("mgi: t.csv:2: column 1: a quoted cell is not closed.\n");
         QTest::newRow("not UTF-8") << QByteArray("File,ItemName\na.mgi,\xe9\n")
                                    << QByteArray("mgi: t.csv:2: column 2: the text is not UTF-8.\n");
         // A NUL ended the table once: the rows before it were written, those
         // after it were dropped, and apply said nothing.
-        QTest::newRow("a NUL after a good row")
-            << QByteArray("File,Strength\na.mgi,9\n\0\nshort.mgi,9\n", 36)
-            << QByteArray("mgi: t.csv:3: column 1: a NUL byte is no text.\n");
-        QTest::newRow("a NUL in a cell")
-            << QByteArray("File,Strength\na.mgi,9\0\n", 23) << QByteArray("mgi: t.csv:2: column 2: a NUL byte is no text.\n");
+        QTest::newRow("a NUL after a good row") << QByteArray("File,Strength\na.mgi,9\n\0\nshort.mgi,9\n", 36)
+                                                << QByteArray("mgi: t.csv:3: column 1: a NUL byte is no text.\n");
+        QTest::newRow("a NUL in a cell") << QByteArray("File,Strength\na.mgi,9\0\n", 23)
+                                         << QByteArray("mgi: t.csv:2: column 2: a NUL byte is no text.\n");
         QTest::newRow("a cell past 64 KiB")
             << "File,ItemName\na.mgi," + QByteArray(70000, 'x') + "\n"
             << "mgi: t.csv:2: column 2: a cell longer than 65536 bytes: \"" + QByteArray(24, 'x') + "...\".\n";
@@ -771,13 +799,15 @@ private slots:
             << "mgi: t.csv:1: column 3: a cell longer than 65536 bytes: \"" + QByteArray(24, 'h') + "...\".\n";
         QTest::newRow("an unknown column, quoted short")
             << "File,Strength," + QByteArray(60000, 'c') + "\na.mgi,9,\n"
-            << "mgi: t.csv:1: " + QByteArray(24, 'c') + "...: no such column (see: mgi fields); begin its header with # to keep "
-                                                      "it as notes.\n";
+            << "mgi: t.csv:1: " + QByteArray(24, 'c')
+                   + "...: no such column (see: mgi fields); begin its header with # to keep "
+                     "it as notes.\n";
         QTest::newRow("a row of a million commas")
             << "File,Strength\na.mgi,9" + QByteArray(1 << 20, ',') + "\n"
             << QByteArray("mgi: t.csv:2: column 1025: more than 1024 cells in a row.\n");
-        QTest::newRow("a file that cannot be read") << QByteArray("File,Strength\nshort.mgi,9\n")
-                                                    << QByteArray("mgi: t.csv:2: File: short.mgi: Read beyond end of file.\n");
+        QTest::newRow("a file that cannot be read")
+            << QByteArray("File,Strength\nshort.mgi,9\n")
+            << QByteArray("mgi: t.csv:2: File: short.mgi: Read beyond end of file.\n");
     }
 
     void badTextIsRefused()
@@ -866,8 +896,7 @@ private slots:
         QTest::newRow("a formula come back run") << QByteArray("=1+1") << "2" << QByteArray("2") << true;
         QTest::newRow("false come back FALSE") << QByteArray("false") << "FALSE" << QByteArray("FALSE") << true;
         QTest::newRow("a blank dropped") << QByteArray(" x") << "x" << QByteArray("x") << true;
-        QTest::newRow("an apostrophe dropped")
-            << QByteArray("'quoted") << "'quoted" << QByteArray("quoted") << true;
+        QTest::newRow("an apostrophe dropped") << QByteArray("'quoted") << "'quoted" << QByteArray("quoted") << true;
         QTest::newRow("a formula's guard dropped") << QByteArray("=1+1") << "=1+1" << QByteArray("=1+1") << false;
         QTest::newRow("007 kept") << QByteArray("007") << "007" << QByteArray("007") << false;
         QTest::newRow("007 written another way") << QByteArray("007") << "\\x30\\x307" << QByteArray("007") << false;
@@ -1044,8 +1073,8 @@ private slots:
         const MgiRun run = mgi({"apply", "t.csv", "--wrap"});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QCOMPARE(contentsOf(path("a.mgi")),
-                 with(with(with(namedRecord(), 380, "\x2C"), 228, QByteArray("\x01\0\0", 3)), 312, QByteArray("\x40\x00", 2)));
+        QCOMPARE(contentsOf(path("a.mgi")), with(with(with(namedRecord(), 380, "\x2C"), 228, QByteArray("\x01\0\0", 3)),
+                                                 312, QByteArray("\x40\x00", 2)));
     }
 
     void checkReportsEachFinding_data()
@@ -1062,8 +1091,9 @@ private slots:
                                  << QByteArray("a.mgi: Charges: 2 is above MaxCharges 1\n");
         QTest::newRow("added damage") << with(clean, 348, QByteArray("\x02\0\0\0\x01\0", 6))
                                       << QByteArray("a.mgi: MinAddDmg: 2 is above MaxAddDmg 1\n");
-        QTest::newRow("a code on no line") << with(clean, 217, "\x09")
-                                           << QByteArray("a.mgi: EquipPlace: code 09 is on no line of its list: the window shows nothing for it\n");
+        QTest::newRow("a code on no line")
+            << with(clean, 217, "\x09")
+            << QByteArray("a.mgi: EquipPlace: code 09 is on no line of its list: the window shows nothing for it\n");
         QTest::newRow("Quality 3") << with(clean, 88, "\x03")
                                    << QByteArray("a.mgi: Quality: 3 is not 0, 1 or 2: no button shows it\n");
         QTest::newRow("Identified 2")
@@ -1072,10 +1102,12 @@ private slots:
                           "a.mgi: Identified: a Load and Save change bytes 84: 02 to 00 (the box saves 0 or 1)\n");
         QTest::newRow("a name with no zero")
             << with(clean, 89, QByteArray(64, 'n'))
-            << QByteArray("a.mgi: UnidName: no closing zero in bytes 89 to 152: the name runs on into the bytes after it\n");
+            << QByteArray(
+                   "a.mgi: UnidName: no closing zero in bytes 89 to 152: the name runs on into the bytes after it\n");
         QTest::newRow("fraction bits")
             << with(clean, 312, "\x41\x01")
-            << QByteArray("a.mgi: PlusMana: a Load and Save change bytes 312..313: 41 01 to 40 01 (the fraction bits are saved as 0)\n");
+            << QByteArray(
+                   "a.mgi: PlusMana: a Load and Save change bytes 312..313: 41 01 to 40 01 (the fraction bits are saved as 0)\n");
         QTest::newRow("absorbed in its other form")
             << with(clean, 324, QByteArray("\x05\0\0\0", 4))
             << QByteArray("a.mgi: DmgAbsorbed: a Load and Save change bytes 324..327: 05 00 00 00 to 00 00 00 00 "
@@ -1127,11 +1159,13 @@ private slots:
         QTest::addColumn<QStringList>("files"); // the table's rows
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("a folder") << QStringList{"d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
-        QTest::newRow("with a slash") << QStringList{"d/"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"} << QByteArray();
-        QTest::newRow("its sub-folders")
-            << QStringList{"-r", "d"} << QStringList{"d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi", "d/c.mgi"}
-            << QByteArray();
-        QTest::newRow("beside a file") << QStringList{"c.mgi", "d/bb"} << QStringList{"c.mgi", "d/bb/x.mgi"} << QByteArray();
+        QTest::newRow("with a slash") << QStringList{"d/"} << QStringList{"d/A.mgi", "d/b.MGI", "d/c.mgi"}
+                                      << QByteArray();
+        QTest::newRow("its sub-folders") << QStringList{"-r", "d"}
+                                         << QStringList{"d/A.mgi", "d/b.MGI", "d/bb/x.mgi", "d/bb/y/z.mgi", "d/c.mgi"}
+                                         << QByteArray();
+        QTest::newRow("beside a file") << QStringList{"c.mgi", "d/bb"} << QStringList{"c.mgi", "d/bb/x.mgi"}
+                                       << QByteArray();
         QTest::newRow("an empty folder") << QStringList{"e"} << QStringList() << QByteArray();
         QTest::newRow("no such folder") << QStringList{"none/", "c.mgi"} << QStringList{"c.mgi"}
                                         << QByteArray("mgi: none/: Invalid filename.\n");

@@ -18,10 +18,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <zip.h>
-
 #include <memory>
 #include <optional>
+
+#include <zip.h>
 
 namespace {
 
@@ -88,7 +88,7 @@ struct Sheet
 {
     QString name, state;
     QMap<std::pair<int, int>, Cell> cells; // by row and column, from 0
-    int rows = 0;                           // <row> elements
+    int rows = 0;                          // <row> elements
     QList<Column> columns;
     QString frozenRows; // the pane's ySplit when it is frozen
     QString filter;
@@ -167,7 +167,8 @@ Workbook workbookOf(const QString &path)
     while (!styles.atEnd()) {
         styles.readNext();
         if (styles.isStartElement() && styles.name() == u"numFmt")
-            numberFormats[styles.attributes().value("numFmtId").toInt()] = styles.attributes().value("formatCode").toString();
+            numberFormats[styles.attributes().value("numFmtId").toInt()] =
+                styles.attributes().value("formatCode").toString();
         else if (styles.name() == u"cellXfs")
             inCellStyles = styles.isStartElement();
         else if (inCellStyles && styles.isStartElement() && styles.name() == u"xf")
@@ -188,7 +189,10 @@ Workbook workbookOf(const QString &path)
         const auto attributes = workbook.attributes();
         sheet.name = attributes.value("name").toString();
         sheet.state = attributes.value("state").toString();
-        QString target = targets.value(attributes.value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), "id").toString());
+        QString target = targets.value(
+            attributes
+                .value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), "id")
+                .toString());
         target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 
         QXmlStreamReader xml(parts.value(target));
@@ -214,15 +218,19 @@ Workbook workbookOf(const QString &path)
                     cell.value = decoded(cell.value);
                 sheet.cells.insert(at, cell);
             } else if (xml.name() == u"col") {
-                sheet.columns += Column{a.value("min").toInt() - 1, a.value("max").toInt() - 1,
-                                        a.hasAttribute("style") ? a.value("style").toInt() : -1, a.value("width").toDouble()};
+                sheet.columns +=
+                    Column{a.value("min").toInt() - 1, a.value("max").toInt() - 1,
+                           a.hasAttribute("style") ? a.value("style").toInt() : -1, a.value("width").toDouble()};
             } else if (xml.name() == u"pane" && a.value("state").startsWith(u"frozen")) {
                 sheet.frozenRows = a.value("ySplit").toString();
             } else if (xml.name() == u"autoFilter") {
                 sheet.filter = a.value("ref").toString();
             } else if (xml.name() == u"dataValidation") {
-                Validation validation{a.value("type").toString(), a.value("sqref").toString(), {},
-                                      a.value("showErrorMessage").toString(), a.value("errorStyle").toString()};
+                Validation validation{a.value("type").toString(),
+                                      a.value("sqref").toString(),
+                                      {},
+                                      a.value("showErrorMessage").toString(),
+                                      a.value("errorStyle").toString()};
                 while (xml.readNextStartElement())
                     if (xml.name() == u"formula1")
                         validation.formula = xml.readElementText();
@@ -238,8 +246,9 @@ Workbook workbookOf(const QString &path)
 
 // Names that a spreadsheet reading a CSV takes for something else: numbers,
 // dates, times, formulas, a leading quote, the workbook's own escapes.
-const char *const trickyNames[] = {"007", "0042", "1e5", "3/4", "12:30", "50%", "(5)", "$5", "'quoted", "false",
-                                   "=1+1", "=A1", "-5", "+5", "@SUM(1)", " blank before", "a_x0041_b"};
+const char *const trickyNames[] = {"007", "0042", "1e5",     "3/4",           "12:30",    "50%",
+                                   "(5)", "$5",   "'quoted", "false",         "=1+1",     "=A1",
+                                   "-5",  "+5",   "@SUM(1)", " blank before", "a_x0041_b"};
 
 // Two digits, so that the files sort as their rows do.
 QString paddedFileNameOf(int i)
@@ -271,8 +280,8 @@ QList<TableRecord> tableRecords()
 // The keys whose cells are numbers; every other column holds text.
 bool isNumberColumn(const QString &key)
 {
-    static const QStringList textKeys{"File", "UnidName", "ItemName", "Quality", "Identified", "EquipPlace",
-                                      "ItemClass", "Graphic", "Prefix", "Suffix", "MagicStuff", "Spell",
+    static const QStringList textKeys{"File",      "UnidName",   "ItemName",    "Quality", "Identified", "EquipPlace",
+                                      "ItemClass", "Graphic",    "Prefix",      "Suffix",  "MagicStuff", "Spell",
                                       "MagicSpec", "CombatSpec", "AdditDamage", "Bytes"};
     return !textKeys.contains(key);
 }
@@ -452,8 +461,9 @@ class MgiXlsxTest : public QObject, private MgiFolder
             const int column = sheet.columnOf(offered.key);
             // Columns AJ to AS: two letters.
             const QString letters = QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26);
-            const auto validation = std::find_if(sheet.validations.begin(), sheet.validations.end(),
-                                                 [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
+            const auto validation =
+                std::find_if(sheet.validations.begin(), sheet.validations.end(),
+                             [&](const Validation &v) { return v.ranges.startsWith(letters + "2:"); });
             QVERIFY2(validation != sheet.validations.end(), offered.key);
             QCOMPARE(validation->type, QStringLiteral("list"));
             if (reach == Reach::WholeColumn)
@@ -592,15 +602,16 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("replaces the old file") << QStringList{"-o", "t.xlsx"} << 0 << QByteArray();
         QTest::newRow("to the output") << QStringList{"--xlsx"} << 0 << QByteArray();
-        QTest::newRow("into a missing folder") << QStringList{"-o", "none/t.xlsx"} << 0
-                                               << QByteArray("mgi: none/t.xlsx: Invalid filename.\n");
+        QTest::newRow("into a missing folder")
+            << QStringList{"-o", "none/t.xlsx"} << 0 << QByteArray("mgi: none/t.xlsx: Invalid filename.\n");
         // Past the limit a write fails with EFBIG, the signal that would end
         // the program ignored: the workbook's own file in the temporary
         // folder fails first.
-        QTest::newRow("a write fails part-way") << QStringList{"-o", "t.xlsx"} << 20
-                                                << QByteArray("mgi: t.xlsx: I/O error 27.\n");
-        QTest::newRow("not with --tsv") << QStringList{"-o", "t.xlsx", "--tsv"} << 0
-                                        << QByteArray("mgi: table: --tsv is for a CSV table, not a workbook (see: mgi help table).\n");
+        QTest::newRow("a write fails part-way")
+            << QStringList{"-o", "t.xlsx"} << 20 << QByteArray("mgi: t.xlsx: I/O error 27.\n");
+        QTest::newRow("not with --tsv")
+            << QStringList{"-o", "t.xlsx", "--tsv"} << 0
+            << QByteArray("mgi: table: --tsv is for a CSV table, not a workbook (see: mgi help table).\n");
     }
 
     void theWorkbookGoesWhereATableGoes()

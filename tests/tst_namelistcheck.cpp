@@ -74,10 +74,7 @@ class NameListCheckTest : public QObject
     Q_OBJECT
 
 private slots:
-    void findsNothingInACleanList()
-    {
-        QCOMPARE(shown(checkNameList(LineList(cleanNameList()))), QStringList());
-    }
+    void findsNothingInACleanList() { QCOMPARE(shown(checkNameList(LineList(cleanNameList()))), QStringList()); }
 
     void findsNothingInTheDefaultList()
     {
@@ -129,8 +126,8 @@ private slots:
             << Lines{{60, "05 again"}} << -1
             << QStringList{"61: the code 05 of this line of Graphic is on line 46 too: a record with it shows only "
                            "the later line"};
-        QTest::newRow("Spell's last line, never matched, may repeat a code") << Lines{{318, "00 twice"}} << -1
-                                                                             << QStringList{};
+        QTest::newRow("Spell's last line, never matched, may repeat a code")
+            << Lines{{318, "00 twice"}} << -1 << QStringList{};
         QTest::newRow("section: a code twice, told once for both lists")
             << Lines{{328, "10 again"}} << -1
             << QStringList{"329: the code 10 of this line of Prefix and Suffix is on line 327 too: a record with it "

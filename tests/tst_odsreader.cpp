@@ -70,18 +70,17 @@ private slots:
             << row(number("12345") + number("1234.0") + number("0.5", "percentage") + number("99999", "currency")
                    + number("1.5") + number("-0"))
             << "1: 12345|1234|0.5|99999|1.5|0";
-        QTest::newRow("booleans")
-            << row("<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p>"
-                   "</table:table-cell><table:table-cell office:value-type=\"boolean\" office:boolean-value=\"false\"/>")
-            << "1: true|false";
+        QTest::newRow("booleans") << row(
+            "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p>"
+            "</table:table-cell><table:table-cell office:value-type=\"boolean\" office:boolean-value=\"false\"/>")
+                                  << "1: true|false";
         QTest::newRow("texts: spaces, tabs, line breaks, spans, paragraphs; notes left out")
             << row(text("a<text:s/>b <text:s text:c=\"2\"/>c") + text("x<text:tab/>y<text:line-break/>z")
                    + "<table:table-cell office:value-type=\"string\"><office:annotation><text:p>note</text:p>"
                      "</office:annotation><text:p>Blade <text:span>of</text:span> Dawn</text:p><text:p>second</text:p>"
                      "</table:table-cell>")
             << "1: a b   c|x\ty\nz|Blade of Dawn\nsecond";
-        QTest::newRow("blanks of the XML run together")
-            << row(text("  two\n  words  ")) << "1:  two words ";
+        QTest::newRow("blanks of the XML run together") << row(text("  two\n  words  ")) << "1:  two words ";
         QTest::newRow("a string value given beside the text")
             << row("<table:table-cell office:value-type=\"string\" office:string-value=\"given\"><text:p>shown</text:p>"
                    "</table:table-cell>")
@@ -91,8 +90,10 @@ private slots:
                    "<text:p>2</text:p></table:table-cell>")
             << "1: 2";
         QTest::newRow("cells repeated, covered and empty")
-            << header + row(text("a.mgi") + empty() + number("7", "float") + text("x", " table:number-columns-repeated=\"2\"")
-                            + "<table:covered-table-cell/>" + empty(16000))
+            << header
+                   + row(text("a.mgi") + empty() + number("7", "float")
+                         + text("x", " table:number-columns-repeated=\"2\"") + "<table:covered-table-cell/>"
+                         + empty(16000))
             << "1: File|ItemName|Price\n2: a.mgi||7|x|x";
         QTest::newRow("rows keep their number; empty rows repeated count, and are no rows")
             << header + row(empty(3), " table:number-rows-repeated=\"4\"") + row(text("b.mgi"))
@@ -103,7 +104,8 @@ private slots:
             << "1: File|ItemName|Price\n2: same.mgi||\n3: same.mgi||\n4: same.mgi||\n5: c.mgi||";
         QTest::newRow("the user's notes are not read")
             << row(text("File") + text("# notes") + text("Price"))
-                   + row(text("a.mgi") + "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>"
+                   + row(text("a.mgi")
+                         + "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>"
                          + number("7"))
             << "1: File|# notes|Price\n2: a.mgi||7";
         QTest::newRow("rows in groups and header rows")
@@ -147,23 +149,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("cell");
         QTest::addColumn<QString>("out");
-        QTest::newRow("a date")
-            << QByteArray("<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>")
-            << "refused at 2: Price: a date (2026-01-02), not a number: type the number";
+        QTest::newRow("a date") << QByteArray(
+            "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-01-02\"/>")
+                                << "refused at 2: Price: a date (2026-01-02), not a number: type the number";
         QTest::newRow("a date and time")
             << QByteArray("<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-05T18:30:00\"/>")
             << "refused at 2: Price: a date and time (2024-01-05 18:30:00), not a number: type the number";
-        QTest::newRow("a time")
-            << QByteArray("<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H30M00S\"/>")
-            << "refused at 2: Price: a time (12:30:00), not a number: type the number";
-        QTest::newRow("a duration")
-            << QByteArray("<table:table-cell office:value-type=\"time\" office:time-value=\"PT36H00M00S\"/>")
-            << "refused at 2: Price: a duration (36:00:00), not a number: type the number";
-        QTest::newRow("an error value")
-            << QByteArray("<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" "
-                          "office:string-value=\"\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
-                          "</table:table-cell>")
-            << "refused at 2: Price: an error value, #DIV/0!, where the table had a value";
+        QTest::newRow("a time") << QByteArray(
+            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H30M00S\"/>")
+                                << "refused at 2: Price: a time (12:30:00), not a number: type the number";
+        QTest::newRow("a duration") << QByteArray(
+            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT36H00M00S\"/>")
+                                    << "refused at 2: Price: a duration (36:00:00), not a number: type the number";
+        QTest::newRow("an error value") << QByteArray(
+            "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" "
+            "office:string-value=\"\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
+            "</table:table-cell>") << "refused at 2: Price: an error value, #DIV/0!, where the table had a value";
         QTest::newRow("a formula with no value")
             << QByteArray("<table:table-cell table:formula=\"of:=A1\"/>")
             << "refused at 2: Price: a formula with no value saved; apply takes values, not formulas";
@@ -171,8 +172,9 @@ private slots:
                                          << "refused at 2: Price: the cell holds more than 65536 characters";
         QTest::newRow("spaces too many") << text("<text:s text:c=\"100000\"/>")
                                          << "refused at 2: Price: the cell holds more than 65536 characters";
-        QTest::newRow("a cell repeated past the last column") << text("x", " table:number-columns-repeated=\"16383\"")
-                                                              << "refused at 2: a cell past the last column a sheet holds";
+        QTest::newRow("a cell repeated past the last column")
+            << text("x", " table:number-columns-repeated=\"16383\"")
+            << "refused at 2: a cell past the last column a sheet holds";
     }
 
     void refusesCells()
@@ -200,7 +202,8 @@ private slots:
         const QByteArray file = odsOf(odsTable(header + QByteArray(16 << 20, ' ') + row(text("a.mgi"))));
         bool stopped = false;
         try {
-            OdsReader reader(std::make_unique<ZipArchive>(file, limits.parts, limits.unpackedBytes, interruption), limits);
+            OdsReader reader(std::make_unique<ZipArchive>(file, limits.parts, limits.unpackedBytes, interruption),
+                             limits);
             CsvRow row;
             while (reader.readRow(row)) {
             }
@@ -219,12 +222,13 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("out");
         QTest::newRow("rows repeated into more than the limit")
-            << odsOf(odsTable(header + row(text(QByteArray(60000, 'x'), " table:number-columns-repeated=\"60\""),
-                                           " table:number-rows-repeated=\"1000\"")))
+            << odsOf(odsTable(header
+                              + row(text(QByteArray(60000, 'x'), " table:number-columns-repeated=\"60\""),
+                                    " table:number-rows-repeated=\"1000\"")))
             << "1: File|ItemName|Price\nrefused at 2: rows repeated into more than 16 MiB, more than any table mgi reads";
-        QTest::newRow("a row past the last") << odsOf(odsTable(row(empty(), " table:number-rows-repeated=\"1048576\"")
-                                                               + row(text("late"))))
-                                             << "refused at 1048576: a row past the last a sheet holds";
+        QTest::newRow("a row past the last")
+            << odsOf(odsTable(row(empty(), " table:number-rows-repeated=\"1048576\"") + row(text("late"))))
+            << "refused at 1048576: a row past the last a sheet holds";
         QTest::newRow("a repeat of no number") << odsOf(odsTable(row(text("a"), " table:number-rows-repeated=\"-1\"")))
                                                << "refused at 1: the workbook is damaged: content.xml, line 1: an "
                                                   "element repeated '-1' times";
@@ -232,8 +236,9 @@ private slots:
             << odsOf(odsTable(header + "<!--" + QByteArray(70000, 'c') + "-->"))
             << "1: File|ItemName|Price\nrefused: the workbook is refused: content.xml, line 1: a comment longer than "
                "64 KiB, more than any cell of a table needs";
-        QTest::newRow("no part content.xml") << zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false}})
-                                             << "refused: not a spreadsheet: it has no part content.xml";
+        QTest::newRow("no part content.xml")
+            << zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false}})
+            << "refused: not a spreadsheet: it has no part content.xml";
         QTest::newRow("no zip archive") << QByteArray("File,Price\n")
                                         << "refused: not a workbook: the file is no zip archive";
     }

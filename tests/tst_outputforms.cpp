@@ -1,8 +1,8 @@
 // mgi's fast writers of a record's JSON line and table row against the
 // general forms they stand for: what QJsonDocument writes of the objects
 // showRecord() makes, and what appendCsvRow() writes of every csvTableCell().
-#include "cli/NameSource.h"
 #include "cli/Escaping.h"
+#include "cli/NameSource.h"
 #include "cli/ShownJson.h"
 #include "cli/TableCells.h"
 #include "record/ItemRecord.h"
@@ -66,9 +66,13 @@ std::unique_ptr<const Names> namesOf(NameSourceKind kind)
     return std::make_unique<const Names>(LineList(text));
 }
 
-const QStringList fileNames{QStringLiteral("a.mgi"), QStringLiteral("dir/with \"quote\", comma.mgi"),
-                            QString::fromUtf8("\xEF\xBB\xBF" "bom \xC3\xBC\x01.mgi"), QStringLiteral(" blank "),
-                            QStringLiteral("=1+1.mgi"), QStringLiteral("\t@tab.mgi")};
+const QStringList fileNames{QStringLiteral("a.mgi"),
+                            QStringLiteral("dir/with \"quote\", comma.mgi"),
+                            QString::fromUtf8("\xEF\xBB\xBF"
+                                              "bom \xC3\xBC\x01.mgi"),
+                            QStringLiteral(" blank "),
+                            QStringLiteral("=1+1.mgi"),
+                            QStringLiteral("\t@tab.mgi")};
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -199,7 +200,7 @@ private slots:
     // over it as it always has.
     void aSecondWriterBeforeTheLock_data()
     {
-        QTest::addColumn<bool>("checked"); // the write passes what it read
+        QTest::addColumn<bool>("checked");      // the write passes what it read
         QTest::addColumn<QByteArray>("second"); // null: the file removed
         QTest::addColumn<bool>("written");
 
@@ -252,22 +253,32 @@ private slots:
         QTest::addColumn<QString>("where"); // "file", "folder" or none
         QTest::addColumn<QString>("why");
 
-        QTest::newRow("nothing") << "" << true << "" << "";
-        QTest::newRow("nothing, a new file") << "" << false << "" << "";
-        QTest::newRow("immutable") << "immutable" << true << "file" << "immutable (chattr +i)";
-        QTest::newRow("append-only") << "append-only" << true << "file" << "append-only (chattr +a)";
-        QTest::newRow("both flags: the first named") << "both flags" << true << "file" << "immutable (chattr +i)";
-        QTest::newRow("a folder append-only") << "folder append-only" << true << "folder" << "append-only (chattr +a)";
+        QTest::newRow("nothing") << "" << true << ""
+                                 << "";
+        QTest::newRow("nothing, a new file") << "" << false << ""
+                                             << "";
+        QTest::newRow("immutable") << "immutable" << true << "file"
+                                   << "immutable (chattr +i)";
+        QTest::newRow("append-only") << "append-only" << true << "file"
+                                     << "append-only (chattr +a)";
+        QTest::newRow("both flags: the first named") << "both flags" << true << "file"
+                                                     << "immutable (chattr +i)";
+        QTest::newRow("a folder append-only") << "folder append-only" << true << "folder"
+                                              << "append-only (chattr +a)";
         QTest::newRow("a new file in an append-only folder") << "folder append-only" << false << "folder"
                                                              << "append-only (chattr +a)";
-        QTest::newRow("another user's file in a sticky folder")
-            << "sticky, another's file" << true << "file" << "another user's file in a sticky folder (chmod +t)";
-        QTest::newRow("one's own file in a sticky folder") << "sticky, own file" << true << "" << "";
-        QTest::newRow("a sticky folder of one's own") << "sticky, own folder" << true << "" << "";
-        QTest::newRow("a new file in a sticky folder") << "sticky, another's file" << false << "" << "";
-        QTest::newRow("a write-protected file") << "write-protected" << true << "file" << "File access denied";
-        QTest::newRow("a folder that takes no new file") << "folder not writable" << true << "folder"
-                                                         << noNewFileMessage();
+        QTest::newRow("another user's file in a sticky folder") << "sticky, another's file" << true << "file"
+                                                                << "another user's file in a sticky folder (chmod +t)";
+        QTest::newRow("one's own file in a sticky folder") << "sticky, own file" << true << ""
+                                                           << "";
+        QTest::newRow("a sticky folder of one's own") << "sticky, own folder" << true << ""
+                                                      << "";
+        QTest::newRow("a new file in a sticky folder") << "sticky, another's file" << false << ""
+                                                       << "";
+        QTest::newRow("a write-protected file") << "write-protected" << true << "file"
+                                                << "File access denied";
+        QTest::newRow("a folder that takes no new file")
+            << "folder not writable" << true << "folder" << noNewFileMessage();
     }
 
     void whatStopsAReplacement()
@@ -292,8 +303,7 @@ private slots:
             // Root may write any file; the folder's look comes first.
             calls.setEffectiveUser(1000);
             calls.failCall(Call::CanWrite, EACCES, 2);
-        }
-        else if (fault == u"folder not writable")
+        } else if (fault == u"folder not writable")
             calls.failCall(Call::CanWrite, EACCES);
         else if (fault.startsWith(u"sticky")) {
             QCOMPARE(::chmod(folder.constData(), 01777), 0);

@@ -116,16 +116,26 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("a formula") << "=1+1" << "'=1+1";
-        QTest::newRow("a plus") << "+3" << "'+3";
-        QTest::newRow("a minus") << "-dagger" << "'-dagger";
-        QTest::newRow("an at sign") << "@SUM(1)" << "'@SUM(1)";
-        QTest::newRow("an apostrophe") << "'quoted" << "''quoted";
-        QTest::newRow("two apostrophes") << "''x" << "'''x";
-        QTest::newRow("a tab") << "\t=1+1.mgi" << "'\t=1+1.mgi";
-        QTest::newRow("a plain name") << "Blade" << "Blade";
-        QTest::newRow("a formula sign inside") << "a=b" << "a=b";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a formula") << "=1+1"
+                                   << "'=1+1";
+        QTest::newRow("a plus") << "+3"
+                                << "'+3";
+        QTest::newRow("a minus") << "-dagger"
+                                 << "'-dagger";
+        QTest::newRow("an at sign") << "@SUM(1)"
+                                    << "'@SUM(1)";
+        QTest::newRow("an apostrophe") << "'quoted"
+                                       << "''quoted";
+        QTest::newRow("two apostrophes") << "''x"
+                                         << "'''x";
+        QTest::newRow("a tab") << "\t=1+1.mgi"
+                               << "'\t=1+1.mgi";
+        QTest::newRow("a plain name") << "Blade"
+                                      << "Blade";
+        QTest::newRow("a formula sign inside") << "a=b"
+                                               << "a=b";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void guardsAgainstFormulas()

@@ -1,18 +1,18 @@
-#include "ui/ApplicationTitle.h"
 #include "app/Startup.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "tests/support/HangWatchdog.h"
 #include "tests/support/EditorRun.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkingDir.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QSet>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -26,9 +26,7 @@ void click(QWidget *window, const char *button)
     QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
 }
 
-
 } // namespace
-
 
 class StartupTest : public QObject
 {

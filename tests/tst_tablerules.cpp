@@ -16,15 +16,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key"); // empty: none
-        QTest::newRow("a letter wrong") << "Prise" << "Price";
-        QTest::newRow("a letter left out") << "Strengh" << "Strength";
-        QTest::newRow("two swapped") << "Strnegth" << "Strength";
-        QTest::newRow("in another case and with a blank") << "item name" << "ItemName";
-        QTest::newRow("two slips in a long name") << "DmgAbsorbd_" << "DmgAbsorbed";
-        QTest::newRow("File") << "Fiel" << "File";
-        QTest::newRow("Bytes") << "Byte" << "Bytes";
-        QTest::newRow("two slips in a short name") << "Notes" << "";
-        QTest::newRow("nothing like a key") << "Sharpness" << "";
+        QTest::newRow("a letter wrong") << "Prise"
+                                        << "Price";
+        QTest::newRow("a letter left out") << "Strengh"
+                                           << "Strength";
+        QTest::newRow("two swapped") << "Strnegth"
+                                     << "Strength";
+        QTest::newRow("in another case and with a blank") << "item name"
+                                                          << "ItemName";
+        QTest::newRow("two slips in a long name") << "DmgAbsorbd_"
+                                                  << "DmgAbsorbed";
+        QTest::newRow("File") << "Fiel"
+                              << "File";
+        QTest::newRow("Bytes") << "Byte"
+                               << "Bytes";
+        QTest::newRow("two slips in a short name") << "Notes"
+                                                   << "";
+        QTest::newRow("nothing like a key") << "Sharpness"
+                                            << "";
         QTest::newRow("long") << QString(200, u'a') << "";
     }
 
@@ -47,7 +56,8 @@ private slots:
         QTest::newRow("three bytes a letter") << QString::fromUtf8("â€™") << QString::fromUtf8("’");
         QTest::newRow("four bytes a letter") << QString::fromUtf8("ðŸ—¡") << QString::fromUtf8("🗡");
         QTest::newRow("misread twice") << QString::fromUtf8("ÃƒÂ©") << QString::fromUtf8("é");
-        QTest::newRow("ASCII") << "Dagger" << "";
+        QTest::newRow("ASCII") << "Dagger"
+                               << "";
         QTest::newRow("a letter of the set alone") << QString::fromUtf8("Épée") << "";
         QTest::newRow("a byte no UTF-8 begins with") << QString::fromUtf8("©x") << "";
         QTest::newRow("a sequence cut short") << QString::fromUtf8("Ã") << "";
@@ -66,20 +76,31 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a quoted value first") << "Price" << "'1.5' is not a valid integer value"
+        QTest::newRow("a quoted value first") << "Price"
+                                              << "'1.5' is not a valid integer value"
                                               << "Price is not a valid integer value";
-        QTest::newRow("a quoted value with a blank") << "Price" << "'1 5' is not a valid integer value"
+        QTest::newRow("a quoted value with a blank") << "Price"
+                                                     << "'1 5' is not a valid integer value"
                                                      << "Price is not a valid integer value";
-        QTest::newRow("a number first") << "Strength" << "-5 is not in 0 to 255" << "Strength is not in 0 to 255";
-        QTest::newRow("a file first") << "File" << "../x.mgi lies outside /t (--outside writes it)"
+        QTest::newRow("a number first") << "Strength"
+                                        << "-5 is not in 0 to 255"
+                                        << "Strength is not in 0 to 255";
+        QTest::newRow("a file first") << "File"
+                                      << "../x.mgi lies outside /t (--outside writes it)"
                                       << "File lies outside /t (--outside writes it)";
-        QTest::newRow("a file and its error") << "File" << "none/x.mgi: Invalid filename" << "File: Invalid filename";
+        QTest::newRow("a file and its error") << "File"
+                                              << "none/x.mgi: Invalid filename"
+                                              << "File: Invalid filename";
         QTest::newRow("quoted values and candidates left out")
-            << "Graphic" << "no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger"
+            << "Graphic"
+            << "no line is named 'dag'; candidates: 01 Dagger, 03 Curved dagger"
             << "Graphic: no line is named '\u2026'";
-        QTest::newRow("the same words") << "Bytes" << "wants 800 hexadecimal digits"
+        QTest::newRow("the same words") << "Bytes"
+                                        << "wants 800 hexadecimal digits"
                                         << "Bytes: wants 800 hexadecimal digits";
-        QTest::newRow("a row as a whole") << "" << "45 cells, the header has 46" << "45 cells, the header has 46";
+        QTest::newRow("a row as a whole") << ""
+                                          << "45 cells, the header has 46"
+                                          << "45 cells, the header has 46";
     }
 
     void reasonOf()

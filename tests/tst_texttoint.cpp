@@ -128,9 +128,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty box: nothing between the apostrophes") << "" << "'' is not a valid integer value";
-        QTest::newRow("blanks on both sides kept") << "  12 " << "'  12 ' is not a valid integer value";
-        QTest::newRow("letters") << "abc" << "'abc' is not a valid integer value";
+        QTest::newRow("empty box: nothing between the apostrophes") << ""
+                                                                    << "'' is not a valid integer value";
+        QTest::newRow("blanks on both sides kept") << "  12 "
+                                                   << "'  12 ' is not a valid integer value";
+        QTest::newRow("letters") << "abc"
+                                 << "'abc' is not a valid integer value";
     }
 
     void messageQuotesTheWholeText()

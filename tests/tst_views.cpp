@@ -11,9 +11,9 @@
 #include "tests/support/RecordLayout.h"
 #include "tests/support/TempWorkingDir.h"
 #include "tests/support/ViewContract.h"
+#include "ui/Unit1.h"
 #include "ui/WindowCodedListView.h"
 #include "ui/WindowFieldView.h"
-#include "ui/Unit1.h"
 
 #include <QTest>
 

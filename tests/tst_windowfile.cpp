@@ -4,16 +4,16 @@
 // and a change on disk noticed, loaded again or said.
 
 #include "record/RecordFields.h"
+#include "tests/support/CommandDriver.h"
+#include "tests/support/ItemBytes.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TempWorkingDir.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ChangeMarks.h"
 #include "ui/EditHistory.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/Unit1.h"
-#include "tests/support/CommandDriver.h"
-#include "tests/support/ItemBytes.h"
-#include "tests/support/ModalDriver.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,17 +22,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
-#include <QTest>
-#include <QTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-
 #include <memory>
 
 namespace {
@@ -109,22 +108,24 @@ struct QuestionSeen
 // or with Escape for "Escape".
 void answerChangedOnDisk(QuestionSeen &seen, const QString &answer)
 {
-    whenModalShows([&seen, answer](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        seen.shown = box->objectName() == QLatin1String("ChangedOnDiskBox");
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.informative = box->informativeText();
-        for (QAbstractButton *button : box->buttons())
-            seen.buttons << button->text();
-        seen.buttons.sort();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
-        if (answer == u"Escape")
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->findChild<QPushButton *>(answer)->click();
-    }, "QMessageBox");
+    whenModalShows(
+        [&seen, answer](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            seen.shown = box->objectName() == QLatin1String("ChangedOnDiskBox");
+            seen.caption = box->windowTitle();
+            seen.text = box->text();
+            seen.informative = box->informativeText();
+            for (QAbstractButton *button : box->buttons())
+                seen.buttons << button->text();
+            seen.buttons.sort();
+            seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+            if (answer == u"Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->findChild<QPushButton *>(answer)->click();
+        },
+        "QMessageBox");
 }
 
 // A new file written beside the old one and renamed over it, as careful
@@ -282,11 +283,13 @@ private slots:
             form().loadItem(m_dir->filePath("item.mgi"));
         activate();
         QString shownTitle, name;
-        whenModalShows([&](QWidget *dialog) {
-            shownTitle = dialog->windowTitle();
-            name = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox()->text();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *dialog) {
+                shownTitle = dialog->windowTitle();
+                name = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox()->text();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "QFileDialog");
         // The first key of a window: the keys are there from it on.
         press(key);
         QCOMPARE(shownTitle, title);
@@ -373,21 +376,26 @@ private slots:
 
         // Its Save button: the dialog's replace question, then this one.
         QuestionSeen seen;
-        whenModalShows([&](QWidget *dialog) {
-            whenModalShows([&](QWidget *replace) {
-                answerChangedOnDisk(seen, QStringLiteral("CancelButton"));
-                qobject_cast<QMessageBox *>(replace)->button(QMessageBox::Yes)->click();
-            }, "QMessageBox");
-            QLineEdit *name = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
-            name->setText(same);
-            QTest::keyClick(name, Qt::Key_Return);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *dialog) {
+                whenModalShows(
+                    [&](QWidget *replace) {
+                        answerChangedOnDisk(seen, QStringLiteral("CancelButton"));
+                        qobject_cast<QMessageBox *>(replace)->button(QMessageBox::Yes)->click();
+                    },
+                    "QMessageBox");
+                QLineEdit *name = qobject_cast<ItemFileDialog *>(dialog)->fileNameBox();
+                name->setText(same);
+                QTest::keyClick(name, Qt::Key_Return);
+            },
+            "QFileDialog");
         activate();
         ui().BitBtn2->click();
         QVERIFY(seen.shown);
         QCOMPARE(seen.caption, applicationTitle());
         QCOMPARE(seen.text, QStringLiteral("same.mgi was changed by another program since it was loaded."));
-        QVERIFY2(seen.informative.contains(u"Price") && seen.informative.contains(u"2222"), qPrintable(seen.informative));
+        QVERIFY2(seen.informative.contains(u"Price") && seen.informative.contains(u"2222"),
+                 qPrintable(seen.informative));
         QCOMPARE(seen.buttons, (QStringList{"Cancel", "Overwrite"}));
         QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
         QCOMPARE(seen.escapeButton, QStringLiteral("Cancel"));
@@ -424,7 +432,8 @@ private slots:
     void mgiSetBetweenLoadAndSaveIsAskedAbout()
     {
         const QString same = m_dir->filePath("same.mgi");
-        m_dir->write("same.mgi", normalised(with(patternBytes(400, 34), recordField(Field::Armor).offset, QByteArray(2, '\0'))));
+        m_dir->write("same.mgi",
+                     normalised(with(patternBytes(400, 34), recordField(Field::Armor).offset, QByteArray(2, '\0'))));
         form().loadItem(same);
         activate();
         typeInto(ui().Edit2, QStringLiteral("12"));
@@ -486,7 +495,8 @@ private slots:
         auto *loadAgain = form().findChild<QAction *>(QStringLiteral("LoadAgainAction"));
 
         if (how == u"removed" || how == u"renamed") {
-            QCOMPARE(shownTitle(form()), QStringLiteral("item.mgi (no longer on disk)%1 \u2014 ").arg(unsaved ? "*" : "") + caption);
+            QCOMPARE(shownTitle(form()),
+                     QStringLiteral("item.mgi (no longer on disk)%1 \u2014 ").arg(unsaved ? "*" : "") + caption);
             QCOMPARE(ui().Edit9->text(), loaded);
             QVERIFY(!loadAgain->isEnabled());
             return;
@@ -537,13 +547,15 @@ private slots:
         changed[232] = char(changed[232] ^ 0x21);
         QString duringDialog;
         bool lookedAtDuringDialog = true;
-        whenModalShows([&](QWidget *dialog) {
-            QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
-            replaceAtomically(path, changed);
-            lookedAtDuringDialog = lookedAt.wait(800);
-            duringDialog = ui().Edit9->text();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }, "QFileDialog");
+        whenModalShows(
+            [&](QWidget *dialog) {
+                QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
+                replaceAtomically(path, changed);
+                lookedAtDuringDialog = lookedAt.wait(800);
+                duringDialog = ui().Edit9->text();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "QFileDialog");
         activate();
         QSignalSpy lookedAt(&form(), &TForm1::fileLookedAt);
         press(Qt::ControlModifier | Qt::Key_O);

@@ -13,12 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <QProcess>
-
 #include <csignal>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -144,7 +144,8 @@ private slots:
         QCOMPARE(run.status, 0);
         QByteArray expected = records[0].bytes;
         if (edited)
-            expected = with(with(with(expected, 228, QByteArray("\xD2\x04\0", 3)), 217, "\x05"), 84, QByteArray(1, '\0'));
+            expected =
+                with(with(with(expected, 228, QByteArray("\xD2\x04\0", 3)), 217, "\x05"), 84, QByteArray(1, '\0'));
         QCOMPARE(contentsOf(path(files[0])), expected);
         QCOMPARE(QFileInfo(path(files[0])).lastModified() == oldTime, !edited);
         for (int i = 1; i < files.size(); ++i) {
@@ -162,9 +163,12 @@ private slots:
     {
         QTest::addColumn<QString>("workbook");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("LibreOffice, .ods") << "libreoffice-dated.ods" << "dated";
-        QTest::newRow("LibreOffice, .xlsx") << "libreoffice-dated.xlsx" << "dated";
-        QTest::newRow("Gnumeric, .xlsx") << "gnumeric-dated.xlsx" << "dated.csv";
+        QTest::newRow("LibreOffice, .ods") << "libreoffice-dated.ods"
+                                           << "dated";
+        QTest::newRow("LibreOffice, .xlsx") << "libreoffice-dated.xlsx"
+                                            << "dated";
+        QTest::newRow("Gnumeric, .xlsx") << "gnumeric-dated.xlsx"
+                                         << "dated.csv";
     }
 
     void aDateASpreadsheetTypedIsRefused()
@@ -196,7 +200,8 @@ private slots:
         withDefaultNames();
         write("a.mgi", namedRecord());
         makeOld(path("a.mgi"));
-        write("t.xlsx", workbookOf(rowsOf({{"Price", "File", "ItemName"}, {"7", "a.mgi", "Blade"}, {"12x", "b.mgi", "x"}})));
+        write("t.xlsx",
+              workbookOf(rowsOf({{"Price", "File", "ItemName"}, {"7", "a.mgi", "Blade"}, {"12x", "b.mgi", "x"}})));
         const MgiRun refused = mgi({"apply", "t.xlsx"});
         QCOMPARE(refused.err, QByteArray("mgi: t.xlsx:3: Price: '12x' is not a valid integer value.\n"));
         QCOMPARE(refused.status, 2);
@@ -211,8 +216,8 @@ private slots:
         QCOMPARE(QFileInfo(path("a.mgi")).lastModified(), oldTime);
 
         QCOMPARE(mgi({"apply", "t.xlsx"}).status, 0);
-        QCOMPARE(contentsOf(path("a.mgi")), with(with(namedRecord(), 228, QByteArray("\x07\0\0", 3)), 153,
-                                                 QByteArray("Blade\0", 6)));
+        QCOMPARE(contentsOf(path("a.mgi")),
+                 with(with(namedRecord(), 228, QByteArray("\x07\0\0", 3)), 153, QByteArray("Blade\0", 6)));
     }
 
     // A workbook's notes (#) are passed over whatever their cells hold, an
@@ -224,7 +229,8 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("an error value in the notes")
             << QByteArray("<c r=\"C2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>") << QByteArray();
-        QTest::newRow("a formula with no value in the notes") << QByteArray("<c r=\"C2\"><f>A1</f></c>") << QByteArray();
+        QTest::newRow("a formula with no value in the notes")
+            << QByteArray("<c r=\"C2\"><f>A1</f></c>") << QByteArray();
         QTest::newRow("a cell past the header")
             << QByteArray("<c r=\"D2\" t=\"inlineStr\"><is><t>stray</t></is></c>")
             << QByteArray("mgi: t.xlsx:2: column 4: a cell in a column with no header: give the column a header "
@@ -277,7 +283,10 @@ private slots:
         QTest::newRow("an Excel 97 workbook named .xlsx") << "t.xlsx" << excel97 << "mgi: t.xlsx: " + wayOut;
         QTest::newRow("an Excel 97 workbook named .csv") << "t.csv" << excel97 << "mgi: t.csv: " + wayOut;
         QTest::newRow("a text in UTF-16")
-            << "t.csv" << QByteArray("\xFF\xFE" "F\0i\0l\0e\0\n\0", 12)
+            << "t.csv"
+            << QByteArray("\xFF\xFE"
+                          "F\0i\0l\0e\0\n\0",
+                          12)
             << QByteArray("mgi: t.csv: a text in UTF-16: save it as CSV in UTF-8, .xlsx or .ods.\n");
         QTest::newRow("a record") << "t.csv" << namedRecord()
                                   << QByteArray("mgi: t.csv: not a table: the file holds bytes that are no text; "
@@ -329,10 +338,10 @@ private slots:
                                    << QByteArray("a comment");
         QTest::newRow("a processing instruction") << QByteArray("<?note ") << QByteArray("instruction ")
                                                   << QByteArray("?>") << QByteArray("a processing instruction");
-        QTest::newRow("blanks between rows") << QByteArray() << QByteArray("  \t  ") << QByteArray()
-                                             << QByteArray("a text or blanks");
-        QTest::newRow("text between rows") << QByteArray() << QByteArray("text") << QByteArray()
-                                           << QByteArray("a text or blanks");
+        QTest::newRow("blanks between rows")
+            << QByteArray() << QByteArray("  \t  ") << QByteArray() << QByteArray("a text or blanks");
+        QTest::newRow("text between rows")
+            << QByteArray() << QByteArray("text") << QByteArray() << QByteArray("a text or blanks");
         QTest::newRow("an attribute value") << QByteArray("<row r=\"3\" x=\"") << QByteArray("value")
                                             << QByteArray("\"/>") << QByteArray("a tag and its attributes");
     }
@@ -356,8 +365,7 @@ private slots:
         QVERIFY(QFileInfo(path("t.xlsx")).size() < (1 << 20));
         const MeasuredRun run = measuredMgi({"apply", "t.xlsx"}, path("."));
         QCOMPARE(run.err, QByteArray("mgi: t.xlsx: the workbook is refused: xl/worksheets/sheet1.xml, line ")
-                              + "1: " + what
-                              + " longer than 1024 KiB, more than any cell of a table needs.\n");
+                              + "1: " + what + " longer than 1024 KiB, more than any cell of a table needs.\n");
         QCOMPARE(run.status, 2);
         QVERIFY2(run.peakMiB < 256, qPrintable(QStringLiteral("%1 MiB").arg(run.peakMiB)));
         QCOMPARE(contentsOf(path("a.mgi")), namedRecord());

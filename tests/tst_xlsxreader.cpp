@@ -30,8 +30,8 @@ QString readOut(const QByteArray &workbook, const WorkbookLimits &limits = {})
 
 QByteArray cell(const char *reference, const QByteArray &inside, const QByteArray &type = {})
 {
-    return QByteArray("<c r=\"") + reference + '"' + (type.isEmpty() ? QByteArray() : " t=\"" + type + '"') + '>' + inside
-           + "</c>";
+    return QByteArray("<c r=\"") + reference + '"' + (type.isEmpty() ? QByteArray() : " t=\"" + type + '"') + '>'
+           + inside + "</c>";
 }
 
 QByteArray text(const char *reference, const QByteArray &value)
@@ -82,7 +82,8 @@ QByteArray styledWorkbook(const QByteArray &rows, const QByteArray &formats, con
                              "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                              "relationships/styles\" Target=\"styles.xml\"/></Relationships>");
     members.append({"xl/styles.xml",
-                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>" + formats
+                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>"
+                        + formats
                         + "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
                         + cellFormats + "</cellXfs></styleSheet>"});
     return zipOf(members);
@@ -106,15 +107,17 @@ private slots:
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QByteArray>("strings");
         QTest::addColumn<QString>("out");
-        const QByteArray strings = "<si><t>a.mgi</t></si>"
-                                   "<si><r><rPr><b/></rPr><t>Blade </t></r><r><t xml:space=\"preserve\">of  Dawn</t></r>"
-                                   "<rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
-                                   "<si><t>line_x000D_end _x005F_x0041_ _x+041_ _x00</t></si>";
+        const QByteArray strings =
+            "<si><t>a.mgi</t></si>"
+            "<si><r><rPr><b/></rPr><t>Blade </t></r><r><t xml:space=\"preserve\">of  Dawn</t></r>"
+            "<rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
+            "<si><t>line_x000D_end _x005F_x0041_ _x+041_ _x00</t></si>";
         QTest::newRow("shared strings, rich runs joined, phonetic hints left out")
             << header + row(2, cell("A2", "<v>0</v>", "s") + cell("B2", "<v>1</v>", "s") + cell("C2", "<v>2</v>", "s"))
             << strings << "1: File|ItemName|Price\n2: a.mgi|Blade of  Dawn|line\rend _x0041_ _x+041_ _x00";
         QTest::newRow("inline strings, rich runs joined")
-            << header + row(2, text("A2", "a.mgi") + cell("B2", "<is><r><t>Bla</t></r><r><t>de</t></r></is>", "inlineStr"))
+            << header
+                   + row(2, text("A2", "a.mgi") + cell("B2", "<is><r><t>Bla</t></r><r><t>de</t></r></is>", "inlineStr"))
             << QByteArray() << "1: File|ItemName|Price\n2: a.mgi|Blade|";
         QTest::newRow("integers however stored")
             << row(1, cell("A1", "<v>12345</v>") + cell("B1", "<v>12345.0</v>") + cell("C1", "<v>1.2345E4</v>", "n")
@@ -129,8 +132,8 @@ private slots:
             << row(1, cell("A1", "<f>1+1</f><v>2</v>") + cell("B1", "<f>A1&amp;\"x\"</f><v>2x</v>", "str"))
             << QByteArray() << "1: 2|2x";
         QTest::newRow("missing cells are empty, rows keep their numbers")
-            << header + row(3, text("C3", "9")) + row(7, text("A7", "b.mgi") + text("E7", "far"))
-            << QByteArray() << "1: File|ItemName|Price\n3: ||9\n7: b.mgi||||far";
+            << header + row(3, text("C3", "9")) + row(7, text("A7", "b.mgi") + text("E7", "far")) << QByteArray()
+            << "1: File|ItemName|Price\n3: ||9\n7: b.mgi||||far";
         QTest::newRow("cells and rows with no reference follow the one before")
             << QByteArray("<row>") + text("B1", "x") + "<c><v>5</v></c></row><row><c><v>6</v></c></row>" << QByteArray()
             << "1: |x|5\n2: 6||";
@@ -191,7 +194,8 @@ private slots:
             const QByteArray padding(65536 - before - at, 'p');
             QTest::newRow(qPrintable(QStringLiteral("split %1 bytes into row 3").arg(at)))
                 << header + row(2, text("A2", "a.mgi") + text("B2", padding)) + rowThree
-                << "1: File|ItemName|Price\n2: a.mgi|" + QString::fromLatin1(padding) + QString::fromUtf8("|\n3: &€€|7|");
+                << "1: File|ItemName|Price\n2: a.mgi|" + QString::fromLatin1(padding)
+                       + QString::fromUtf8("|\n3: &€€|7|");
         }
     }
 
@@ -213,10 +217,10 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::newRow("none named Table: the first")
             << QByteArray("Items") << QByteArray("sheet1") << "sheet Items\n1: File|ItemName|Price\n2: first.mgi||";
-        QTest::newRow("Table after another") << QByteArray("Notes") << QByteArray("Table")
-                                             << "1: File|ItemName|Price\n2: second.mgi||";
-        QTest::newRow("Table first, in any case") << QByteArray("TABLE") << QByteArray("Table")
-                                                  << "1: File|ItemName|Price\n2: first.mgi||";
+        QTest::newRow("Table after another")
+            << QByteArray("Notes") << QByteArray("Table") << "1: File|ItemName|Price\n2: second.mgi||";
+        QTest::newRow("Table first, in any case")
+            << QByteArray("TABLE") << QByteArray("Table") << "1: File|ItemName|Price\n2: first.mgi||";
     }
 
     void readsTheSheetNamedTableElseTheFirst()
@@ -234,19 +238,23 @@ private slots:
                 member.name = "book/_rels/Main.xml.rels";
                 member.bytes.replace("worksheets/sheet1.xml", "../sheets/Items.xml");
                 member.bytes.replace("Id=\"rId1\"", "Id=\"rIdItems\"");
-                member.bytes.replace("</Relationships>",
-                                     "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                                     "2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>");
+                member.bytes.replace(
+                    "</Relationships>",
+                    "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                    "2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>");
             }
             if (member.name == "book/Main.xml")
                 member.bytes.replace("<sheet name=\"Table\" sheetId=\"1\" r:id=\"rId1\"/>",
-                                     "<sheet name=\"" + firstName + "\" sheetId=\"2\" r:id=\"rIdItems\"/>"
-                                     "<sheet name=\"" + secondName + "\" sheetId=\"1\" r:id=\"rId9\"/>");
+                                     "<sheet name=\"" + firstName
+                                         + "\" sheetId=\"2\" r:id=\"rIdItems\"/>"
+                                           "<sheet name=\""
+                                         + secondName + "\" sheetId=\"1\" r:id=\"rId9\"/>");
             if (member.name == "xl/worksheets/sheet1.xml")
                 member.name = "sheets/items.XML"; // part names are found whatever their case
         }
         QVERIFY(members[2].bytes.contains("rIdItems"));
-        members.append({"xl/worksheets/sheet1.xml", workbookMembers(header + row(2, text("A2", "second.mgi")))[4].bytes});
+        members.append(
+            {"xl/worksheets/sheet1.xml", workbookMembers(header + row(2, text("A2", "second.mgi")))[4].bytes});
         QCOMPARE(readOut(zipOf(members)), out);
     }
 
@@ -260,14 +268,15 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("out");
         const QString date = "refused at 2: Price: a date (%1), not a number: type the number";
-        QTest::newRow("built-in date") << QByteArray("numFmtId=\"14\"") << QByteArray("46024") << date.arg("2026-01-02");
-        QTest::newRow("built-in date, a month and year") << QByteArray("numFmtId=\"17\"") << QByteArray("45296")
-                                                         << date.arg("2024-01-05");
+        QTest::newRow("built-in date") << QByteArray("numFmtId=\"14\"") << QByteArray("46024")
+                                       << date.arg("2026-01-02");
+        QTest::newRow("built-in date, a month and year")
+            << QByteArray("numFmtId=\"17\"") << QByteArray("45296") << date.arg("2024-01-05");
         QTest::newRow("own date") << QByteArray("numFmtId=\"164\"") << QByteArray("45296") << date.arg("2024-01-05");
-        QTest::newRow("own date, words in quotes beside it") << QByteArray("numFmtId=\"171\"") << QByteArray("46085")
-                                                             << date.arg("2026-03-04");
-        QTest::newRow("the 29 February that never was") << QByteArray("numFmtId=\"14\"") << QByteArray("60")
-                                                        << date.arg("1900-02-29");
+        QTest::newRow("own date, words in quotes beside it")
+            << QByteArray("numFmtId=\"171\"") << QByteArray("46085") << date.arg("2026-03-04");
+        QTest::newRow("the 29 February that never was")
+            << QByteArray("numFmtId=\"14\"") << QByteArray("60") << date.arg("1900-02-29");
         QTest::newRow("built-in date and time")
             << QByteArray("numFmtId=\"22\"") << QByteArray("46024.75")
             << "refused at 2: Price: a date and time (2026-01-02 18:00:00), not a number: type the number";
@@ -278,15 +287,16 @@ private slots:
                                          << "refused at 2: Price: a time (12:00:00), not a number: type the number";
         QTest::newRow("minutes and seconds") << QByteArray("numFmtId=\"167\"") << QByteArray("0.25")
                                              << "refused at 2: Price: a time (06:00:00), not a number: type the number";
-        QTest::newRow("built-in duration") << QByteArray("numFmtId=\"46\"") << QByteArray("2")
-                                           << "refused at 2: Price: a duration (48:00:00), not a number: type the number";
+        QTest::newRow("built-in duration")
+            << QByteArray("numFmtId=\"46\"") << QByteArray("2")
+            << "refused at 2: Price: a duration (48:00:00), not a number: type the number";
         QTest::newRow("own duration") << QByteArray("numFmtId=\"168\"") << QByteArray("1.5")
                                       << "refused at 2: Price: a duration (36:00:00), not a number: type the number";
         QTest::newRow("percent") << QByteArray("numFmtId=\"9\"") << QByteArray("5") << "2: a.mgi||5";
         QTest::newRow("thousands") << QByteArray("numFmtId=\"3\"") << QByteArray("12345") << "2: a.mgi||12345";
         QTest::newRow("own currency") << QByteArray("numFmtId=\"169\"") << QByteArray("99999") << "2: a.mgi||99999";
-        QTest::newRow("own colours, a text in quotes") << QByteArray("numFmtId=\"170\"") << QByteArray("-3")
-                                                       << "2: a.mgi||-3";
+        QTest::newRow("own colours, a text in quotes")
+            << QByteArray("numFmtId=\"170\"") << QByteArray("-3") << "2: a.mgi||-3";
         QTest::newRow("no value") << QByteArray("numFmtId=\"14\"") << QByteArray() << "2: a.mgi||";
     }
 
@@ -313,8 +323,10 @@ private slots:
     // date's format is a text.
     void readsDatesAsTheWorkbookCountsThem()
     {
-        const QByteArray rows = header + row(2, text("A2", "a.mgi") + "<c r=\"B2\" s=\"1\" t=\"inlineStr\"><is><t>1/2</t>"
-                                                                "</is></c><c r=\"C2\" s=\"1\"><v>0</v></c>");
+        const QByteArray rows = header
+                                + row(2, text("A2", "a.mgi")
+                                             + "<c r=\"B2\" s=\"1\" t=\"inlineStr\"><is><t>1/2</t>"
+                                               "</is></c><c r=\"C2\" s=\"1\"><v>0</v></c>");
         QCOMPARE(readOut(styledWorkbook(rows, {}, "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>",
                                         "<workbookPr date1904=\"1\"/>")),
                  "1: File|ItemName|Price\nrefused at 2: Price: a date (1904-01-01), not a number: type the number");
@@ -331,18 +343,20 @@ private slots:
         const QString refused = "1: File|ItemName|Price\nrefused: the workbook is refused: xl/worksheets/sheet1.xml, "
                                 "line %1: %2 longer than 4 KiB, more than any cell of a table needs";
         QTest::newRow("a comment") << header + "<!--" + big + "-->" << refused.arg(1).arg("a comment");
-        QTest::newRow("a processing instruction") << header + "<?pi " + big + "?>"
-                                                  << refused.arg(1).arg("a processing instruction");
+        QTest::newRow("a processing instruction")
+            << header + "<?pi " + big + "?>" << refused.arg(1).arg("a processing instruction");
         QTest::newRow("blanks between rows, lines counted")
             << header + "\n\n" + QByteArray(5000, ' ') << refused.arg(3).arg("a text or blanks");
-        QTest::newRow("an attribute value") << header + "<row r=\"2\" x=\"" + big + "\"/>"
-                                            << refused.arg(1).arg("a tag and its attributes");
+        QTest::newRow("an attribute value")
+            << header + "<row r=\"2\" x=\"" + big + "\"/>" << refused.arg(1).arg("a tag and its attributes");
         QTest::newRow("a CDATA section") << header + "<![CDATA[" + big + "]]>" << refused.arg(1).arg("a CDATA section");
         QTest::newRow("a cell's text, refused as the cell")
-            << header + row(2, text("B2", big)) << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more "
-                                                   "than 65536 characters";
+            << header + row(2, text("B2", big))
+            << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more "
+               "than 65536 characters";
         QTest::newRow("within the bound, each stretch")
-            << header + "<!--" + QByteArray(4000, 'c') + "--><?pi " + QByteArray(4000, 'c') + "?>" + QByteArray(4000, ' ')
+            << header + "<!--" + QByteArray(4000, 'c') + "--><?pi " + QByteArray(4000, 'c') + "?>"
+                   + QByteArray(4000, ' ')
                    + row(2, text("B2", QByteArray(4000, 'n')).replace("<t>", "<t a=\"" + QByteArray(3000, 'v') + "\">"))
             << "1: File|ItemName|Price\n2: |" + QString(4000, u'n') + "|";
     }
@@ -400,9 +414,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QString>("out");
-        QTest::newRow("an error value") << header + row(4, cell("B4", "<f>foo()</f><v>#NAME?</v>", "e"))
-                                        << "1: File|ItemName|Price\n"
-                                           "refused at 4: ItemName: an error value, #NAME?, where the table had a value";
+        QTest::newRow("an error value")
+            << header + row(4, cell("B4", "<f>foo()</f><v>#NAME?</v>", "e"))
+            << "1: File|ItemName|Price\n"
+               "refused at 4: ItemName: an error value, #NAME?, where the table had a value";
         QTest::newRow("a formula with no value")
             << header + row(2, cell("A2", "<f>A1</f>", "str"))
             << "1: File|ItemName|Price\nrefused at 2: File: a formula with no value saved; apply takes values, not formulas";
@@ -411,27 +426,29 @@ private slots:
         QTest::newRow("a formula with an empty value")
             << header + row(2, cell("B2", "<f>1+1 new</f><v></v>"))
             << "1: File|ItemName|Price\nrefused at 2: ItemName: a formula with no value saved; apply takes values, not formulas";
-        QTest::newRow("a date") << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
-                                << "1: File|ItemName|Price\nrefused at 2: F2: a date (2026-01-02), not a number: type the number";
+        QTest::newRow("a date")
+            << header + row(2, cell("F2", "<v>2026-01-02</v>", "d"))
+            << "1: File|ItemName|Price\nrefused at 2: F2: a date (2026-01-02), not a number: type the number";
         QTest::newRow("no such shared string") << header + row(2, cell("C2", "<v>3</v>", "s"))
                                                << "1: File|ItemName|Price\nrefused at 2: Price: no shared string '3'";
         QTest::newRow("a bad boolean") << row(1, cell("A1", "<v>2</v>", "b")) << "refused at 1: A1: a boolean '2'";
-        QTest::newRow("a cell too long") << header + row(2, text("B2", QByteArray(65537, 'n')))
-                                         << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more than 65536 characters";
-        QTest::newRow("a row too long")
-            << [] {
-                   QByteArray cells;
-                   for (int column = 1; column <= 70; ++column)
-                       cells += "<c t=\"inlineStr\"><is><t>" + QByteArray(60000, 'x') + "</t></is></c>";
-                   return row(1, cells);
-               }()
-            << "refused at 1: the row holds more than 4194304 characters";
-        QTest::newRow("cells out of order") << row(1, text("C1", "a") + text("B1", "b"))
-                                            << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
-                                               "cell B1 after C1";
-        QTest::newRow("a cell past the last column") << row(1, text("XFE1", "a"))
-                                                      << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, "
-                                                         "line 1: a cell named 'XFE1'";
+        QTest::newRow("a cell too long")
+            << header + row(2, text("B2", QByteArray(65537, 'n')))
+            << "1: File|ItemName|Price\nrefused at 2: ItemName: the cell holds more than 65536 characters";
+        QTest::newRow("a row too long") << [] {
+            QByteArray cells;
+            for (int column = 1; column <= 70; ++column)
+                cells += "<c t=\"inlineStr\"><is><t>" + QByteArray(60000, 'x') + "</t></is></c>";
+            return row(1, cells);
+        }() << "refused at 1: the row holds more than 4194304 characters";
+        QTest::newRow("cells out of order")
+            << row(1, text("C1", "a") + text("B1", "b"))
+            << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
+               "cell B1 after C1";
+        QTest::newRow("a cell past the last column")
+            << row(1, text("XFE1", "a"))
+            << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, "
+               "line 1: a cell named 'XFE1'";
         QTest::newRow("rows out of order") << row(2, text("A2", "a")) + row(2, text("A2", "b"))
                                            << "2: a\nrefused: the workbook is damaged: xl/worksheets/sheet1.xml, "
                                               "line 1: row 2 after row 2";
@@ -442,7 +459,8 @@ private slots:
                                  << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: "
                                     "Opening and ending tag mismatch";
         QTest::newRow("nested too deep")
-            << row(1, QByteArray("<c><is>") + QByteArray("<r>").repeated(70) + QByteArray("</r>").repeated(70) + "</is></c>")
+            << row(1, QByteArray("<c><is>") + QByteArray("<r>").repeated(70) + QByteArray("</r>").repeated(70)
+                          + "</is></c>")
             << "refused at 1: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: elements nested deeper than 64";
     }
 
@@ -460,11 +478,13 @@ private slots:
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QString>("out");
         const QByteArray good = workbookOf(header);
-        QTest::newRow("no zip") << QByteArray("File,ItemName\n") << "refused: not a workbook: the file is no zip archive";
+        QTest::newRow("no zip") << QByteArray("File,ItemName\n")
+                                << "refused: not a workbook: the file is no zip archive";
         QTest::newRow("empty") << QByteArray() << "refused: not a workbook: the file is no zip archive";
-        QTest::newRow("cut short") << good.left(good.size() / 2) << "refused: not a workbook: the file is no zip archive";
-        QTest::newRow("a zip of no workbook") << zipOf({{"a.txt", "a"}})
-                                              << "refused: not a workbook: it has no part xl/workbook.xml";
+        QTest::newRow("cut short") << good.left(good.size() / 2)
+                                   << "refused: not a workbook: the file is no zip archive";
+        QTest::newRow("a zip of no workbook")
+            << zipOf({{"a.txt", "a"}}) << "refused: not a workbook: it has no part xl/workbook.xml";
         QList<ZipEntry> stored = workbookMembers(header + row(2, text("A2", "a.mgi")));
         for (ZipEntry &member : stored)
             member.deflated = false;
@@ -473,11 +493,12 @@ private slots:
             << "1: File|ItemName|Price\n2: b.mgi||\n"
                "refused: xl/worksheets/sheet1.xml: the workbook's zip archive is damaged (CRC error)";
         QTest::newRow("a document type declaration")
-            << [] {
-                   QList<ZipEntry> members = workbookMembers(header);
-                   members[4].bytes.replace("<worksheet", "<!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]><worksheet");
-                   return zipOf(members);
-               }()
+            <<
+            [] {
+                QList<ZipEntry> members = workbookMembers(header);
+                members[4].bytes.replace("<worksheet", "<!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]><worksheet");
+                return zipOf(members);
+            }()
             << "refused: the workbook is damaged: xl/worksheets/sheet1.xml, line 1: a document type declaration, "
                "which no workbook holds";
         QTest::newRow("no sheet") << [] {
@@ -501,8 +522,9 @@ private slots:
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QString>("out");
         const QByteArray sheet = "xl/worksheets/sheet1.xml";
-        const QString refused = "1: File|ItemName|Price\nrefused: the workbook unpacks to more than 1 MiB, more than any "
-                                "table mgi reads";
+        const QString refused =
+            "1: File|ItemName|Price\nrefused: the workbook unpacks to more than 1 MiB, more than any "
+            "table mgi reads";
         QTest::newRow("within the limit") << spaciousSheet(1000 * 1000) << "1: File|ItemName|Price\n2: a.mgi||";
         QTest::newRow("over it") << spaciousSheet(1 << 20) << refused;
         QTest::newRow("over it, declaring less") << declaringSize(spaciousSheet(1 << 24), sheet, 5000) << refused;

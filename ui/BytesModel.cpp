@@ -24,7 +24,7 @@ QChar shownCharacter(char byte)
 {
     const QChar character = characterOfByte(static_cast<quint8>(byte));
     return character.unicode() < 0x20 || (character.unicode() >= 0x7F && character.unicode() < 0xA0) ? QLatin1Char('.')
-                                                                                                      : character;
+                                                                                                     : character;
 }
 
 QColor mixed(const QColor &a, const QColor &b, int shareOfB)
@@ -36,10 +36,10 @@ QColor mixed(const QColor &a, const QColor &b, int shareOfB)
 } // namespace
 
 BytesModel::BytesModel(const EditSession &session, ChangeRecord changeRecord, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_session(session)
-    , m_changeRecord(std::move(changeRecord))
-    , m_save(session.shown(), session.record())
+    : QAbstractTableModel(parent),
+      m_session(session),
+      m_changeRecord(std::move(changeRecord)),
+      m_save(session.shown(), session.record())
 {
 }
 
@@ -93,7 +93,8 @@ bool BytesModel::differsOnlyAsSaved(int offset) const
 QString BytesModel::describe(int offset) const
 {
     QStringList lines;
-    lines << QStringLiteral("Offset %1 (%2 hex): %3").arg(offset).arg(hex(offset, 3), hex(uchar(bytes().at(offset)), 2));
+    lines
+        << QStringLiteral("Offset %1 (%2 hex): %3").arg(offset).arg(hex(offset, 3), hex(uchar(bytes().at(offset)), 2));
     const RecordField *field = fieldAt(offset);
     const Part part = partAt(offset);
     if (field) {
@@ -114,7 +115,8 @@ QString BytesModel::describe(int offset) const
             lines << QStringLiteral("Not storable: %1").arg(*message);
     }
     if (part == Part::Fraction)
-        lines << QStringLiteral("Carried in part: its low 6 bits are the fraction, which the box does not show; a Save writes them as 0.");
+        lines << QStringLiteral(
+            "Carried in part: its low 6 bits are the fraction, which the box does not show; a Save writes them as 0.");
     else if (part == Part::Carried && field)
         lines << QStringLiteral("Carried: after the name's closing zero; a Save writes it as held.");
     else if (part == Part::Carried)
@@ -155,7 +157,8 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return describe(offset);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1: %2").arg(offset).arg(bad ? QStringLiteral("not storable") : hex(uchar(bytes().at(offset)), 2));
+        return QStringLiteral("%1: %2").arg(offset).arg(bad ? QStringLiteral("not storable")
+                                                            : hex(uchar(bytes().at(offset)), 2));
     case Qt::AccessibleDescriptionRole:
         return describe(offset);
     case Qt::BackgroundRole:
@@ -164,7 +167,8 @@ QVariant BytesModel::data(const QModelIndex &index, int role) const
         if (part == Part::Carried)
             return QBrush(palette.color(QPalette::Base));
         // Neighbouring fields in two tints, so each one's bytes read as a span.
-        return QBrush(mixed(palette.color(QPalette::Base), palette.color(QPalette::Highlight), int(field->id) % 2 ? 28 : 12));
+        return QBrush(
+            mixed(palette.color(QPalette::Base), palette.color(QPalette::Highlight), int(field->id) % 2 ? 28 : 12));
     case Qt::ForegroundRole:
         if (part == Part::Carried)
             return QBrush(mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 45));
@@ -216,7 +220,8 @@ bool BytesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (role != Qt::EditRole || offset < 0 || !isEditable(offset))
         return false;
     const QString text = value.toString().trimmed();
-    if (text.isEmpty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); }))
+    if (text.isEmpty() || text.size() > 2
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); }))
         return false;
     const int byte = text.toInt(nullptr, 16);
     ItemRecord record = m_session.record();

@@ -1,12 +1,12 @@
 #include "ui/BytesWindow.h"
 
-#include "session/ItemSession.h"
 #include "session/Comparison.h"
+#include "session/ItemSession.h"
 #include "ui/BytesModel.h"
 #include "ui/ControlLayout.h"
 #include "ui/EditHistory.h"
-#include "ui/FieldBindings.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/FieldBindings.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/WindowPlacement.h"
 
@@ -22,8 +22,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,7 +43,8 @@ public:
             box->setObjectName(QStringLiteral("ByteEditor"));
             box->setAccessibleName(QStringLiteral("Byte"));
             box->setMaxLength(2);
-            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{1,2}")), box));
+            box->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{1,2}")), box));
         }
         return editor;
     }
@@ -63,8 +64,7 @@ public:
 class DiffersMark : public QWidget
 {
 public:
-    explicit DiffersMark(QWidget *control)
-        : QWidget(control)
+    explicit DiffersMark(QWidget *control) : QWidget(control)
     {
         setObjectName(control->objectName() + QStringLiteral("Differs"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,14 +88,15 @@ protected:
 } // namespace
 
 BytesWindow::BytesWindow(const BytesWindowParts &parts)
-    : QWidget(&parts.main, Qt::Window)
-    , m_parts(parts)
-    , m_model(new BytesModel(parts.history.session(),
-                             [&history = parts.history](const ItemRecord &record) { history.changeRecord(record); }, this))
-    , m_view(new BytesView(this))
-    , m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this))
-    , m_close(new QPushButton(QStringLiteral("Close comparison"), this))
-    , m_status(new QLabel(this))
+    : QWidget(&parts.main, Qt::Window),
+      m_parts(parts),
+      m_model(new BytesModel(
+          parts.history.session(),
+          [&history = parts.history](const ItemRecord &record) { history.changeRecord(record); }, this)),
+      m_view(new BytesView(this)),
+      m_compare(new QPushButton(QStringLiteral("Compare with\u2026"), this)),
+      m_close(new QPushButton(QStringLiteral("Close comparison"), this)),
+      m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("BytesWindow"));
     setWindowTitle(QStringLiteral("Bytes"));

@@ -20,9 +20,7 @@ namespace {
 class ChangeMark : public QWidget
 {
 public:
-    ChangeMark(QWidget *control, bool rightCorner)
-        : QWidget(control)
-        , m_right(rightCorner)
+    ChangeMark(QWidget *control, bool rightCorner) : QWidget(control), m_right(rightCorner)
     {
         setObjectName(control->objectName() + QStringLiteral("Changed"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -65,8 +63,7 @@ private:
 class JaggedMark : public QWidget
 {
 public:
-    JaggedMark(QWidget *control, const QString &suffix, const QRect &text)
-        : QWidget(control)
+    JaggedMark(QWidget *control, const QString &suffix, const QRect &text) : QWidget(control)
     {
         setObjectName(control->objectName() + suffix);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -102,15 +99,16 @@ QWidget *storesOtherwiseMark(QLineEdit *box)
 {
     // Inside the frame, under the text.
     const int frame = box->hasFrame() ? 2 : 0;
-    return new JaggedMark(box, QStringLiteral("StoresOtherwise"), box->rect().adjusted(frame, frame, -frame, -frame - 1));
+    return new JaggedMark(box, QStringLiteral("StoresOtherwise"),
+                          box->rect().adjusted(frame, frame, -frame, -frame - 1));
 }
 
 } // namespace
 
 ChangeMarks::ChangeMarks(const FieldControls &controls, EditHistory &history)
-    : QObject(&history)
-    , m_controls(controls)
-    , m_history(history)
+    : QObject(&history),
+      m_controls(controls),
+      m_history(history)
 {
     connect(&history, &EditHistory::contentChanged, this, &ChangeMarks::update);
     for (const RecordField &field : recordFields())
@@ -162,8 +160,8 @@ void ChangeMarks::update()
             else if (changed || !box->text().isEmpty())
                 // The blank window's empty boxes are not filled yet, rather
                 // than wrong: a Load fills every one of them.
-                entryLine = whatASaveStores(field, FieldEntry{session.shown().texts[std::size_t(field.id)]},
-                                            session.record());
+                entryLine =
+                    whatASaveStores(field, FieldEntry{session.shown().texts[std::size_t(field.id)]}, session.record());
             else
                 entryLine.clear();
             if (!entryLine.isEmpty() && !entryMark)

@@ -39,8 +39,7 @@ QCompleter *standInCompleter()
 
 } // namespace
 
-CodedListBox::CodedListBox(QWidget *parent)
-    : QComboBox(parent)
+CodedListBox::CodedListBox(QWidget *parent) : QComboBox(parent)
 {
     // Made editable by handing it a line edit: setEditable() also builds the
     // drop-down's list view and its popup window, ten times over before the
@@ -217,8 +216,8 @@ int CodedListBox::entriesWidth(const QAbstractItemView *view) const
     for (int i = 0; i < count(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
     const QStyle *style = view->style();
-    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1)
-                        + 2 * view->frameWidth();
+    const int margins =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2 * view->frameWidth();
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     return widest + margins + scrollBar;
 }

@@ -17,8 +17,8 @@ enum class ControlKind {
     RadioButton, // grouped with the other radio buttons of its parent
     CheckBox,
     Button,
-    Bevel,       // lowered frame, only for looks
-    Panel,       // raised outer and lowered inner bevel; holds other controls
+    Bevel, // lowered frame, only for looks
+    Panel, // raised outer and lowered inner bevel; holds other controls
 };
 
 // One control of a window, in design pixels (see LayoutScale). Controls are

@@ -10,9 +10,7 @@ constexpr int settleMs = 150;
 
 } // namespace
 
-DiskWatch::DiskWatch(QObject *parent)
-    : QObject(parent)
-    , m_watcher(new QFileSystemWatcher(this))
+DiskWatch::DiskWatch(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);

@@ -28,10 +28,7 @@ bool isHistoryKey(const QKeyEvent *key)
 class SessionStep : public QUndoCommand
 {
 public:
-    explicit SessionStep(EditHistory &history)
-        : m_history(history)
-    {
-    }
+    explicit SessionStep(EditHistory &history) : m_history(history) {}
 
     void undo() override { m_history.undoStep(); }
     void redo() override
@@ -58,13 +55,13 @@ private:
 };
 
 EditHistory::EditHistory(QWidget *window, const FieldControls &controls, ItemSession &session)
-    : QObject(window)
-    , m_controls(controls)
-    , m_fieldView(controls)
-    , m_listView(controls)
-    , m_edits(session, m_fieldView, m_listView)
-    , m_undo(new QAction(QStringLiteral("Undo"), window))
-    , m_redo(new QAction(QStringLiteral("Redo"), window))
+    : QObject(window),
+      m_controls(controls),
+      m_fieldView(controls),
+      m_listView(controls),
+      m_edits(session, m_fieldView, m_listView),
+      m_undo(new QAction(QStringLiteral("Undo"), window)),
+      m_redo(new QAction(QStringLiteral("Redo"), window))
 {
     m_undo->setObjectName(QStringLiteral("UndoAction"));
     m_redo->setObjectName(QStringLiteral("RedoAction"));

@@ -1,7 +1,7 @@
 #include "ui/ErrorDisplay.h"
 
-#include "ui/ApplicationTitle.h"
 #include "base/EditorError.h"
+#include "ui/ApplicationTitle.h"
 
 #include <QMessageBox>
 

@@ -12,9 +12,9 @@
 struct FieldBinding
 {
     Field field;
-    QLineEdit *MainControls::*box = nullptr;       // a name or a number
-    QComboBox *MainControls::*list = nullptr;      // a code
-    QCheckBox *MainControls::*check = nullptr;     // Identified
+    QLineEdit *MainControls::*box = nullptr;                   // a name or a number
+    QComboBox *MainControls::*list = nullptr;                  // a code
+    QCheckBox *MainControls::*check = nullptr;                 // Identified
     QRadioButton *MainControls::*choices[qualityChoices] = {}; // Quality, one button a choice
 };
 

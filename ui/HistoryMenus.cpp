@@ -1,8 +1,8 @@
 #include "ui/HistoryMenus.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -42,7 +42,7 @@ void showBoxMenu(QLineEdit *box, const QString &name, const RecordField &field, 
 } // namespace
 
 QAction *addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history,
-                     const QList<QAction *> &windowActions)
+                         const QList<QAction *> &windowActions)
 {
     for (const RecordField &field : recordFields()) {
         QLineEdit *box = controls.box(field);

@@ -14,4 +14,4 @@ class QWidget;
 // and after them the window's further actions. Returns the window's "Revert
 // all" action.
 QAction *addHistoryMenus(QWidget *window, QWidget *background, const FieldControls &controls, EditHistory &history,
-                     const QList<QAction *> &windowActions = {});
+                         const QList<QAction *> &windowActions = {});

@@ -1,13 +1,12 @@
 #include "ui/ItemFileDialog.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileInfo>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScreen>
 
-ItemFileDialog::ItemFileDialog(Purpose purpose, QWidget *parent)
-    : QFileDialog(parent)
+ItemFileDialog::ItemFileDialog(Purpose purpose, QWidget *parent) : QFileDialog(parent)
 {
     setWindowModality(Qt::ApplicationModal);
     // A name typed for a missing file still reaches the command, which then

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 ItemFileDrop::ItemFileDrop(QWidget *window, std::function<void(const QString &)> load)
-    : QObject(window)
-    , m_load(std::move(load))
+    : QObject(window),
+      m_load(std::move(load))
 {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -91,5 +91,6 @@ void ItemFileDrop::answer(QDropEvent &event, bool drop)
         return;
     // Loaded after the drop has been answered: an error box shown inside
     // the drop would hold up the program the file came from.
-    QMetaObject::invokeMethod(this, [this, path] { m_load(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { m_load(path); }, Qt::QueuedConnection);
 }

@@ -12,10 +12,10 @@
 #include <QTimer>
 
 KeptEdits::KeptEdits(const QString &folder, EditHistory &history)
-    : QObject(&history)
-    , m_history(history)
-    , m_folder(folder)
-    , m_file(folder)
+    : QObject(&history),
+      m_history(history),
+      m_folder(folder),
+      m_file(folder)
 {
     connect(&history, &EditHistory::contentChanged, this, &KeptEdits::update);
 }
@@ -44,9 +44,10 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
 {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto setAside = [](const QString &path, const QString &asideAs, const QString &why) {
-        ErrorDisplay::show(QStringLiteral("The edits kept in %1 in %2 cannot be brought back (%3); the file is set aside as %4")
-                               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
-                                    why, QFileInfo(asideAs).fileName()));
+        ErrorDisplay::show(
+            QStringLiteral("The edits kept in %1 in %2 cannot be brought back (%3); the file is set aside as %4")
+                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath()), why,
+                     QFileInfo(asideAs).fileName()));
     };
     std::optional<LeftState> left = LeftState::find(folder, setAside);
     if (!left) {
@@ -62,11 +63,13 @@ void offerLeftEdits(QWidget *window, const QString &folder, const std::function<
     QStringList more;
     if (!session.holdsFileOf(kept) && !session.filePath().isEmpty()) {
         // The file opened now is not theirs: they never come over it.
-        text += QStringLiteral(" They are not edits of %1, which is open now.").arg(QFileInfo(session.filePath()).fileName());
-        more << (kept.path.isEmpty() ? QStringLiteral("Bringing them back puts them in place of %1 as a step: Ctrl+Z goes back to it.")
-                                           .arg(QFileInfo(session.filePath()).fileName())
-                                     : QStringLiteral("Bringing them back loads %1 first, as a step: Ctrl+Z goes back to %2.")
-                                           .arg(theirs, QFileInfo(session.filePath()).fileName()));
+        text += QStringLiteral(" They are not edits of %1, which is open now.")
+                    .arg(QFileInfo(session.filePath()).fileName());
+        more << (kept.path.isEmpty()
+                     ? QStringLiteral("Bringing them back puts them in place of %1 as a step: Ctrl+Z goes back to it.")
+                           .arg(QFileInfo(session.filePath()).fileName())
+                     : QStringLiteral("Bringing them back loads %1 first, as a step: Ctrl+Z goes back to %2.")
+                           .arg(theirs, QFileInfo(session.filePath()).fileName()));
     }
     if (!kept.path.isEmpty() && !QFileInfo::exists(kept.path))
         more << QStringLiteral("%1 is no longer there; a Save asks where to write them.").arg(theirs);

@@ -12,10 +12,7 @@ class LayoutScale
 public:
     static constexpr int designTextHeight = 13;
 
-    explicit LayoutScale(int textHeight = designTextHeight)
-        : m_textHeight(textHeight)
-    {
-    }
+    explicit LayoutScale(int textHeight = designTextHeight) : m_textHeight(textHeight) {}
 
     static LayoutScale forFont(const QFont &font) { return LayoutScale(QFontMetrics(font).height()); }
 

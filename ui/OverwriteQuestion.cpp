@@ -8,9 +8,10 @@
 
 bool askToOverwrite(QWidget *window, const QString &path, const QString &whatDiffers)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle(),
-                    QStringLiteral("%1 was changed by another program since it was loaded.").arg(QFileInfo(path).fileName()),
-                    QMessageBox::NoButton, window);
+    QMessageBox box(
+        QMessageBox::Warning, applicationTitle(),
+        QStringLiteral("%1 was changed by another program since it was loaded.").arg(QFileInfo(path).fileName()),
+        QMessageBox::NoButton, window);
     box.setObjectName(QStringLiteral("ChangedOnDiskBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

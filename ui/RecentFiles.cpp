@@ -15,10 +15,10 @@ const QString recentKey = QStringLiteral("recentFiles");
 } // namespace
 
 RecentFiles::RecentFiles(const QString &folder, QWidget *window, std::function<void(const QString &)> load)
-    : QObject(window)
-    , m_settings(folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(settingsFile)))
-    , m_menu(new QMenu(QStringLiteral("Recent files"), window))
-    , m_load(std::move(load))
+    : QObject(window),
+      m_settings(folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(settingsFile))),
+      m_menu(new QMenu(QStringLiteral("Recent files"), window)),
+      m_load(std::move(load))
 {
     m_menu->setObjectName(QStringLiteral("RecentFilesMenu"));
     m_menu->menuAction()->setObjectName(QStringLiteral("RecentFilesAction"));

@@ -36,8 +36,8 @@ private:
     void open(const QString &path);
     void store(const QStringList &files);
 
-    QString m_settings;     // empty: nowhere
-    QStringList m_files;    // when kept nowhere
+    QString m_settings;  // empty: nowhere
+    QStringList m_files; // when kept nowhere
     QMenu *m_menu;
     std::function<void(const QString &)> m_load;
 };

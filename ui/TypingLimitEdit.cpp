@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-TypingLimitEdit::TypingLimitEdit(int limit, QWidget *parent)
-    : QLineEdit(parent)
-    , m_limit(limit)
+TypingLimitEdit::TypingLimitEdit(int limit, QWidget *parent) : QLineEdit(parent), m_limit(limit)
 {
 }
 

@@ -2,11 +2,11 @@
 
 #include "ui/BytesWindow.h"
 #include "ui/ChangeMarks.h"
+#include "ui/ControlDescriptions.h"
+#include "ui/DiskWatch.h"
 #include "ui/EditHistory.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/HistoryMenus.h"
-#include "ui/ControlDescriptions.h"
-#include "ui/DiskWatch.h"
 #include "ui/ItemFileDialog.h"
 #include "ui/ItemFileDrop.h"
 #include "ui/KeptEdits.h"
@@ -38,9 +38,9 @@ class WhenHidden : public QObject
 {
 public:
     WhenHidden(QWidget *widget, QObject *context, std::function<void()> step)
-        : QObject(widget)
-        , m_context(context)
-        , m_step(std::move(step))
+        : QObject(widget),
+          m_context(context),
+          m_step(std::move(step))
     {
         widget->installEventFilter(this);
     }
@@ -66,11 +66,11 @@ private:
 
 TForm1::TForm1(QWidget *parent, const QString &nameListFile)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_controls(setUpWindow(this, mainWindow))
-    , m_ui(findMainControls(m_controls))
-    , m_fields(m_ui)
-    , m_nameListFile(nameListFile)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_controls(setUpWindow(this, mainWindow)),
+      m_ui(findMainControls(m_controls)),
+      m_fields(m_ui),
+      m_nameListFile(nameListFile)
 {
     describeControls(m_controls, mainWindow.controls, m_fields);
     keepTabStopOnCheckedButton({m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3});
@@ -294,8 +294,10 @@ void TForm1::makeHistory()
     m_loadAgainAction = new QAction(QStringLiteral("Load again from disk"), this);
     m_loadAgainAction->setObjectName(QStringLiteral("LoadAgainAction"));
     m_loadAgainAction->setEnabled(false);
-    connect(m_loadAgainAction, &QAction::triggered, this, [this] { ErrorDisplay::guard([this] { loadAgainFromDisk(); }); });
-    m_backgroundActions = {bytes, compare, closeComparison, fileEntries, m_loadAgainAction, m_recent->menu()->menuAction()};
+    connect(m_loadAgainAction, &QAction::triggered, this,
+            [this] { ErrorDisplay::guard([this] { loadAgainFromDisk(); }); });
+    m_backgroundActions = {bytes,       compare,           closeComparison,
+                           fileEntries, m_loadAgainAction, m_recent->menu()->menuAction()};
 
     addFileKeys();
     connect(m_history, &EditHistory::contentChanged, this, &TForm1::updateCaption);
@@ -320,8 +322,8 @@ void TForm1::addFileKeys()
         [this] { BitBtn1Click(m_ui.BitBtn1); });
     add("SaveAction", QStringLiteral("Save"), QKeySequence(Qt::ControlModifier | Qt::Key_S),
         [this] { saveToItsFile(); });
-    add("SaveAsAction", QStringLiteral("Save as\u2026"), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S),
-        [this] { BitBtn2Click(m_ui.BitBtn2); });
+    add("SaveAsAction", QStringLiteral("Save as\u2026"),
+        QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S), [this] { BitBtn2Click(m_ui.BitBtn2); });
 }
 
 void TForm1::updateCaption()

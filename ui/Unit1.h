@@ -1,9 +1,8 @@
 #pragma once
 
-#include "session/ItemSession.h"
+#include "io/FileSystemCalls.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
-#include "io/FileSystemCalls.h"
 #include "record/ItemRecord.h"
 #include "session/ItemSession.h"
 #include "ui/ControlLayout.h"
@@ -31,7 +30,8 @@ class TForm1 : public QWidget
 public:
     // The name list is read from nameListFile, by default "Data.txt" in the
     // working directory.
-    explicit TForm1(QWidget *parent = nullptr, const QString &nameListFile = QString::fromLatin1(ItemSession::defaultNameListFile));
+    explicit TForm1(QWidget *parent = nullptr,
+                    const QString &nameListFile = QString::fromLatin1(ItemSession::defaultNameListFile));
     ~TForm1() override;
 
     // The About dialog, shown by Button1; created after this window.

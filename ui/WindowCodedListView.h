@@ -7,10 +7,7 @@
 class WindowCodedListView : public CodedListView
 {
 public:
-    explicit WindowCodedListView(const FieldControls &controls)
-        : m_controls(controls)
-    {
-    }
+    explicit WindowCodedListView(const FieldControls &controls) : m_controls(controls) {}
 
     void setEntries(const RecordField &field, const QStringList &lines) override;
     QStringList entries(const RecordField &field) const override;

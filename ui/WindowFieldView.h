@@ -8,10 +8,7 @@
 class WindowFieldView : public FieldView
 {
 public:
-    explicit WindowFieldView(const FieldControls &controls)
-        : m_controls(controls)
-    {
-    }
+    explicit WindowFieldView(const FieldControls &controls) : m_controls(controls) {}
 
     QString text(const RecordField &field) const override;
     void setText(const RecordField &field, const QString &text) override;

@@ -33,10 +33,9 @@ QPoint placeBeside(const QRect &available, const QRect &main, const QSize &frame
     const int aligned = clamped(main.left(), left, right);
     // The sides in the order they are preferred, each as it stands and
     // moved onto the screen.
-    const std::array<QPoint, 4> wanted{QPoint(main.left() + main.width() + gap, level),
-                                       QPoint(main.left() - gap - w, level),
-                                       QPoint(aligned, main.top() + main.height() + gap),
-                                       QPoint(aligned, main.top() - gap - h)};
+    const std::array<QPoint, 4> wanted{
+        QPoint(main.left() + main.width() + gap, level), QPoint(main.left() - gap - w, level),
+        QPoint(aligned, main.top() + main.height() + gap), QPoint(aligned, main.top() - gap - h)};
     for (const QPoint &place : wanted) {
         const QRect frame(place, frameSize);
         if (available.contains(frame) && !frame.intersects(main))

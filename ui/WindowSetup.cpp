@@ -24,10 +24,7 @@ QMargins frameMarginsOf(const QWidget *window)
 class OuterPlacement : public QObject
 {
 public:
-    OuterPlacement(QWidget *window, const QRect &outer)
-        : QObject(window)
-        , m_window(window)
-        , m_outer(outer)
+    OuterPlacement(QWidget *window, const QRect &outer) : QObject(window), m_window(window), m_outer(outer)
     {
         apply();
         window->installEventFilter(this);
@@ -100,11 +97,7 @@ QFont windowFont()
 class ApplicationFontLoan
 {
 public:
-    explicit ApplicationFontLoan(const QFont &font)
-        : m_own(QGuiApplication::font())
-    {
-        QGuiApplication::setFont(font);
-    }
+    explicit ApplicationFontLoan(const QFont &font) : m_own(QGuiApplication::font()) { QGuiApplication::setFont(font); }
     ~ApplicationFontLoan() { QGuiApplication::setFont(m_own); }
     ApplicationFontLoan(const ApplicationFontLoan &) = delete;
     ApplicationFontLoan &operator=(const ApplicationFontLoan &) = delete;

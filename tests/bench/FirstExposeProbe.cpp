@@ -37,11 +37,7 @@ QString widgetNameOf(const QWindow *window)
 class FirstExposeWatch : public QObject
 {
 public:
-    FirstExposeWatch(qint64 launchNs, QObject *parent)
-        : QObject(parent)
-        , m_launchNs(launchNs)
-    {
-    }
+    FirstExposeWatch(qint64 launchNs, QObject *parent) : QObject(parent), m_launchNs(launchNs) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -4,15 +4,14 @@
 // write), over the window's own controls and name list, in the same order. The name lists are the
 // default one and generated ones of growing length.
 
+#include "lists/CodedLists.h"
+#include "lists/ListCodes.h"
+#include "session/ItemSession.h"
 #include "tests/bench/BenchStatistics.h"
 #include "tests/bench/GeneratedNameList.h"
-
-#include "lists/CodedLists.h"
-#include "session/ItemSession.h"
-#include "lists/ListCodes.h"
+#include "ui/Unit1.h"
 #include "ui/WindowCodedListView.h"
 #include "ui/WindowFieldView.h"
-#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -293,8 +292,8 @@ void printTargets(const char *command, const std::vector<ListResult> &results, C
         if (r.lines != largeListLines)
             continue;
         const double large = medianOf((r.*times).total);
-        std::printf("  %-4s %s lines: %9.3f ms  (target <= %.0f ms)  %s\n", command,
-                    qPrintable(withThousands(r.lines)), large, largeListTargetMs, verdict(large <= largeListTargetMs));
+        std::printf("  %-4s %s lines: %9.3f ms  (target <= %.0f ms)  %s\n", command, qPrintable(withThousands(r.lines)),
+                    large, largeListTargetMs, verdict(large <= largeListTargetMs));
     }
     // The default list comes first; the growth is read off the generated ones.
     for (std::size_t i = 2; i < results.size(); ++i) {

@@ -41,17 +41,17 @@ namespace {
 constexpr double manyRecordsTargetMs = 1000; // 10 000 records
 constexpr double tenfoldTarget = 12;         // 100 000 records against 10 000
 constexpr double startupTarget = 3;          // mgi show on one record against one printed line
-constexpr double floorTarget = 3;           // table and show --json against their floor
-constexpr double workbookTarget = 3;        // table -o x.xlsx against table -o x.csv
+constexpr double floorTarget = 3;            // table and show --json against their floor
+constexpr double workbookTarget = 3;         // table -o x.xlsx against table -o x.csv
 // The workbook's peak memory may grow from 10 000 to 100 000 records by what
 // the CSV table's grows (the list of files, which both hold) and this much.
 constexpr double flatTargetMiB = 1;
-constexpr double applyTarget = 1.2;         // apply writing every row against reading and rewriting them
-constexpr double unchangedTarget = 1.5;     // apply of an unchanged table against cat of its files
-constexpr double flatTarget = 1.25;         // apply's peak memory at 100 000 rows against 10 000
+constexpr double applyTarget = 1.2;     // apply writing every row against reading and rewriting them
+constexpr double unchangedTarget = 1.5; // apply of an unchanged table against cat of its files
+constexpr double flatTarget = 1.25;     // apply's peak memory at 100 000 rows against 10 000
 constexpr int applyTimedCount = 20'000;
-constexpr double emptyLinesTarget = 10;      // apply of 200 000 empty lines against 20 000
-constexpr double workbookApplyTarget = 2;   // apply of a workbook against apply of the CSV of its rows
+constexpr double emptyLinesTarget = 10;   // apply of 200 000 empty lines against 20 000
+constexpr double workbookApplyTarget = 2; // apply of a workbook against apply of the CSV of its rows
 constexpr int smallCount = 10'000;
 constexpr int largeCount = 100'000;
 
@@ -386,12 +386,14 @@ int main(int argc, char *argv[])
         // must not grow with the number of records.
         TableResult tables[2];
         for (int c = 0; c < 2; ++c) {
-            tables[c] = measureTable(mgi, floor, folders[c], filesOf[c], c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
+            tables[c] = measureTable(mgi, floor, folders[c], filesOf[c],
+                                     c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
             printTableRow("table", counts[c], tables[c], "reading");
         }
         TableResult workbooks[2];
         for (int c = 0; c < 2; ++c) {
-            workbooks[c] = measureWorkbook(mgi, folders[c], filesOf[c], c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
+            workbooks[c] =
+                measureWorkbook(mgi, folders[c], filesOf[c], c == 0 ? std::max(3, runs / 4) : std::max(1, runs / 8));
             printTableRow("table -o x.xlsx", counts[c], workbooks[c], "table -o x.csv");
         }
         const int applyCounts[2] = {std::max(1, applyCount / 10), applyCount};
@@ -459,7 +461,8 @@ int main(int argc, char *argv[])
                     emptyLinesTarget, verdict(emptyGrowth <= emptyLinesTarget));
         const double workbookApplyRatio = medianOf(workbook.workbook) / medianOf(workbook.csv);
         std::printf("  apply of a workbook, %d records, against apply of its CSV: x%.2f  (target <= x%.0f)   %s\n",
-                    applyCounts[1], workbookApplyRatio, workbookApplyTarget, verdict(workbookApplyRatio <= workbookApplyTarget));
+                    applyCounts[1], workbookApplyRatio, workbookApplyTarget,
+                    verdict(workbookApplyRatio <= workbookApplyTarget));
         judgeMemory("table", tables);
         for (int c = 0; c < 2; ++c) {
             const double workbookRatio = medianOf(workbooks[c].command) / medianOf(workbooks[c].floor);
@@ -477,7 +480,8 @@ int main(int argc, char *argv[])
                     applyCounts[0], flat, flatTarget, verdict(flat <= flatTarget));
         rusage own{};
         getrusage(RUSAGE_SELF, &own);
-        std::printf("  (a peak below %.1f MiB, this program's own, cannot be told from it)\n", double(own.ru_maxrss) / 1024);
+        std::printf("  (a peak below %.1f MiB, this program's own, cannot be told from it)\n",
+                    double(own.ru_maxrss) / 1024);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench-mgi: %s\n", error.what());

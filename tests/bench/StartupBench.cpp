@@ -7,13 +7,6 @@
 
 #include "tests/bench/BenchStatistics.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,6 +17,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -138,8 +138,8 @@ RunResult runOnce(const Program &program, const std::string &workingDir)
     variables.back() = "MGIEDIT_BENCH_LAUNCH_NS=" + std::to_string(monotonicNs());
     childEnvironment[variables.size() - 1] = variables.back().data();
     pid_t child = 0;
-    const int spawnError = posix_spawn(&child, program.path.c_str(), &actions, nullptr, arguments.data(),
-                                       childEnvironment.data());
+    const int spawnError =
+        posix_spawn(&child, program.path.c_str(), &actions, nullptr, arguments.data(), childEnvironment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (spawnError != 0) {
@@ -255,8 +255,7 @@ int main(int argc, char *argv[])
 {
     try {
         const Options options = parseOptions(argc, argv);
-        const std::vector<const Program *> programs{&options.editor, &options.bare, &options.label,
-                                                    &options.controls};
+        const std::vector<const Program *> programs{&options.editor, &options.bare, &options.label, &options.controls};
         // One run of each first, not counted, so that all start from a warm
         // file cache and a running display server.
         for (const Program *program : programs)
@@ -272,12 +271,10 @@ int main(int argc, char *argv[])
             }
         }
         const std::vector<double> &editorMs = ms[0], &bareMs = ms[1], &labelMs = ms[2], &controlsMs = ms[3];
-        const std::vector<double> &editorMiB = mib[0], &bareMiB = mib[1], &labelMiB = mib[2],
-                                  &controlsMiB = mib[3];
+        const std::vector<double> &editorMiB = mib[0], &bareMiB = mib[1], &labelMiB = mib[2], &controlsMiB = mib[3];
 
         std::printf("Start-up: launch to first exposed window, on %s\n", platformDescription().c_str());
-        std::printf("  %d runs of each, in turn, working directory %s\n", options.runs,
-                    options.workingDir.c_str());
+        std::printf("  %d runs of each, in turn, working directory %s\n", options.runs, options.workingDir.c_str());
         printRow("editor   start-up", editorMs, "ms");
         printRow("bare     start-up", bareMs, "ms");
         printRow("text     start-up", labelMs, "ms");

@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QSet>
 
-#include <zip.h>
-
 #include <cstdio>
+
+#include <zip.h>
 
 namespace {
 
@@ -46,8 +46,8 @@ int main(int argc, char *argv[])
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly))
         return 1;
-    const QSet<QString> text{"File",   "UnidName", "ItemName", "Quality",    "Identified", "EquipPlace",
-                             "ItemClass", "Graphic", "Prefix", "Suffix",     "MagicStuff", "Spell",
+    const QSet<QString> text{"File",      "UnidName",   "ItemName",    "Quality", "Identified", "EquipPlace",
+                             "ItemClass", "Graphic",    "Prefix",      "Suffix",  "MagicStuff", "Spell",
                              "MagicSpec", "CombatSpec", "AdditDamage", "Bytes"};
     CsvReader reader(in.readAll());
     CsvRow row;
@@ -63,8 +63,7 @@ int main(int argc, char *argv[])
             const QByteArray reference = referenceOf(c + 1, r);
             if (r == 1 || isText.value(c, true))
                 sheet += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>"
-                         + unguardedCell(row.cells[c]).toHtmlEscaped().toUtf8()
-                         + "</t></is></c>";
+                         + unguardedCell(row.cells[c]).toHtmlEscaped().toUtf8() + "</t></is></c>";
             else if (!row.cells[c].isEmpty())
                 sheet += "<c r=\"" + reference + "\"><v>" + row.cells[c].toUtf8() + "</v></c>";
         }
@@ -82,7 +81,8 @@ int main(int argc, char *argv[])
                "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
                    + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")
         && add(archive, "xl/workbook.xml",
-               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + relationships
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+                   + relationships
                    + "\"><sheets><sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
         && add(archive, "xl/_rels/workbook.xml.rels",
                "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + relationships

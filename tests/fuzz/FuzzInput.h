@@ -11,10 +11,7 @@
 class FuzzInput
 {
 public:
-    FuzzInput(const uint8_t *data, size_t size)
-        : m_data(data), m_size(size)
-    {
-    }
+    FuzzInput(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
 
     bool atEnd() const { return m_at >= m_size; }
 

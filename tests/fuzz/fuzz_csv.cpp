@@ -65,7 +65,9 @@ class RepeatedInput : public CsvInput
 {
 public:
     RepeatedInput(QByteArray text, qint64 times, qsizetype pieceSize)
-        : m_text(std::move(text)), m_times(times), m_pieceSize(std::max<qsizetype>(1, pieceSize))
+        : m_text(std::move(text)),
+          m_times(times),
+          m_pieceSize(std::max<qsizetype>(1, pieceSize))
     {
     }
     bool next(QByteArray &piece) override
@@ -168,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A header of one cell shows no separator, which then reads as ',': rows
     // of more cells under it come back as written only with commas.
     const bool separatorShows =
-        rows.empty() || rows.front().cells.size() > 1 ||
-        std::all_of(rows.begin(), rows.end(), [](const CsvRow &row) { return row.cells.size() == 1; });
+        rows.empty() || rows.front().cells.size() > 1
+        || std::all_of(rows.begin(), rows.end(), [](const CsvRow &row) { return row.cells.size() == 1; });
     for (const char separator : {',', '\t'}) {
         if (separator == '\t' && !separatorShows)
             continue;

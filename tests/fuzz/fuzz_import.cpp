@@ -3,9 +3,9 @@
 // record whose export reads back to the same record and shows every field
 // and code the input gave with the value the input gave it.
 
+#include "base/EditorError.h"
 #include "cli/ItemJson.h"
 #include "cli/ShownRecord.h"
-#include "base/EditorError.h"
 #include "record/CharacterSet.h"
 #include "record/ItemRecord.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -43,8 +43,8 @@ void checkGivenValues(const QJsonObject &input, const QJsonObject &exported)
             const QJsonValue given = key->kind == FieldKind::Name
                                          ? QJsonValue(textOfBytes(storedText(it.value().toString()).bytes))
                                          : it.value();
-            const bool same = key->isCoded() ? it.value().toObject().value("code") == now.toObject().value("code")
-                                        : given == now;
+            const bool same =
+                key->isCoded() ? it.value().toObject().value("code") == now.toObject().value("code") : given == now;
             if (!same)
                 fuzzFailure("a given value does not show after the import", it.key());
         }

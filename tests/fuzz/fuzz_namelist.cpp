@@ -4,11 +4,11 @@
 // step may read outside the list or the record, every failure must be one of
 // the editor's own messages, and storing may change the ten code bytes only.
 
+#include "base/EditorError.h"
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
 #include "lists/NameListLayout.h"
 #include "record/CharacterSet.h"
-#include "base/EditorError.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/FakeCodedListView.h"
 

@@ -5,11 +5,11 @@
 // (a long name runs on, but never past the record), and a box that holds no
 // integer fails with its own text in the message.
 
+#include "base/EditorError.h"
 #include "lists/CodedLists.h"
 #include "lists/LineList.h"
-#include "base/EditorError.h"
-#include "record/ItemRecord.h"
 #include "record/FieldKinds.h"
+#include "record/ItemRecord.h"
 #include "record/KindDescriptors.h"
 #include "record/RecordFields.h"
 #include "record/TextToInt.h"
@@ -50,8 +50,7 @@ struct LoadedRecord
     NameListMarkers markers;
     std::unique_ptr<ItemRecord> record;
 
-    explicit LoadedRecord(const QByteArray &bytes)
-        : record(std::make_unique<ItemRecord>(recordFromBytes(bytes)))
+    explicit LoadedRecord(const QByteArray &bytes) : record(std::make_unique<ItemRecord>(recordFromBytes(bytes)))
     {
         scanMarkers(defaultList(), markers);
     }

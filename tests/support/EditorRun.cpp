@@ -60,8 +60,7 @@ struct ChildEditor::Process
     QProcess process;
 };
 
-ChildEditor::ChildEditor(const QString &mode, const QStringList &arguments)
-    : m_process(new Process)
+ChildEditor::ChildEditor(const QString &mode, const QStringList &arguments) : m_process(new Process)
 {
     m_process->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->process.start(QCoreApplication::applicationFilePath(), QStringList{mode} + arguments);

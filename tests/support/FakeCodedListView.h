@@ -16,7 +16,10 @@ using Boxes = QMap<QString, Box>;
 class FakeCodedListView : public CodedListView
 {
 public:
-    void setEntries(const RecordField &field, const QStringList &lines) override { boxes[field.name()] = Box{lines, {}}; }
+    void setEntries(const RecordField &field, const QStringList &lines) override
+    {
+        boxes[field.name()] = Box{lines, {}};
+    }
     QStringList entries(const RecordField &field) const override { return boxes.value(field.name()).entries; }
     QString text(const RecordField &field) const override { return boxes.value(field.name()).text; }
     void setText(const RecordField &field, const QString &text) override { boxes[field.name()].text = text; }

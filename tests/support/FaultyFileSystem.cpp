@@ -1,6 +1,7 @@
 #include "tests/support/FaultyFileSystem.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 
 void FaultyFileSystem::failCall(Call call, int errorNumber, int nth, int times)

@@ -12,8 +12,22 @@ class FaultyFileSystem : public FileSystemCalls
 {
 public:
     enum class Call {
-        OpenExisting, Create, Read, Write, Fsync, Close, Stat, CanWrite, Rename, Unlink, Fcntl, Realpath,
-        Lstat, Fstat, RenameNoReplace, Flock
+        OpenExisting,
+        Create,
+        Read,
+        Write,
+        Fsync,
+        Close,
+        Stat,
+        CanWrite,
+        Rename,
+        Unlink,
+        Fcntl,
+        Realpath,
+        Lstat,
+        Fstat,
+        RenameNoReplace,
+        Flock
     };
 
     // The nth call of that kind from now on (1 for the next), and the ones

@@ -4,8 +4,8 @@
 // made the general way, from the objects and cells the slower code builds.
 
 #include "cli/Csv.h"
-#include "cli/NameSource.h"
 #include "cli/JsonLine.h"
+#include "cli/NameSource.h"
 #include "cli/ShownRecord.h"
 #include "cli/SpreadsheetGuesses.h"
 #include "cli/TableCells.h"

@@ -46,20 +46,94 @@ namespace {
 // What modders type, and what spreadsheets do with it.
 const char *const modderNames[] = {
     // Numbers in forms a spreadsheet writes otherwise, or not at all.
-    "007", "0042", "00", "0", "42", "1e5", "1E3", "1e-5", "1.5", "1,5", "0.5", "1,000", "-3", "+3", "3-",
-    "12345678901234567", "123456789012345", "1234567890123456", "50%", "(5)", "$5", "£5", "1 1/2",
+    "007",
+    "0042",
+    "00",
+    "0",
+    "42",
+    "1e5",
+    "1E3",
+    "1e-5",
+    "1.5",
+    "1,5",
+    "0.5",
+    "1,000",
+    "-3",
+    "+3",
+    "3-",
+    "12345678901234567",
+    "123456789012345",
+    "1234567890123456",
+    "50%",
+    "(5)",
+    "$5",
+    "£5",
+    "1 1/2",
     // Dates and times.
-    "3/4", "12/25", "2026-01-02", "1-2", "10-20", "Jan 3", "3 May", "2.5.2026", "12:30", "3 PM", "12:30:00",
+    "3/4",
+    "12/25",
+    "2026-01-02",
+    "1-2",
+    "10-20",
+    "Jan 3",
+    "3 May",
+    "2.5.2026",
+    "12:30",
+    "3 PM",
+    "12:30:00",
     // Booleans, error values, blanks, apostrophes.
-    "false", "TRUE", "Wahr", "#N/A", " x", "x ", "'quoted", "''twice", "'", "O'Brien's blade",
+    "false",
+    "TRUE",
+    "Wahr",
+    "#N/A",
+    " x",
+    "x ",
+    "'quoted",
+    "''twice",
+    "'",
+    "O'Brien's blade",
     // Formulas and what begins like one.
-    "=1+1", "=A1", "=HYPERLINK(\"http://example.org\",\"y\")", "=SUM(A1:B2)", "@SUM(1+1)", "+1 Sword",
-    "-Cursed-", "@home", "=", "+", "-", "@", "-1 Strength", "=cmd|' /C calc'!A0",
+    "=1+1",
+    "=A1",
+    "=HYPERLINK(\"http://example.org\",\"y\")",
+    "=SUM(A1:B2)",
+    "@SUM(1+1)",
+    "+1 Sword",
+    "-Cursed-",
+    "@home",
+    "=",
+    "+",
+    "-",
+    "@",
+    "-1 Strength",
+    "=cmd|' /C calc'!A0",
     // Names that come back as they went.
-    "Rusty dagger", "Dagger of Dawn", "Sword 2", "Ring #1", "Sword+1", "Blade of May", "\xC3\x89p\xC3\xA9\x65",
-    "Gro\xC3\x9Fschwert", "Axe, great", "Bow \"Hawk\"", "Staff; old", "Helm", "", "Shield (old)", "Hammer 3000",
-    "Potion x2", "1A", "E5", "Dagger of the North", "Long sword", "Mace of 1000 cuts", "The 3rd blade", "Why?",
-    "100% cotton", "Tab\\there", "Back\\slash",
+    "Rusty dagger",
+    "Dagger of Dawn",
+    "Sword 2",
+    "Ring #1",
+    "Sword+1",
+    "Blade of May",
+    "\xC3\x89p\xC3\xA9\x65",
+    "Gro\xC3\x9Fschwert",
+    "Axe, great",
+    "Bow \"Hawk\"",
+    "Staff; old",
+    "Helm",
+    "",
+    "Shield (old)",
+    "Hammer 3000",
+    "Potion x2",
+    "1A",
+    "E5",
+    "Dagger of the North",
+    "Long sword",
+    "Mace of 1000 cuts",
+    "The 3rd blade",
+    "Why?",
+    "100% cotton",
+    "Tab\\there",
+    "Back\\slash",
 };
 
 // Names whose every byte has two decimal digits, for the records whose 800
@@ -67,8 +141,9 @@ const char *const modderNames[] = {
 const char *const decimalNames[] = {"Bad Hide", "Big Sea", "Shy Ape", "Pig Hat"};
 
 // File names a spreadsheet would run or rewrite, for some of the rows.
-const char *const modderFiles[] = {"=1+1.mgi", "-dagger.mgi", "+3.mgi", "@home.mgi", "'quoted.mgi", "007.mgi",
-                                   "1e5.mgi", "Jan 3.mgi", "=HYPERLINK(\"x\").mgi", "''twice.mgi"};
+const char *const modderFiles[] = {
+    "=1+1.mgi",  "-dagger.mgi",           "+3.mgi",     "@home.mgi", "'quoted.mgi", "007.mgi", "1e5.mgi",
+    "Jan 3.mgi", "=HYPERLINK(\"x\").mgi", "''twice.mgi"};
 
 QByteArray nameBytes(const char *utf8)
 {
@@ -95,7 +170,7 @@ QList<NamedBytes> modderRecords()
         }
         bytes = with(with(bytes, 89, unidName), 153, itemName);
         const QString file = i % 13 == 5 && i / 13 < files ? QString::fromUtf8(modderFiles[i / 13])
-                                                            : QStringLiteral("r%1.mgi").arg(i, 3, 10, QChar(u'0'));
+                                                           : QStringLiteral("r%1.mgi").arg(i, 3, 10, QChar(u'0'));
         records.append({file, bytes});
     }
     return records;

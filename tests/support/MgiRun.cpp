@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
 #include <sys/mman.h>
 #include <unistd.h>
 

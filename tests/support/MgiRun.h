@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <csignal>
+
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -63,7 +64,9 @@ class EnvironmentSetting
 {
 public:
     EnvironmentSetting(const char *name, const QByteArray &value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : m_name(name),
+          m_wasSet(qEnvironmentVariableIsSet(name)),
+          m_old(qgetenv(name))
     {
         qputenv(name, value);
     }

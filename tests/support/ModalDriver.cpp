@@ -85,10 +85,10 @@ private:
                 ++it;
                 continue;
             }
-            const QString problem = QStringLiteral("gave up after %1 ms waiting for a modal %2 at %3")
-                                        .arg(modalAnswerDeadlineMs)
-                                        .arg(QString::fromLatin1(it->className ? it->className : "widget"),
-                                             placeOf(it->waitedAt));
+            const QString problem =
+                QStringLiteral("gave up after %1 ms waiting for a modal %2 at %3")
+                    .arg(modalAnswerDeadlineMs)
+                    .arg(QString::fromLatin1(it->className ? it->className : "widget"), placeOf(it->waitedAt));
             m_gaveUp << problem;
             QTest::qFail(qPrintable(problem), it->waitedAt.file_name(), int(it->waitedAt.line()));
             it = m_pending.erase(it);
@@ -140,8 +140,7 @@ void readAndCloseNextErrorBox(ErrorBoxSeen &seen, std::source_location waitedAt)
         "QMessageBox", waitedAt);
 }
 
-UnexpectedModalWatch::UnexpectedModalWatch(const QWidget *answered)
-    : m_poll(new QTimer)
+UnexpectedModalWatch::UnexpectedModalWatch(const QWidget *answered) : m_poll(new QTimer)
 {
     m_poll->setInterval(5);
     QObject::connect(m_poll, &QTimer::timeout, m_poll, [this, answered] {

@@ -68,8 +68,8 @@ QString takeUnsettledModalAnswers();
 
 // For a test class's cleanup(): fails the test function that has just run
 // when it left a modal answer pending or one gave up.
-#define VERIFY_MODAL_ANSWERS_SETTLED()                                                                       \
-    do {                                                                                                       \
-        const QString unsettled = takeUnsettledModalAnswers();                                                 \
-        QVERIFY2(unsettled.isEmpty(), qPrintable(unsettled));                                                  \
+#define VERIFY_MODAL_ANSWERS_SETTLED()                         \
+    do {                                                       \
+        const QString unsettled = takeUnsettledModalAnswers(); \
+        QVERIFY2(unsettled.isEmpty(), qPrintable(unsettled));  \
     } while (false)

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
+
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -53,8 +54,7 @@ void makeEndlessDevice(const QString &path)
         cannotMake("a link to /dev/zero");
 }
 
-PipeWriter::PipeWriter(const QString &path)
-    : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+PipeWriter::PipeWriter(const QString &path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
 {
     if (m_fd < 0)
         cannotMake("the writing end of a pipe");

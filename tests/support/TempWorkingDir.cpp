@@ -5,8 +5,7 @@
 
 #include <stdexcept>
 
-TempWorkingDir::TempWorkingDir()
-    : m_previous(QDir::currentPath())
+TempWorkingDir::TempWorkingDir() : m_previous(QDir::currentPath())
 {
     if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
         throw std::runtime_error("cannot make a temporary working directory");

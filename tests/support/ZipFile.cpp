@@ -1,10 +1,10 @@
 #include "tests/support/ZipFile.h"
 
-#include <zip.h>
-
-#include <cstdlib>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <zip.h>
 
 namespace {
 
@@ -136,9 +136,8 @@ QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &shared
     const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
     QList<ZipEntry> members{
-        {"[Content_Types].xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"[Content_Types].xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
         {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package
                             + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
                             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
@@ -154,8 +153,8 @@ QList<ZipEntry> workbookMembers(const QByteArray &rows, const QByteArray &shared
                                          + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
     };
     if (!sharedStrings.isNull())
-        members.append({"xl/sharedStrings.xml",
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>"});
+        members.append({"xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">"
+                                                    + sharedStrings + "</sst>"});
     return members;
 }
 
@@ -168,14 +167,13 @@ QByteArray odsOf(const QByteArray &tables)
 {
     return zipOf({
         {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
-        {"content.xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
-         "office:version=\"1.3\"><office:body><office:spreadsheet>"
-             + tables + "</office:spreadsheet></office:body></office:document-content>"},
+        {"content.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+                        "office:version=\"1.3\"><office:body><office:spreadsheet>"
+                            + tables + "</office:spreadsheet></office:body></office:document-content>"},
     });
 }
 
