@@ -28,6 +28,20 @@ QString mebibytes(qint64 bytes)
     return QStringLiteral("%1 MiB").arg(bytes >> 20);
 }
 
+// A source libzip cannot make is said as a damaged archive is.
+template <class MakeSource>
+zip_source_t *madeSource(MakeSource make)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = make(&error);
+    const QString message = source ? QString() : damaged(&error);
+    zip_error_fini(&error);
+    if (!source)
+        throw EditorError(message);
+    return source;
+}
+
 } // namespace
 
 // A regular file as libzip's source: read at the offsets the archive asks
@@ -179,15 +193,9 @@ ZipArchive::ZipArchive(QByteArray bytes, qint64 members, qint64 unpackedBytes, I
     // An empty buffer would open as an archive of no members.
     if (m_bytes.isEmpty())
         throw EditorError(QStringLiteral("not a workbook: the file is no zip archive"));
-    zip_error_t error;
-    zip_error_init(&error);
-    m_source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
-    if (!m_source) {
-        const QString message = damaged(&error);
-        zip_error_fini(&error);
-        throw EditorError(message);
-    }
-    zip_error_fini(&error);
+    m_source = madeSource([this](zip_error_t *error) {
+        return zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, error);
+    });
     openArchive(members);
 }
 
@@ -199,15 +207,8 @@ ZipArchive::ZipArchive(int fd, qint64 size, FileSystemCalls &calls, qint64 membe
 {
     if (size == 0)
         throw EditorError(QStringLiteral("not a workbook: the file is no zip archive"));
-    zip_error_t error;
-    zip_error_init(&error);
-    m_source = zip_source_function_create(&FileSource::callback, m_file.get(), &error);
-    if (!m_source) {
-        const QString message = damaged(&error);
-        zip_error_fini(&error);
-        throw EditorError(message);
-    }
-    zip_error_fini(&error);
+    m_source = madeSource(
+        [this](zip_error_t *error) { return zip_source_function_create(&FileSource::callback, m_file.get(), error); });
     openArchive(members);
 }
 
